@@ -3,19 +3,16 @@
 # Idempotent: packages already present are skipped. Works as root or via sudo.
 set -euo pipefail
 
-PACKAGES=(
-  # toolchain
-  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev clang-format
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # Qt 6 (the platform plugins are not pulled in without recommends)
-  qt6-base-dev qt6-qpa-plugins libgl-dev
-  # archive and pictures
-  zlib1g-dev libjpeg-dev libpng-dev
-  # real windows, desktop and fonts for end-to-end tests
-  xvfb xauth xdotool x11-utils openbox dbus dbus-user-session fonts-liberation2 fontconfig
-  # RandR for display-mode requests
-  libxrandr-dev libx11-dev
-)
+# Each layer lists its packages in scripts/packages/<layer>.txt, one per line
+# ("#" starts a comment), so adding a dependency never touches this script.
+PACKAGES=()
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+for list in "$here"/packages/*.txt; do
+  while read -r line; do
+    line=${line%%#*}
+    for p in $line; do PACKAGES+=("$p"); done
+  done <"$list"
+done
 
 if [[ $(id -u) -eq 0 ]]; then SUDO=(); else SUDO=(sudo); fi
 
