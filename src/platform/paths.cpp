@@ -410,11 +410,9 @@ bool IsPrivateFolder(const fs::path& folder) {
     return true;
 }
 
-fs::path ChooseTempDirectory() {
-    fs::path base = "/tmp";
-    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && tmp[0] == '/') {
-        base = tmp;
-    }
+} // namespace
+
+fs::path PrivateTempDirectoryIn(const fs::path& base) {
     const fs::path folder = base / ("quarvel-" + std::to_string(::getuid()));
     if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
         if (IsPrivateFolder(folder)) {
@@ -432,10 +430,11 @@ fs::path ChooseTempDirectory() {
     return fallback;
 }
 
-} // namespace
-
 fs::path HostTempDirectory() {
-    static const fs::path folder = ChooseTempDirectory();
+    static const fs::path folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        return PrivateTempDirectoryIn(tmp != nullptr && tmp[0] == '/' ? fs::path(tmp) : "/tmp");
+    }();
     return folder;
 }
 

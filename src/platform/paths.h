@@ -92,6 +92,8 @@ std::string SystemDirectory();
 // something else a fresh private folder is made instead. Chosen once per
 // process.
 std::filesystem::path HostTempDirectory();
+// The choice HostTempDirectory makes, below `base`.
+std::filesystem::path PrivateTempDirectoryIn(const std::filesystem::path& base);
 // Its Windows view, ending in "\".
 std::string TempDirectory();
 
