@@ -236,5 +236,7 @@ struct ExtractFileResult {
 // Copies the entry's content to `target` (replacing it atomically).
 ExtractFileResult ExtractFileTo(const Archive& archive, std::string_view name,
                                 const std::filesystem::path& target);
+ExtractFileResult ExtractFileTo(const Archive& archive, const Entry& entry,
+                                const std::filesystem::path& target);
 
 } // namespace quarvel::container

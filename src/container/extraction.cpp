@@ -93,18 +93,24 @@ void DeleteExtracted(Archive& archive, std::string_view name) {
 
 ExtractFileResult ExtractFileTo(const Archive& archive, std::string_view name,
                                 const std::filesystem::path& target) {
-    ExtractFileResult result;
     const Entry* entry = FindEntry(archive, name);
     if (entry == nullptr) {
+        ExtractFileResult result;
         result.noSuchEntry = true;
         return result;
     }
+    return ExtractFileTo(archive, *entry, target);
+}
+
+ExtractFileResult ExtractFileTo(const Archive& archive, const Entry& entry,
+                                const std::filesystem::path& target) {
+    ExtractFileResult result;
     AtomicFile file(target);
     if (!file.ok()) {
         result.error = file.error();
         return result;
     }
-    if (!copyEntry(archive, *entry, file, result.error)) {
+    if (!copyEntry(archive, entry, file, result.error)) {
         return result;
     }
     if (!file.commit(true)) {
