@@ -95,22 +95,8 @@ std::vector<std::string> SplitComponents(std::string_view text) {
     return parts;
 }
 
-// Position just after the last separator or colon, or 0 when there is
-// none; double-byte aware.
 std::size_t AfterLastSeparator(std::string_view text) {
-    const CodePage& page = CurrentCodePage();
-    std::size_t after = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (page.isLeadByte(static_cast<std::uint8_t>(c))) {
-            ++i;
-            continue;
-        }
-        if (IsPathSeparator(c) || c == ':') {
-            after = i + 1;
-        }
-    }
-    return after;
+    return AfterLastDelimiter(text, "\\/:");
 }
 
 bool SameNameNoCase(const std::string& a, const std::string& b) {
@@ -343,6 +329,22 @@ std::optional<std::string> ToWindowsPath(const fs::path& hostPath) {
 
 bool IsPathSeparator(char c) {
     return c == '\\' || c == '/';
+}
+
+std::size_t AfterLastDelimiter(std::string_view text, std::string_view delimiters) {
+    const CodePage& page = CurrentCodePage();
+    std::size_t after = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (page.isLeadByte(static_cast<std::uint8_t>(c))) {
+            ++i;
+            continue;
+        }
+        if (delimiters.find(c) != std::string_view::npos) {
+            after = i + 1;
+        }
+    }
+    return after;
 }
 
 std::string DrivePart(std::string_view windowsPath) {
