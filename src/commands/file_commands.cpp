@@ -183,10 +183,6 @@ CommandOutcome EditTextFile(FileCommandEnvironment& env, Edit edit, std::string_
     if (size > kBusyCursorSize) {
         busy.show();
     }
-    // Whatever an interrupted writer of this file left beside it is ours to
-    // remove now that we hold the file.
-    platform::RemoveStaleTemporaries(host.path);
-
     std::string content;
     if (line == kLineAll) {
         if (edit == Edit::Write) {
@@ -236,6 +232,9 @@ CommandOutcome EditTextFile(FileCommandEnvironment& env, Edit edit, std::string_
         return CommandOutcome::cleared();
     }
 
+    // Whatever an interrupted writer of this file left beside it is ours to
+    // remove now that we hold the file.
+    platform::RemoveStaleTemporaries(host.path);
     if (const int error = platform::WriteFileAtomically(host.path, content); error != 0) {
         return CommandOutcome::failed(ErrorCodeText(error));
     }
