@@ -163,9 +163,9 @@ int OpenArchive(Archive& archive, const std::filesystem::path& path, const OpenO
 }
 
 int OpenArchiveFromMemory(Archive& archive, std::span<const std::uint8_t> bytes,
-                          const OpenOptions& options) {
+                          const OpenOptions& options, std::filesystem::path name) {
     try {
-        return archive.openSource(MemorySource(bytes), {}, options);
+        return archive.openSource(MemorySource(bytes), std::move(name), options);
     } catch (const std::bad_alloc&) {
         return kArchiveNoMemory;
     }

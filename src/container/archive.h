@@ -119,7 +119,7 @@ public:
     Archive& operator=(Archive&&) noexcept;
 
     bool isOpen() const;
-    const std::filesystem::path& path() const; // empty for a memory archive
+    const std::filesystem::path& path() const;
     const DirectoryHeader& header() const;
     // In directory order; lookups prefer the later of two equal names.
     std::span<const Entry> entries() const;
@@ -167,8 +167,9 @@ Archive& PublicationArchive();
 int OpenArchive(Archive& archive, const std::filesystem::path& path,
                 const OpenOptions& options = {});
 // The same over bytes in memory (tests and fuzzing); the bytes are copied.
+// `name` stands for the file's path where its extension matters.
 int OpenArchiveFromMemory(Archive& archive, std::span<const std::uint8_t> bytes,
-                          const OpenOptions& options = {});
+                          const OpenOptions& options = {}, std::filesystem::path name = {});
 // Closes the file; deletes the files this run extracted that are fonts, or all
 // of them when deletion is allowed and ExtractOp bit 128 is set; restores the
 // display mode through the hooks.
