@@ -20,6 +20,8 @@
 #include <system_error>
 #include <vector>
 
+#include "container/entry_bytes.h"
+
 namespace quarvel::container {
 
 // Result codes shared with the rest of the player.
@@ -192,7 +194,7 @@ std::int64_t ReadEntryPart(const Archive& archive, std::string_view name, std::i
 
 struct EntryStream {
     int code = kStreamNoEntry;       // 0, 1 no entry, 2 reading or inflating failed
-    std::vector<std::uint8_t> bytes; // the content (empty unless code is 0)
+    EntryBytes bytes; // the content (empty unless code is 0); a contiguous byte range
 };
 // The entry's content in memory: stored bytes, or the raw deflate stream inflated.
 EntryStream OpenEntryStream(const Archive& archive, std::string_view name);

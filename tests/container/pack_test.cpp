@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using container::testing::Bytes;
 using container::testing::ReadFile;
 using container::testing::TempFolder;
+using container::testing::Vector;
 using container::testing::WriteFile;
 
 std::vector<std::uint8_t> Picture(int width, int height, const char* format) {
@@ -126,7 +127,7 @@ TEST(Pack, RoundTripThroughReaderExtractionAndExtract) {
             const bool empty = fs::file_size(e.source) == 0;
             EXPECT_EQ(entry->compressed(), !store && !empty) << e.name;
             auto content = ReadFile(e.source);
-            EXPECT_EQ(container::OpenEntryStream(archive, *entry).bytes, content) << e.name;
+            EXPECT_EQ(Vector(container::OpenEntryStream(archive, *entry).bytes), content) << e.name;
             auto extracted = container::ExtractEntry(archive, *entry);
             ASSERT_EQ(extracted.code, container::kExtractWritten) << e.name;
             EXPECT_EQ(ReadFile(extracted.path), content) << e.name;

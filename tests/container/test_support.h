@@ -52,6 +52,11 @@ inline std::vector<std::uint8_t> Bytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
+template <typename Range>
+std::vector<std::uint8_t> Vector(const Range& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
 // Names of the files in `folder`, sorted (to see leftovers of failed writes).
 inline std::vector<std::string> FolderListing(const std::filesystem::path& folder) {
     std::vector<std::string> names;
