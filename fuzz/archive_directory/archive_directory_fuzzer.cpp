@@ -2,6 +2,7 @@
 // Opening must give a code; an opened archive answers every lookup.
 
 #include "container/archive.h"
+#include "platform/paths.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const Entry& entry : archive.entries()) {
         (void)FindEntry(archive, entry.name);
-        (void)FullEntryName(archive, std::string(FileNamePart(entry.name)));
+        (void)FullEntryName(archive, quarvel::platform::FileNamePart(entry.name));
         std::uint8_t buffer[64];
         (void)ReadEntryPart(archive, entry.name, entry.storedSize / 2, buffer);
     }

@@ -144,6 +144,7 @@ TEST(ArchiveRobustness, DamagedEntriesFailToReadAndExtract) {
         archive.setExtractionFolder(extractFolder);
         ExtractResult extracted = ExtractEntry(archive, *FindEntry(archive, "E.BIN"));
         EXPECT_EQ(extracted.code, kExtractFailed) << c.what;
+        EXPECT_EQ(extracted.error, 100) << c.what; // disk read error
         EXPECT_FALSE(FindEntry(archive, "E.BIN")->extracted) << c.what;
         auto copied = ExtractFileTo(archive, "E.BIN", extractFolder / "copy.bin");
         EXPECT_FALSE(copied.done) << c.what;

@@ -103,7 +103,7 @@ TEST(Extraction, WriteFailureLeavesNothing) {
     f.archive.setExtractionFolder(f.root / "no-such-folder");
     ExtractResult result = ExtractEntry(f.archive, *FindEntry(f.archive, "X.BIN"));
     EXPECT_EQ(result.code, kExtractFailed);
-    EXPECT_TRUE(result.error);
+    EXPECT_NE(result.error, 0);
     EXPECT_FALSE(FindEntry(f.archive, "X.BIN")->extracted);
 }
 
@@ -177,7 +177,7 @@ TEST(Extraction, ExtractFileToReplacesTheTarget) {
     auto unwritable = ExtractFileTo(f.archive, "S\\SMALL.TXT", f.root / "nofolder" / "x.txt");
     EXPECT_FALSE(unwritable.done);
     EXPECT_FALSE(unwritable.noSuchEntry);
-    EXPECT_TRUE(unwritable.error);
+    EXPECT_NE(unwritable.error, 0);
 }
 
 TEST(ResolveFile, EntryThenDiskFileThenExecutableFolderSearch) {

@@ -4,6 +4,7 @@
 #include "container/archive.h"
 #include "pack_actions.h"
 #include "pack_command_line.h"
+#include "platform/paths.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -136,7 +137,7 @@ TEST(Pack, RoundTripThroughReaderExtractionAndExtract) {
         const fs::path tool = folder / (store ? "t-stored" : "t-deflated");
         ASSERT_EQ(RunPacker("--extract " + Quote(out) + " " + Quote(tool)).status, 0);
         for (const auto& e : expected) {
-            auto fileName = std::string(container::FileNamePart(e.name));
+            auto fileName = platform::FileNamePart(e.name);
             EXPECT_EQ(ReadFile(tool / fileName), ReadFile(e.source)) << e.name;
         }
         const fs::path some = folder / (store ? "s-stored" : "s-deflated");
