@@ -1,0 +1,77 @@
+// quarvel: plays the publication archive appended to PUBLICATION, or to the
+// player's own file.
+
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "shell/command_line.h"
+#include "shell/player.h"
+
+#include <QApplication>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using namespace quarvel;
+
+int UsageFailure(const std::string& message) {
+    std::fprintf(stderr, "quarvel: %s\n%s", message.c_str(), shell::UsageText());
+    return shell::kExitUsage;
+}
+
+// Without a display the player draws offscreen; under Wayland it asks for
+// XWayland, since publications place windows and grab keys.
+void ChooseDisplay(bool headless) {
+    if (std::getenv("QT_QPA_PLATFORM") != nullptr) {
+        return;
+    }
+    if (headless) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else if (std::getenv("WAYLAND_DISPLAY") != nullptr && std::getenv("DISPLAY") != nullptr) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = shell::ParseCommandLine(args);
+    if (auto* usage = std::get_if<shell::UsageError>(&parsed)) {
+        return UsageFailure(usage->message);
+    }
+    const shell::CommandLine& line = std::get<shell::CommandLine>(parsed);
+    if (line.help) {
+        std::fputs(shell::UsageText(), stdout);
+        return shell::kExitEnded;
+    }
+    if (!platform::SetCurrentCodePage(line.codePage)) {
+        return UsageFailure("code page " + std::to_string(line.codePage) + " is not supported");
+    }
+    for (const shell::DriveMapping& drive : line.drives) {
+        platform::MapDrive(drive.letter, drive.folder);
+    }
+    if (line.sendLines) {
+        std::fputs("quarvel: --send: no running publication's macro server can be reached "
+                   "from this build\n",
+                   stderr);
+        return shell::kExitNotStarted;
+    }
+
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        self = std::filesystem::absolute(argv[0], error);
+    }
+
+    ChooseDisplay(line.headless);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    std::setlocale(LC_NUMERIC, "C");
+    return shell::RunPlayer(line, self);
+}
