@@ -24,17 +24,27 @@ int UsageFailure(const std::string& message) {
     return shell::kExitUsage;
 }
 
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 // Without a display the player draws offscreen; under Wayland it asks for
-// XWayland, since publications place windows and grab keys.
-void ChooseDisplay(bool headless) {
-    if (std::getenv("QT_QPA_PLATFORM") != nullptr) {
-        return;
+// XWayland, since publications place windows and grab keys. False when there
+// is no display to play on.
+bool ChooseDisplay(bool headless) {
+    if (Set("QT_QPA_PLATFORM")) {
+        return true;
     }
     if (headless) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    } else if (std::getenv("WAYLAND_DISPLAY") != nullptr && std::getenv("DISPLAY") != nullptr) {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return true;
     }
+    if (Set("DISPLAY")) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return true;
+    }
+    return Set("WAYLAND_DISPLAY");
 }
 
 } // namespace
@@ -69,7 +79,12 @@ int main(int argc, char** argv) {
         self = std::filesystem::absolute(argv[0], error);
     }
 
-    ChooseDisplay(line.headless);
+    if (!ChooseDisplay(line.headless)) {
+        std::fputs("quarvel: no display to play on (DISPLAY is not set); use --headless, or "
+                   "run it under xvfb-run\n",
+                   stderr);
+        return shell::kExitNotStarted;
+    }
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C");
