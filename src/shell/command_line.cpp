@@ -161,7 +161,8 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
         }
         // PUBLICATION is the first plain argument before any switch; what
         // follows belongs to the publication ("/P 1234" keeps its handle).
-        if (!publicationTaken && line.arguments.empty() && !IsSwitch(arg)) {
+        // After "--" the first argument is PUBLICATION whatever it begins with.
+        if (!publicationTaken && line.arguments.empty() && (optionsEnded || !IsSwitch(arg))) {
             if (arg.empty()) {
                 return UsageError{"the publication file name is empty"};
             }
