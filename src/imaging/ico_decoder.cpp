@@ -67,6 +67,18 @@ QImage ToArgb(const QImage& colours) {
     return colours.convertToFormat(QImage::Format_ARGB32);
 }
 
+// Sets the alpha of ARGB32 pixels in place (QImage::setAlphaChannel would
+// premultiply, losing the colour of translucent pixels).
+void ApplyAlpha(QImage& argb, const QImage& alpha) {
+    for (int y = 0; y < argb.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(argb.scanLine(y));
+        const uchar* levels = alpha.constScanLine(y);
+        for (int x = 0; x < argb.width(); ++x) {
+            row[x] = (row[x] & 0x00FFFFFFu) | static_cast<QRgb>(levels[x]) << 24;
+        }
+    }
+}
+
 std::optional<DecodedFrame> DecodeDibEntry(std::span<const std::uint8_t> bytes,
                                            const DecodeLimits& limits) {
     auto header = ReadDibHeader(bytes, true, limits);
@@ -85,7 +97,7 @@ std::optional<DecodedFrame> DecodeDibEntry(std::span<const std::uint8_t> bytes,
     const int width = static_cast<int>(header->width);
     const int height = static_cast<int>(header->height);
     if (!alpha.isNull()) {
-        frame.icon.setAlphaChannel(alpha);
+        ApplyAlpha(frame.icon, alpha);
         return frame;
     }
     const std::size_t colourBytes = static_cast<std::size_t>(DibStride(*header) * height);
@@ -119,7 +131,7 @@ std::optional<DecodedFrame> DecodePngEntry(std::span<const std::uint8_t> bytes,
     }
     frame->icon = ToArgb(frame->image);
     if (!frame->alpha.isNull()) {
-        frame->icon.setAlphaChannel(frame->alpha);
+        ApplyAlpha(frame->icon, frame->alpha);
     }
     frame->alpha = QImage();
     return frame;

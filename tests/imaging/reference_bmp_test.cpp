@@ -1,10 +1,9 @@
 // Our BMP decoder against ImageMagick's decoding of files written by netpbm,
 // ImageMagick and, for variants no tool writes, rewritten from their output.
 
-#include "reference_tools.h"
-
 #include "platform/byte_reader.h"
 #include "platform/byte_writer.h"
+#include "reference_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +88,7 @@ std::vector<std::uint8_t> RunLengthCoded(const std::vector<std::uint8_t>& bytes)
     for (int row = 0; row < layout.height; ++row) {
         std::vector<int> pixels;
         for (int x = 0; x < layout.width; ++x) {
-            const std::uint8_t byte = bytes[layout.pixelOffset + row * stride +
-                                            (four ? x / 2 : x)];
+            const std::uint8_t byte = bytes[layout.pixelOffset + row * stride + (four ? x / 2 : x)];
             pixels.push_back(four ? (x % 2 == 0 ? byte >> 4 : byte & 15) : byte);
         }
         auto runAt = [&](std::size_t i) {
@@ -167,23 +165,27 @@ protected:
 
 TEST_F(BmpReference, EveryHeaderDepthAndCompressionDecodesLikeTheReference) {
     const Variant written[] = {
-        {"windows 1 bit", "ppmtobmp -windows -bpp 1 {d}/bw.ppm > {d}/w1.bmp", "w1.bmp", 0, 1, 1, true},
+        {"windows 1 bit", "ppmtobmp -windows -bpp 1 {d}/bw.ppm > {d}/w1.bmp", "w1.bmp", 0, 1, 1,
+         true},
         {"windows 4 bit", "ppmtobmp -windows -bpp 4 {d}/c16.ppm > {d}/w4.bmp", "w4.bmp", 0, 4, 1},
         {"windows 8 bit", "ppmtobmp -windows -bpp 8 {d}/c256.ppm > {d}/w8.bmp", "w8.bmp", 0, 8, 1},
-        {"windows 24 bit", "ppmtobmp -windows -bpp 24 {d}/photo.ppm > {d}/w24.bmp", "w24.bmp", 0, 8, 3},
+        {"windows 24 bit", "ppmtobmp -windows -bpp 24 {d}/photo.ppm > {d}/w24.bmp", "w24.bmp", 0, 8,
+         3},
         {"os/2 1 bit", "ppmtobmp -os2 -bpp 1 {d}/bw.ppm > {d}/o1.bmp", "o1.bmp", 0, 1, 1, true},
         {"os/2 4 bit", "ppmtobmp -os2 -bpp 4 {d}/c16.ppm > {d}/o4.bmp", "o4.bmp", 0, 4, 1},
         {"os/2 8 bit", "ppmtobmp -os2 -bpp 8 {d}/c256.ppm > {d}/o8.bmp", "o8.bmp", 0, 8, 1},
         {"os/2 24 bit", "ppmtobmp -os2 -bpp 24 {d}/photo.ppm > {d}/o24.bmp", "o24.bmp", 0, 8, 3},
-        {"rle8 by imagemagick", "convert {d}/c256.ppm -type Palette -compress RLE BMP3:{d}/r8im.bmp", "r8im.bmp", 0, 8, 1},
+        {"rle8 by imagemagick",
+         "convert {d}/c256.ppm -type Palette -compress RLE BMP3:{d}/r8im.bmp", "r8im.bmp", 0, 8, 1},
         {"16 bit 5-6-5 bit fields, v5 header",
          "convert {d}/photo.ppm -define bmp:subtype=RGB565 {d}/f565.bmp", "f565.bmp", 0, 8, 3},
         {"16 bit 5-5-5 bit fields, v5 header",
          "convert {d}/photo.ppm -define bmp:subtype=RGB555 {d}/f555.bmp", "f555.bmp", 0, 8, 3},
         {"32 bit, 40-byte header",
-         "convert {d}/photo.ppm -alpha set -define bmp3:alpha=true BMP3:{d}/p32.bmp", "p32.bmp", 0, 8, 3},
-        {"32 bit bit fields, v5 header",
-         "convert {d}/photo.ppm -alpha set BMP:{d}/f32.bmp", "f32.bmp", 0, 8, 3},
+         "convert {d}/photo.ppm -alpha set -define bmp3:alpha=true BMP3:{d}/p32.bmp", "p32.bmp", 0,
+         8, 3},
+        {"32 bit bit fields, v5 header", "convert {d}/photo.ppm -alpha set BMP:{d}/f32.bmp",
+         "f32.bmp", 0, 8, 3},
     };
     for (const auto& variant : written) {
         CheckAgainstReference(folder_, variant);
@@ -209,8 +211,9 @@ TEST_F(BmpReference, EveryHeaderDepthAndCompressionDecodesLikeTheReference) {
     }
     // ImageMagick gets the colours of the 64-byte header wrong; the pixels
     // must equal those of the 40-byte file it was made from.
-    CheckAgainstReference(folder_, {"os/2 2.x 64-byte header", "", "os2v2.bmp", 0, 8, 1},
-                          [&](const fs::path&) { return DecodeWithImageMagick(folder_ / "w8.bmp"); });
+    CheckAgainstReference(
+        folder_, {"os/2 2.x 64-byte header", "", "os2v2.bmp", 0, 8, 1},
+        [&](const fs::path&) { return DecodeWithImageMagick(folder_ / "w8.bmp"); });
 }
 
 } // namespace

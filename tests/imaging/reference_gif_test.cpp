@@ -2,10 +2,9 @@
 // and ImageMagick: both versions, interlace, transparency, local tables,
 // frames at an offset, small code sizes.
 
-#include "reference_tools.h"
-
 #include "imaging/gif_decoder.h"
 #include "imaging/image_view.h"
+#include "reference_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +41,12 @@ TEST_F(GifReference, EveryVariantDecodesLikeTheReference) {
         {"netpbm 256 colours", "ppmtogif {d}/c256.ppm > {d}/n256.gif", "n256.gif", 0, 8, 1},
         {"netpbm interlaced", "ppmtogif -interlace {d}/c256.ppm > {d}/ni.gif", "ni.gif", 0, 8, 1},
         {"netpbm 16 colours", "ppmtogif {d}/c16.ppm > {d}/n16.gif", "n16.gif", 0, 4, 1},
-        {"netpbm transparent colour",
-         "ppmtogif -transparent=rgb:80/00/00 {d}/c16.ppm > {d}/nt.gif", "nt.gif", 0, 4, 1},
-        {"imagemagick photo quantised",
-         "convert {d}/photo.ppm -colors 256 {d}/i256.gif", "i256.gif", 0, 8, 1},
-        {"imagemagick interlaced",
-         "convert {d}/photo.ppm -colors 200 -interlace GIF {d}/ii.gif", "ii.gif", 0, 8, 1},
+        {"netpbm transparent colour", "ppmtogif -transparent=rgb:80/00/00 {d}/c16.ppm > {d}/nt.gif",
+         "nt.gif", 0, 4, 1},
+        {"imagemagick photo quantised", "convert {d}/photo.ppm -colors 256 {d}/i256.gif",
+         "i256.gif", 0, 8, 1},
+        {"imagemagick interlaced", "convert {d}/photo.ppm -colors 200 -interlace GIF {d}/ii.gif",
+         "ii.gif", 0, 8, 1},
         {"four colours (code size 2)", "convert {d}/c4.ppm {d}/i4.gif", "i4.gif", 0, 2, 1},
         {"black and white gives 1 bit", "convert {d}/bw.ppm {d}/bw.gif", "bw.gif", 0, 1, 1, true},
         {"red and blue gives 24 bits", "convert {d}/two.ppm {d}/two.gif", "two.gif", 0, 1, 1},
@@ -87,7 +86,8 @@ TEST_F(GifReference, FramesCarryTheirControlValues) {
 }
 
 TEST_F(GifReference, TransparentIndexAndColourComeFromTheControlExtension) {
-    ASSERT_TRUE(reference::Run(Expand("ppmtogif -transparent=rgb:80/00/00 {d}/c16.ppm > {d}/t.gif", folder_)));
+    ASSERT_TRUE(reference::Run(
+        Expand("ppmtogif -transparent=rgb:80/00/00 {d}/c16.ppm > {d}/t.gif", folder_)));
     TQVImageView view;
     ASSERT_TRUE(view.LoadFromStream(ReadBytes(folder_ / "t.gif")));
     EXPECT_TRUE(view.Params().gif.hasTransparency);

@@ -98,18 +98,27 @@ std::optional<ReferencePicture> ReadNetpbm(const std::filesystem::path& path) {
         return std::nullopt;
     }
     in.get(); // the single white-space byte before the samples
-    if (maxValue != 255 || depth < 1 || depth > 4) {
+    if ((maxValue != 255 && maxValue != 65535) || depth < 1 || depth > 4) {
         return std::nullopt;
     }
     const std::size_t start = static_cast<std::size_t>(in.tellg());
     const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
-    if (bytes.size() < start + count * depth) {
+    const std::size_t sampleBytes = maxValue == 255 ? 1 : 2;
+    if (bytes.size() < start + count * depth * sampleBytes) {
         return std::nullopt;
+    }
+    // 16-bit samples are scaled to 8 bits with rounding.
+    std::vector<std::uint8_t> samples(count * depth);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const std::uint8_t* at = bytes.data() + start + i * sampleBytes;
+        samples[i] = sampleBytes == 1
+                         ? at[0]
+                         : static_cast<std::uint8_t>(((at[0] << 8 | at[1]) * 255 + 32767) / 65535);
     }
     picture.hasAlpha = depth == 2 || depth == 4;
     picture.pixels.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = bytes.data() + start + i * depth;
+        const std::uint8_t* p = samples.data() + i * depth;
         switch (depth) {
         case 1:
             picture.pixels[i] = qRgb(p[0], p[0], p[0]);
@@ -128,11 +137,20 @@ std::optional<ReferencePicture> ReadNetpbm(const std::filesystem::path& path) {
     return picture;
 }
 
+std::optional<ReferencePicture> DecodeWithTool(const std::string& tool,
+                                               const std::filesystem::path& file) {
+    const auto out = file.string() + ".tool.pnm";
+    if (!Run(tool + " '" + file.string() + "' > '" + out + "'")) {
+        return std::nullopt;
+    }
+    return ReadNetpbm(out);
+}
+
 std::optional<ReferencePicture> DecodeWithImageMagick(const std::filesystem::path& file,
                                                       int index) {
     const auto out = file.string() + "." + std::to_string(index) + ".pam";
-    if (!Run("convert '" + file.string() + "[" + std::to_string(index) + "]' -depth 8 'pam:" +
-             out + "'")) {
+    if (!Run("convert '" + file.string() + "[" + std::to_string(index) + "]' -depth 8 'pam:" + out +
+             "'")) {
         return std::nullopt;
     }
     return ReadNetpbm(out);
@@ -146,7 +164,9 @@ std::string ComparePixels(const QImage& colours, const ReferencePicture& referen
                 << reference.width << "x" << reference.height;
         return message.str();
     }
-    const QImage rgb = colours.convertToFormat(QImage::Format_RGB32);
+    // ARGB32 keeps the colour of translucent pixels (RGB32 would blend them onto black).
+    const QImage rgb = colours.convertToFormat(colours.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                         : QImage::Format_RGB32);
     int differing = 0;
     std::ostringstream first;
     for (int y = 0; y < rgb.height(); ++y) {
@@ -177,9 +197,8 @@ std::string CompareAlpha(const QImage& alpha, const ReferencePicture& reference)
         for (int x = 0; x < reference.width; ++x) {
             int actual = 255;
             if (!alpha.isNull()) {
-                actual = alpha.format() == QImage::Format_Grayscale8
-                             ? alpha.constScanLine(y)[x]
-                             : qAlpha(alpha.pixel(x, y));
+                actual = alpha.format() == QImage::Format_Grayscale8 ? alpha.constScanLine(y)[x]
+                                                                     : qAlpha(alpha.pixel(x, y));
             }
             const int expected =
                 qAlpha(reference.pixels[static_cast<std::size_t>(y) * reference.width + x]);
@@ -202,17 +221,15 @@ namespace quarvel::imaging::reference {
 
 void WriteSourcePictures(const std::filesystem::path& folder) {
     constexpr int w = 37, h = 23;
-    WritePicture(folder / "photo.ppm", w, h, [](int x, int y) {
-        return qRgb(x * 7, y * 11, (x * y * 3) % 256);
-    });
-    WritePicture(folder / "c256.ppm", w, h, [](int x, int y) {
-        return qRgb((x % 8) * 36, (y % 5) * 60, ((x + y) % 6) * 50);
-    });
+    WritePicture(folder / "photo.ppm", w, h,
+                 [](int x, int y) { return qRgb(x * 7, y * 11, (x * y * 3) % 256); });
+    WritePicture(folder / "c256.ppm", w, h,
+                 [](int x, int y) { return qRgb((x % 8) * 36, (y % 5) * 60, ((x + y) % 6) * 50); });
     static const QRgb sixteen[16] = {
-        qRgb(0, 0, 0),     qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-        qRgb(0, 0, 128),   qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-        qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(0, 255, 0),   qRgb(255, 255, 0),
-        qRgb(0, 0, 255),   qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
     // Runs of one colour, alternations and single pixels, for the RLE coders.
     WritePicture(folder / "c16.ppm", w, h, [](int x, int y) {
         if (y % 3 == 0) {
@@ -229,9 +246,8 @@ void WriteSourcePictures(const std::filesystem::path& folder) {
     WritePicture(folder / "bw.ppm", w, h, [](int x, int y) {
         return (x * y + x) % 3 == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
     });
-    WritePicture(folder / "two.ppm", w, h, [](int x, int y) {
-        return (x + y) % 4 == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
-    });
+    WritePicture(folder / "two.ppm", w, h,
+                 [](int x, int y) { return (x + y) % 4 == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 255); });
     WritePicture(
         folder / "alpha.pam", w, h,
         [](int x, int y) {
@@ -256,8 +272,7 @@ std::string Expand(const std::string& command, const std::filesystem::path& fold
 
 void CheckAgainstReference(
     const std::filesystem::path& folder, const Variant& variant,
-    const std::function<std::optional<ReferencePicture>(const std::filesystem::path&)>&
-        reference) {
+    const std::function<std::optional<ReferencePicture>(const std::filesystem::path&)>& reference) {
     SCOPED_TRACE(variant.name);
     const auto file = folder / variant.file;
     if (!variant.command.empty()) {
@@ -276,8 +291,7 @@ void CheckAgainstReference(
     if (variant.samplesPerPixel >= 0) {
         EXPECT_EQ(view.Params().samplesPerPixel, variant.samplesPerPixel);
     }
-    EXPECT_EQ(view.Bitmap().format(),
-              variant.oneBit ? QImage::Format_Mono : QImage::Format_RGB888);
+    EXPECT_EQ(view.Bitmap().format(), variant.oneBit ? QImage::Format_Mono : QImage::Format_RGB888);
 
     auto expected = reference ? reference(file) : DecodeWithImageMagick(file, variant.index);
     ASSERT_TRUE(expected.has_value()) << "the reference could not decode " << file;

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QRgb>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,6 +36,10 @@ struct ReferencePicture {
 };
 // Reads P5, P6 or P7 output of a reference tool.
 std::optional<ReferencePicture> ReadNetpbm(const std::filesystem::path& path);
+// `file` as a netpbm converter (pcxtoppm, giftopnm, ...) or djpeg decodes
+// it: "TOOL FILE > OUT".
+std::optional<ReferencePicture> DecodeWithTool(const std::string& tool,
+                                               const std::filesystem::path& file);
 // Image `index` of `file` as ImageMagick decodes it.
 std::optional<ReferencePicture> DecodeWithImageMagick(const std::filesystem::path& file,
                                                       int index = 0);
@@ -61,21 +64,22 @@ void WriteSourcePictures(const std::filesystem::path& folder);
 
 struct Variant {
     std::string name;
-    std::string command;      // makes `file`; "{d}" stands for the corpus folder
-    std::string file;         // relative to the folder
-    int index = 0;            // image index to decode
-    int bitsPerSample = -1;   // what the header must say (-1: not checked)
+    std::string command;    // makes `file`; "{d}" stands for the corpus folder
+    std::string file;       // relative to the folder
+    int index = 0;          // image index to decode
+    int bitsPerSample = -1; // what the header must say (-1: not checked)
     int samplesPerPixel = -1;
-    bool oneBit = false;      // our result must be a 1-bit bitmap
+    bool oneBit = false; // our result must be a 1-bit bitmap
     bool skipTransparent = false;
     bool checkAlpha = false;
 };
 
 // Makes the variant, decodes it from a stream with TQVImageView and
 // requires the pixels to equal `reference` (ImageMagick's decoding when null).
-void CheckAgainstReference(const std::filesystem::path& folder, const Variant& variant,
-                           const std::function<std::optional<ReferencePicture>(
-                               const std::filesystem::path&)>& reference = nullptr);
+void CheckAgainstReference(
+    const std::filesystem::path& folder, const Variant& variant,
+    const std::function<std::optional<ReferencePicture>(const std::filesystem::path&)>& reference =
+        nullptr);
 
 std::string Expand(const std::string& command, const std::filesystem::path& folder);
 
