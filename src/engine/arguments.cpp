@@ -1,7 +1,6 @@
 #include "engine/arguments.h"
 
 #include "engine/expression.h"
-#include "engine/text_rules.h"
 #include "engine/variables.h"
 #include "platform/messages.h"
 
