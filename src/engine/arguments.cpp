@@ -12,7 +12,9 @@ bool TakesLiteralMark(ParamType type) {
            type == ptDataFile;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 

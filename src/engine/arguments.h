@@ -9,12 +9,12 @@
 // a plain number, and the file types apply their file-name rules. The count
 // is checked last, after every argument was prepared.
 
+#include "engine/command_table.h"
+
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "engine/command_table.h"
 
 namespace quarvel::engine {
 

@@ -1,14 +1,15 @@
 #include "engine/script_runner.h"
 
-#include <algorithm>
-#include <new>
-#include <stdexcept>
-
 #include "engine/expression.h"
 #include "engine/host.h"
 #include "engine/integer_text.h"
+#include "engine/text_rules.h"
 #include "engine/variables.h"
 #include "platform/messages.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace quarvel::engine {
 namespace {
@@ -62,10 +63,18 @@ private:
 
 // --- CommandContext ------------------------------------------------------------
 
-Host& CommandContext::host() const { return engine.host(); }
-VariableStore& CommandContext::variables() const { return engine.variables(); }
-void CommandContext::ScriptError(std::string_view text) const { engine.ScriptError(text); }
-void CommandContext::SetLastError(std::string_view text) const { engine.SetLastError(text); }
+Host& CommandContext::host() const {
+    return engine.host();
+}
+VariableStore& CommandContext::variables() const {
+    return engine.variables();
+}
+void CommandContext::ScriptError(std::string_view text) const {
+    engine.ScriptError(text);
+}
+void CommandContext::SetLastError(std::string_view text) const {
+    engine.SetLastError(text);
+}
 void CommandContext::SetResult(int n, std::string_view value) const {
     const std::string& name = P(n);
     if (!name.empty())
@@ -109,17 +118,17 @@ ScriptEngine::ScriptEngine(Host& host, VariableStore& variables)
     : host_(host), variables_(variables) {
     RegisterBuiltInActions(table_);
     for (std::int32_t c :
-         {code::DOSCommand, code::ExecuteAddOn, code::FileCopy, code::FileDelLine,
-          code::FileErase, code::FileInsLine, code::FileRead, code::FileWrite, code::SendKeys,
-          code::SaveVariables, code::LoadVariables, code::CreateFolder, code::RegistryRead,
-          code::RegistryWrite, code::SendMail, code::ExtractFile, code::ClickMouse, code::Run,
-          code::RemoveFolder, code::Suspend, code::RunQuarvel})
+         {code::DOSCommand,   code::ExecuteAddOn,  code::FileCopy,      code::FileDelLine,
+          code::FileErase,    code::FileInsLine,   code::FileRead,      code::FileWrite,
+          code::SendKeys,     code::SaveVariables, code::LoadVariables, code::CreateFolder,
+          code::RegistryRead, code::RegistryWrite, code::SendMail,      code::ExtractFile,
+          code::ClickMouse,   code::Run,           code::RemoveFolder,  code::Suspend,
+          code::RunQuarvel})
         webLinkRefused_.set(static_cast<std::size_t>(c));
     registerControlFlow();
     registerNavigation();
     RegisterProgramCommands(handlers_);
     RegisterStringCommands(handlers_);
-    RegisterVariableCommands(handlers_);
 }
 
 ScriptEngine::~ScriptEngine() = default;
@@ -129,7 +138,9 @@ void ScriptEngine::ScriptError(std::string_view text) {
     abortScripts_ = true;
 }
 
-void ScriptEngine::SetLastError(std::string_view text) { variables_.SetLastError(text); }
+void ScriptEngine::SetLastError(std::string_view text) {
+    variables_.SetLastError(text);
+}
 
 void ScriptEngine::ResetForClose() {
     scriptDepth_ = 0;
@@ -239,7 +250,8 @@ void ScriptEngine::runLines(TActionScriptRec& run) {
         first = false;
 
         ++run.LineNo;
-        run.CurLine = run.LineNo <= run.lineCount() ? run.Lines[run.LineNo - 1] : std::string_view{};
+        run.CurLine =
+            run.LineNo <= run.lineCount() ? run.Lines[run.LineNo - 1] : std::string_view{};
         if (run.SkipLines > 0) {
             run.LineNo += run.SkipLines;
             run.SkipLines = 0;
@@ -482,7 +494,7 @@ void ScriptEngine::registerControlFlow() {
         if (label.empty() || label.front() != ':')
             label.insert(label.begin(), ':');
         for (int line = 1; line <= c.run.lineCount(); ++line) {
-            if (WordIsNoCase(Trim(c.run.Lines[line - 1]), label)) {
+            if (EqualsNoCase(Trim(c.run.Lines[line - 1]), label)) {
                 c.run.LineNo = line - 1;
                 return;
             }

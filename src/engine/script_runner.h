@@ -24,6 +24,9 @@
 // nesting is bounded: a run started deeper than kMaxScriptDepth fails with a
 // script error instead of overflowing the native stack.
 
+#include "engine/arguments.h"
+#include "engine/command_table.h"
+
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -33,9 +36,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/arguments.h"
-#include "engine/command_table.h"
 
 namespace quarvel::engine {
 
@@ -217,6 +217,5 @@ void SplitScriptLines(std::string_view text, std::vector<std::string_view>& line
 // The families the engine registers itself.
 void RegisterProgramCommands(CommandHandlers& handlers);
 void RegisterStringCommands(CommandHandlers& handlers);
-void RegisterVariableCommands(CommandHandlers& handlers);
 
 } // namespace quarvel::engine
