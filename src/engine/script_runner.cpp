@@ -129,6 +129,7 @@ ScriptEngine::ScriptEngine(Host& host, VariableStore& variables)
     registerNavigation();
     RegisterProgramCommands(handlers_);
     RegisterStringCommands(handlers_);
+    RegisterVariableCommands(handlers_);
 }
 
 ScriptEngine::~ScriptEngine() = default;

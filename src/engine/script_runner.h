@@ -217,5 +217,6 @@ void SplitScriptLines(std::string_view text, std::vector<std::string_view>& line
 // The families the engine registers itself.
 void RegisterProgramCommands(CommandHandlers& handlers);
 void RegisterStringCommands(CommandHandlers& handlers);
+void RegisterVariableCommands(CommandHandlers& handlers);
 
 } // namespace quarvel::engine

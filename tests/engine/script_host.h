@@ -4,14 +4,14 @@
 // like the page layer (a pending page makes it a no-op, a change at the end
 // of a script defers the next one, the old page's exit action runs).
 
+#include "engine/script_runner.h"
+#include "engine/variables.h"
+#include "fake_host.h"
+
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "engine/script_runner.h"
-#include "engine/variables.h"
-#include "fake_host.h"
 
 namespace quarvel::engine::testing {
 

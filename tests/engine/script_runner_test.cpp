@@ -1,10 +1,8 @@
 #include "engine/script_runner.h"
+#include "script_host.h"
 
 #include <gtest/gtest.h>
-
 #include <initializer_list>
-
-#include "script_host.h"
 
 namespace quarvel::engine {
 namespace {
@@ -52,8 +50,9 @@ TEST_P(ControlFlow, RunsTheExpectedLines) {
 const FlowCase kFlowCases[] = {
     {"CommentAndLabelOnly", Lines({".just a note", ":Start"}), ""},
     {"EmptyAndBlankLines", "\r\n   \r\n\tSetVar \"[out]\" \"x\"", "x"},
-    {"LinesEndAtCrLfOrBare", "SetVar \"[out]\" \"a\"\rSetVar \"[out]\" \"[out]b\"\nSetVar "
-                             "\"[out]\" \"[out]c\"",
+    {"LinesEndAtCrLfOrBare",
+     "SetVar \"[out]\" \"a\"\rSetVar \"[out]\" \"[out]b\"\nSetVar "
+     "\"[out]\" \"[out]c\"",
      "abc"},
     {"IfTrueRunsBodySkipsElse",
      Lines({"If \"1\" \"=\" \"1\"", "SetVar \"[out]\" \"T\"", "Else", "SetVar \"[out]\" \"F\"",
@@ -84,13 +83,13 @@ const FlowCase kFlowCases[] = {
      Lines({"SetVar \"[i]\" \"0\"", "While \"[i]\" \"<\" \"3\"", "SetVar \"[i]\" \"[i]+1\"",
             "SetVar \"[out]\" \"[out][i]\"", "EndWhile"}),
      "123"},
-    {"LoopCountsDown", Lines({"Loop \"5\" \"1\" \"[i]\"", "SetVar \"[out]\" \"[out][i]\"", "EndLoop"}),
-     "54321"},
+    {"LoopCountsDown",
+     Lines({"Loop \"5\" \"1\" \"[i]\"", "SetVar \"[out]\" \"[out][i]\"", "EndLoop"}), "54321"},
     {"LoopFromOneToOneRunsOnce",
      Lines({"Loop \"1\" \"1\" \"[i]\"", "SetVar \"[out]\" \"[out][i]\"", "EndLoop"}), "1"},
     {"NestedLoops",
-     Lines({"Loop \"1\" \"2\" \"[i]\"", "Loop \"1\" \"3\" \"[j]\"", "SetVar \"[out]\" \"[out][i][j] \"",
-            "EndLoop", "EndLoop"}),
+     Lines({"Loop \"1\" \"2\" \"[i]\"", "Loop \"1\" \"3\" \"[j]\"",
+            "SetVar \"[out]\" \"[out][i][j] \"", "EndLoop", "EndLoop"}),
      "11 12 13 21 22 23 "},
     {"LoopBoundsAreReadAgainEveryIteration",
      Lines({"SetVar \"[n]\" \"2\"", "Loop \"1\" \"[n]\" \"[i]\"", "SetVar \"[out]\" \"[out][i]\"",
@@ -101,14 +100,14 @@ const FlowCase kFlowCases[] = {
             "SetVar \"[out]\" \"[out].\""}),
      "12."},
     {"GotoLineNumberAndLabel",
-     Lines({"GotoLine \"4\"", "SetVar \"[out]\" \"skipped\"", ":Here", "SetVar \"[out]\" \"[out]x\"",
-            "If \"[out]\" \"=\" \"x\"", "GotoLine \" :HERE \"", "EndIf", "GotoLine \"10\"",
-            "SetVar \"[out]\" \"never\"", "SetVar \"[out]\" \"[out].\""}),
+     Lines({"GotoLine \"4\"", "SetVar \"[out]\" \"skipped\"", ":Here",
+            "SetVar \"[out]\" \"[out]x\"", "If \"[out]\" \"=\" \"x\"", "GotoLine \" :HERE \"",
+            "EndIf", "GotoLine \"10\"", "SetVar \"[out]\" \"never\"",
+            "SetVar \"[out]\" \"[out].\""}),
      "xx."},
     {"GotoLineZeroAndNegativeStartAtLineOne",
-     Lines({"SetVar \"[n]\" \"[n]+1\"", "SetVar \"[out]\" \"[out][n]\"",
-            "If \"[n]\" \"<\" \"2\"", "GotoLine \"0\"", "EndIf", "If \"[n]\" \"<\" \"3\"",
-            "GotoLine \"-3\"", "EndIf"}),
+     Lines({"SetVar \"[n]\" \"[n]+1\"", "SetVar \"[out]\" \"[out][n]\"", "If \"[n]\" \"<\" \"2\"",
+            "GotoLine \"0\"", "EndIf", "If \"[n]\" \"<\" \"3\"", "GotoLine \"-3\"", "EndIf"}),
      "123"},
     {"GotoLinePastTheEndEndsTheScript",
      Lines({"SetVar \"[out]\" \"a\"", "GotoLine \"999\"", "SetVar \"[out]\" \"b\""}), "a"},
@@ -136,7 +135,8 @@ TEST_F(Runner, ScriptErrorsCarryTheLineAndStopEveryScript) {
         {"AlertBox \"a\" \"b\" \"c\"",
          "AlertBox \"a\" \"b\" \"c\"\r\rThis action requires 2 parameter(s)."},
         {"AlertBox \"a\"", "AlertBox \"a\"\r\rThis action requires 2 parameter(s)."},
-        {"SetVar \"[a]\" \"1", "SetVar \"[a]\" \"1\r\rThis expression is missing a quotation mark."},
+        {"SetVar \"[a]\" \"1",
+         "SetVar \"[a]\" \"1\r\rThis expression is missing a quotation mark."},
         {"GotoLine \"Nowhere\"",
          "GotoLine \"Nowhere\"\r\rCommand references a label that does not exist."},
         {"Loop \"1\" \"2\" \"\"",
@@ -160,7 +160,8 @@ TEST_F(Runner, MisspeltCommandInSkippedBranchStillStops) {
 }
 
 TEST_F(Runner, ErrorInNestedScriptStopsOuterAndNextScriptRunsNormally) {
-    host.archive[":Broken"] = Lines({"SetVar \"[inner]\" \"1\"", "Nonsense", "SetVar \"[inner]\" \"2\""});
+    host.archive[":Broken"] =
+        Lines({"SetVar \"[inner]\" \"1\"", "Nonsense", "SetVar \"[inner]\" \"2\""});
     Run(Lines({"Call \"Broken\"", "SetVar \"[outer]\" \"ran\""}));
     EXPECT_EQ(Var("inner"), "1");
     EXPECT_EQ(Var("outer"), "");
@@ -172,9 +173,10 @@ TEST_F(Runner, ErrorInNestedScriptStopsOuterAndNextScriptRunsNormally) {
 }
 
 TEST_F(Runner, GoSubRunsTheLabelOfTheSubroutineScript) {
-    engine.SetSubroutineText(Lines({":Double", "SetVar \"[x]\" \"[x]*2\"", "Return", ":Inc",
-                                    "SetVar \"[x]\" \"[x]+1\""}));
-    Run(Lines({"SetVar \"[x]\" \"3\"", "GoSub \"Double\"", "GoSub \":inc\"", "SetVar \"[y]\" \"[x]\""}));
+    engine.SetSubroutineText(Lines(
+        {":Double", "SetVar \"[x]\" \"[x]*2\"", "Return", ":Inc", "SetVar \"[x]\" \"[x]+1\""}));
+    Run(Lines(
+        {"SetVar \"[x]\" \"3\"", "GoSub \"Double\"", "GoSub \":inc\"", "SetVar \"[y]\" \"[x]\""}));
     EXPECT_EQ(Var("y"), "7") << "Inc returns at the end of the subroutine script";
 }
 
@@ -218,8 +220,8 @@ TEST_F(Runner, WebLinkScriptsRefuseLocalCommands) {
         if (row.refused.empty())
             EXPECT_EQ(LastError(), "") << row.line;
         else
-            EXPECT_EQ(LastError(), "The " + row.refused +
-                                       " action cannot originate from a Web Browser link.")
+            EXPECT_EQ(LastError(),
+                      "The " + row.refused + " action cannot originate from a Web Browser link.")
                 << row.line;
     }
     EXPECT_EQ(Var("ok"), "1");
@@ -227,8 +229,8 @@ TEST_F(Runner, WebLinkScriptsRefuseLocalCommands) {
     EXPECT_EQ(engine.SuspendCount(), 0);
 
     const std::uint8_t text[] = {ptText};
-    ActionGroupRec& plugIn = engine.Commands().NewActionGroup("Extra", "extra.so", nullptr,
-                                                              kPlugInGroup);
+    ActionGroupRec& plugIn =
+        engine.Commands().NewActionGroup("Extra", "extra.so", nullptr, kPlugInGroup);
     engine.Commands().RegisterAction(plugIn, 1, "Harmless", text, 1);
     int plugInRuns = 0;
     engine.SetPlugInHandler([&](CommandContext&) { ++plugInRuns; });
@@ -250,7 +252,8 @@ TEST_F(Runner, PageChangeAtTheEndOfAScriptRunsThePageScriptsAfterIt) {
     host.currentPage = 1;
     host.exitAction = "SetVar \"[order]\" \"[order] exit:[depth]\"";
     host.enterActions[2] = "SetVar \"[order]\" \"[order] enter\"";
-    Run(Lines({"SetVar \"[order]\" \"click\"", "GotoPage \"Two\"", ".only comments below", "EndIf"}));
+    Run(Lines(
+        {"SetVar \"[order]\" \"click\"", "GotoPage \"Two\"", ".only comments below", "EndIf"}));
     EXPECT_EQ(Var("order"), "click exit: enter");
     EXPECT_EQ(host.currentPage, 2);
     EXPECT_EQ(engine.ScriptDepth(), 0);
@@ -262,7 +265,8 @@ TEST_F(Runner, PageChangeFollowedByCommandsRunsThePageScriptsNested) {
     host.currentPage = 1;
     host.exitAction = "SetVar \"[order]\" \"[order] exit\"";
     host.enterActions[2] = "SetVar \"[order]\" \"[order] enter\"";
-    Run(Lines({"SetVar \"[order]\" \"click\"", "GotoNextPage", "SetVar \"[order]\" \"[order] rest\""}));
+    Run(Lines(
+        {"SetVar \"[order]\" \"click\"", "GotoNextPage", "SetVar \"[order]\" \"[order] rest\""}));
     EXPECT_EQ(Var("order"), "click exit enter rest");
     EXPECT_EQ(host.currentPage, 2);
 }
@@ -280,8 +284,9 @@ TEST_F(Runner, PendingPageIsShownWhenTheScriptEndsUnlessAborted) {
 TEST_F(Runner, PumpsBetweenLinesAndOnlyEscWhileSuspended) {
     Run(Lines({"SetVar \"[a]\" \"1\"", "Suspend \"True\"", "SetVar \"[a]\" \"2\"",
                "Suspend \"False NoBuffer\"", "SetVar \"[a]\" \"3\""}));
-    const std::vector<PumpMode> expected{PumpMode::All, PumpMode::All, PumpMode::EscOnly,
-                                         PumpMode::EscOnly};
+    // Before lines 2 to 5: lines 3 and 4 follow the suspension.
+    const std::vector<PumpMode> expected{PumpMode::All, PumpMode::EscOnly, PumpMode::EscOnly,
+                                         PumpMode::All};
     EXPECT_EQ(host.pumps, expected);
     EXPECT_EQ(host.inputDiscards, 0);
     EXPECT_EQ(host.idleRestarts, 5);
@@ -320,7 +325,7 @@ TEST_F(Runner, TraceShowsOwnerLineNumberAndText) {
         false, -1, "Button1");
     const std::vector<std::string> expected{
         "Button1:1: If \"1\" \"=\" \"2\"", "Button1:4: GoSub \"Sub\"",
-        "Button1/SubroutineAction:1: GotoLine \"Sub\"",
+        "Button1/SubroutineAction:1: GotoLine \"Sub\"", "Button1/SubroutineAction:2: :Sub",
         "Button1/SubroutineAction:3: Return"};
     EXPECT_EQ(host.traceLines, expected);
 }
