@@ -50,7 +50,19 @@ std::filesystem::path ExtractionPath(const Archive& archive, const Entry& entry)
         archive.extractionFolder().empty()) {
         return {};
     }
-    return archive.extractionFolder() / platform::CurrentCodePage().toUtf8(fileName);
+    const std::filesystem::path& folder = archive.extractionFolder();
+    // A file already there in another letter case is the same file, as the
+    // publication would see it; only the matched name is taken from the
+    // mapping, the folder stays the one chosen.
+    if (auto windowsFolder = platform::ToWindowsPath(folder)) {
+        auto host =
+            platform::ToHostPath(platform::WithTrailingBackslash(*windowsFolder) + fileName);
+        auto matched = host.path.filename();
+        if (host.ok() && !matched.empty() && matched != "." && matched != "..") {
+            return folder / matched;
+        }
+    }
+    return folder / platform::CurrentCodePage().toUtf8(fileName);
 }
 
 ExtractResult ExtractEntry(Archive& archive, Entry& entry) {
