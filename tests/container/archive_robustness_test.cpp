@@ -152,6 +152,30 @@ TEST(ArchiveRobustness, DamagedEntriesFailToReadAndExtract) {
     }
 }
 
+TEST(ArchiveRobustness, HighlyCompressedEntriesReadBackWhole) {
+    // Far more than the first buffer sized from the stored size; the larger
+    // one also takes the huge-page allocation.
+    for (std::size_t size : {std::size_t{3} << 20, std::size_t{12} << 20}) {
+        std::vector<std::uint8_t> content(size);
+        for (std::size_t i = 0; i < size; i += 4096) {
+            content[i] = static_cast<std::uint8_t>(i >> 12);
+        }
+        ArchiveWriter writer;
+        EntryToWrite entry;
+        entry.name = "BIG.BIN";
+        entry.content = content;
+        ASSERT_TRUE(writer.add(entry));
+        Archive archive;
+        ASSERT_EQ(OpenArchiveFromMemory(archive, writer.finish({})), kArchiveOk);
+        EXPECT_LT(archive.entries()[0].storedSize, static_cast<std::int32_t>(size / 64));
+        EntryStream stream = OpenEntryStream(archive, "BIG.BIN");
+        ASSERT_EQ(stream.code, kStreamOk) << size;
+        EXPECT_TRUE(
+            std::equal(stream.bytes.begin(), stream.bytes.end(), content.begin(), content.end()))
+            << size;
+    }
+}
+
 TEST(ArchiveRobustness, FailedRawReadLeavesArchiveUsable) {
     const auto bytes = Build(testing::Bytes("abcd"), {{"BAD", 0, 1 << 20, 4}, {"GOOD", 0, 0, 4}});
     Archive archive;
