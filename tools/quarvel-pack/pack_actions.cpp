@@ -210,17 +210,16 @@ int Extract(const ExtractRequest& request, std::ostream& err) {
     }
     std::error_code error;
     fs::create_directories(request.folder, error);
-    archive.setExtractionFolder(request.folder);
     int status = 0;
     for (const container::Entry* entry : chosen) {
         // Entry names are never host paths: only their file-name part is used.
-        const fs::path target = container::ExtractionPath(archive, *entry);
-        if (target.empty()) {
+        const std::string fileName = container::ExtractionFileName(entry->name);
+        if (fileName.empty()) {
             err << "quarvel-pack: entry " << entry->name << " has no usable file name\n";
             status = 1;
             continue;
         }
-        auto result = container::ExtractFileTo(archive, *entry, target);
+        auto result = container::ExtractFileTo(archive, *entry, request.folder / fileName);
         if (!result.done) {
             err << "quarvel-pack: cannot extract " << entry->name << ": "
                 << platform::ErrorCodeText(result.error) << "\n";
