@@ -90,6 +90,29 @@ TEST(ArchiveRobustness, DamagedDirectoryGivesReadFailure) {
     }
 }
 
+TEST(ArchiveRobustness, PublicationCutAtAnyLengthNeverMisbehaves) {
+    ArchiveWriter writer(testing::Bytes("RUNTIME-IMAGE"));
+    for (const char* name : {"RUNTIME.PUB", "C:\\ART\\A.BMP", "B.TXT"}) {
+        EntryToWrite entry;
+        entry.name = name;
+        entry.kind = name[0] == 'C' ? entry_kind::kPicture : 0;
+        entry.content = testing::Bytes(std::string(300, name[0]) + name);
+        writer.add(entry);
+    }
+    DirectoryHeader header;
+    header.splash = "C:\\ART\\A.BMP";
+    const auto whole = writer.finish(header);
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        Archive archive;
+        const int code = OpenArchiveFromMemory(archive, std::span(whole).first(length));
+        ASSERT_TRUE(code == kArchiveOk || code == kArchiveReadFailed) << length;
+        for (const Entry& entry : archive.entries()) {
+            const int stream = OpenEntryStream(archive, entry).code;
+            EXPECT_TRUE(stream == kStreamOk || stream == kStreamFailed) << length;
+        }
+    }
+}
+
 TEST(ArchiveRobustness, UnreadableFilesGiveReadFailure) {
     testing::TempFolder folder;
     Archive archive;
