@@ -2,6 +2,7 @@
 
 #include "container/display_mode.h"
 #include "dialogs/headless_dialogs.h"
+#include "shell/player_options.h"
 #include "shell/run_mode.h"
 #include "shell/work_form.h"
 #include "shell/x11_display_backend.h"
@@ -32,6 +33,7 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
                      options.start.mode == RunMode::Preview ? "preview" : "password change");
         return kExitEnded;
     }
+    SetPlayerOptions({line.headless, line.trace, line.snapshotDir});
     if (line.headless) {
         dialogs::EnableHeadlessDialogs(line.answers);
     }

@@ -7,6 +7,7 @@
 #include "container/single_instance.h"
 #include "dialogs/ask_password.h"
 #include "dialogs/query_box.h"
+#include "imaging/image_view.h"
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
 #include "platform/messages.h"
@@ -18,6 +19,7 @@
 #include "shell/extraction_folder.h"
 #include "shell/folder_drive.h"
 #include "shell/parse_switch.h"
+#include "shell/splash_form.h"
 #include "shell/start_page.h"
 
 #include <QCloseEvent>
@@ -40,6 +42,20 @@ std::int32_t DisplayColors() {
 void Note(const std::string& text) {
     std::fprintf(stderr, "quarvel: %s\n", text.c_str());
 }
+
+// The plain model, moving the splash screen's bar as the loader reads.
+class SplashModel : public pubdef::PublicationModel {
+public:
+    SplashModel(int runMode, TSplashForm* splash) : PublicationModel(runMode), splash_(splash) {}
+    void progress(int percent) override {
+        if (splash_) {
+            splash_->setProgress(percent);
+        }
+    }
+
+private:
+    TSplashForm* splash_;
+};
 
 } // namespace
 
@@ -130,13 +146,15 @@ int TWorkForm::openPublication() {
         }
     }
 
+    showSplash(header.splash);
+
     // Until pages are widgets, the publication is read into a plain model:
     // the window takes its settings, language strings and page names.
     const container::EntryStream definition = container::OpenEntryStream(archive, kDefinitionEntry);
     if (definition.code != container::kStreamOk) {
         return platform::err::DiskReadError;
     }
-    pubdef::PublicationModel model(static_cast<int>(options_.start.mode));
+    SplashModel model(static_cast<int>(options_.start.mode), splash_.get());
     model.settings = settings_;
     pubdef::MemoryTextSource source(definition.bytes);
     if (!pubdef::LoadPublication(source, model).success) {
@@ -151,7 +169,31 @@ int TWorkForm::openPublication() {
     return 0;
 }
 
+void TWorkForm::showSplash(const std::string& pictureName) {
+    if (pictureName.empty()) {
+        return;
+    }
+    const container::EntryStream stream =
+        container::OpenEntryStream(container::PublicationArchive(), pictureName);
+    if (stream.code != container::kStreamOk) {
+        return;
+    }
+    imaging::TQVImageView picture;
+    if (!picture.LoadFromStream(stream.bytes) || picture.BadImage()) {
+        return;
+    }
+    splash_ = std::make_unique<TSplashForm>(picture.Bitmap(), this);
+}
+
+void TWorkForm::closeSplash() {
+    if (splash_) {
+        splash_->finish();
+        splash_.reset();
+    }
+}
+
 void TWorkForm::showLoadFailure(int errorCode) {
+    closeSplash();
     const std::string text = platform::Message(platform::msg::UnableToAccessResourceData) + "\r\r" +
                              platform::ErrorCodeText(errorCode);
     dialogs::QueryBox(applicationTitle_, text, platform::Message(platform::msg::Ok));
@@ -221,6 +263,7 @@ void TWorkForm::showPublication() {
     setWindowTitle(platform::CurrentCodePage().toUnicode(settings_.title));
     sizeWindow();
     show();
+    closeSplash();
     if (blankForm_) {
         blankForm_.reset();
     }
@@ -304,6 +347,7 @@ void TWorkForm::cleanUp() {
         return;
     }
     cleanedUp_ = true;
+    splash_.reset();
     blankForm_.reset();
     container::Archive& archive = container::PublicationArchive();
     if (archive.isOpen()) {

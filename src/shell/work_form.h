@@ -17,6 +17,7 @@
 namespace quarvel::shell {
 
 class TBlankForm;
+class TSplashForm;
 
 struct WorkFormOptions {
     std::filesystem::path executable; // the file whose archive is played (host path)
@@ -65,6 +66,8 @@ protected:
 
 private:
     int openPublication();
+    void showSplash(const std::string& pictureName);
+    void closeSplash();
     void showLoadFailure(int errorCode);
     void chooseExtractionFolder();
     void loadCursors();
@@ -81,6 +84,7 @@ private:
     std::vector<std::string> pageNames_;
     QWidget* pageContainer_ = nullptr;
     std::unique_ptr<TBlankForm> blankForm_;
+    std::unique_ptr<TSplashForm> splash_;
     int startPage_ = 1;
     int exitStatus_ = 0;
     bool startingUp_ = true;
