@@ -63,6 +63,8 @@ public:
     std::size_t userCount() const { return entries_.size(); }
     // Empties the store without notifications (a publication replaced in place).
     void clearSilently();
+    // Removes one user variable without notification.
+    void removeSilently(std::string_view name);
 
     // Publication setting "show errors": writes to [LastError] open the error dialog.
     void setShowErrors(bool show) { showErrors_ = show; }
@@ -79,8 +81,6 @@ public:
 private:
     class Substitution;
 
-    std::string valueOf(std::string_view name, const std::optional<LocalDateTime>& clock,
-                        std::optional<LocalDateTime>& clockCache);
     bool writeSystemVariable(int index, std::string_view name, std::string_view value);
     void notify(std::string_view name, std::string_view value);
     std::string keyOf(std::string_view name) const;
