@@ -94,12 +94,7 @@ CreateResult TWorkForm::create() {
     container::InstallFonts(container::PublicationArchive());
 
     if (!settings_.startPassword.empty()) {
-        const dialogs::PasswordTexts texts{
-            language_[pubdef::L_PWORDTITLE],  language_[pubdef::L_PWORDMSG],
-            language_[pubdef::L_PWORDPROMPT], language_[pubdef::L_PWORDERROR],
-            language_[pubdef::L_OK],          language_[pubdef::L_CANCEL],
-            settings_.alertBoxImage};
-        if (dialogs::AskPassword(settings_.startPassword, texts) !=
+        if (dialogs::AskPassword(settings_.startPassword, passwordTexts()) !=
             dialogs::PasswordOutcome::Accepted) {
             return CreateResult::PasswordRefused;
         }
@@ -306,17 +301,19 @@ void TWorkForm::bringForward() {
     activateWindow();
 }
 
+dialogs::PasswordTexts TWorkForm::passwordTexts() const {
+    return {language_[pubdef::L_PWORDTITLE],  language_[pubdef::L_PWORDMSG],
+            language_[pubdef::L_PWORDPROMPT], language_[pubdef::L_PWORDERROR],
+            language_[pubdef::L_OK],          language_[pubdef::L_CANCEL],
+            settings_.alertBoxImage};
+}
+
 bool TWorkForm::closeQuery() {
     if (vetoesOff_) {
         return true;
     }
     if (!settings_.exitPassword.empty()) {
-        const dialogs::PasswordTexts texts{
-            language_[pubdef::L_PWORDTITLE],  language_[pubdef::L_PWORDMSG],
-            language_[pubdef::L_PWORDPROMPT], language_[pubdef::L_PWORDERROR],
-            language_[pubdef::L_OK],          language_[pubdef::L_CANCEL],
-            settings_.alertBoxImage};
-        if (dialogs::AskPassword(settings_.exitPassword, texts) !=
+        if (dialogs::AskPassword(settings_.exitPassword, passwordTexts()) !=
             dialogs::PasswordOutcome::Accepted) {
             return false;
         }

@@ -4,6 +4,7 @@
 // and the start page, hosts the page container, and at the end cleans up what
 // the run left (extracted files, fonts, display mode).
 
+#include "dialogs/ask_password.h"
 #include "pubdef/language_strings.h"
 #include "pubdef/publication_settings.h"
 #include "shell/run_mode.h"
@@ -71,6 +72,7 @@ private:
     void showLoadFailure(int errorCode);
     void chooseExtractionFolder();
     void loadCursors();
+    dialogs::PasswordTexts passwordTexts() const;
     bool closeQuery();
     void sizeWindow();
     void bringForward();
