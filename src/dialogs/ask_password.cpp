@@ -1,5 +1,6 @@
 #include "dialogs/ask_password.h"
 
+#include "dialogs/dialog_font.h"
 #include "dialogs/headless_dialogs.h"
 #include "dialogs/query_box.h"
 #include "platform/codepage.h"
@@ -24,6 +25,7 @@ PasswordOutcome AskPassword(std::string_view expected, const PasswordTexts& text
     } else if (QApplication::instance() != nullptr) {
         QInputDialog dialog(QApplication::activeWindow());
         dialog.setWindowTitle(title);
+        dialog.setFont(DialogFont());
         dialog.setLabelText(message + u'\n' + codePage.toUnicode(texts.prompt));
         dialog.setTextEchoMode(QLineEdit::Password);
         dialog.setOkButtonText(codePage.toUnicode(texts.ok));

@@ -6,6 +6,7 @@
 #include "container/fonts.h"
 #include "container/single_instance.h"
 #include "dialogs/ask_password.h"
+#include "dialogs/dialog_font.h"
 #include "dialogs/query_box.h"
 #include "imaging/image_view.h"
 #include "platform/codepage.h"
@@ -88,6 +89,8 @@ CreateResult TWorkForm::create() {
         return CreateResult::Failed;
     }
     applicationTitle_ = settings_.title;
+    dialogs::SetDialogFont({settings_.customFontName, settings_.customFontSize,
+                            settings_.customFontStyle, settings_.customCharset});
 
     chooseExtractionFolder();
     loadCursors();
