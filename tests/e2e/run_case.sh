@@ -55,7 +55,7 @@ if [[ -d $case_dir/pub ]]; then
   "$pack" -o "$pub" --runtime "$quarvel" "${options[@]}" "$case_dir/pub/RUNTIME.PUB" "${files[@]}" \
     || fail "packing failed"
 elif [[ -f $case_dir/publication.hex ]]; then
-  sed -e 's/#.*//' "$case_dir/publication.hex" | xxd -r -p >"$pub"
+  perl -ne 's/#.*//; s/\s+//g; print pack("H*", $_)' "$case_dir/publication.hex" >"$pub"
 fi
 
 args=()
