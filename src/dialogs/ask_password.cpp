@@ -22,7 +22,7 @@ PasswordOutcome AskPassword(std::string_view expected, const PasswordTexts& text
         PrintHeadlessDialog(title, message,
                             codePage.toUnicode(texts.ok) + u'|' + codePage.toUnicode(texts.cancel));
         entry = TakeAnswer();
-    } else if (QApplication::instance() != nullptr) {
+    } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
         QInputDialog dialog(QApplication::activeWindow());
         dialog.setWindowTitle(title);
         dialog.setFont(DialogFont());

@@ -35,7 +35,8 @@ QFont DialogFont() {
     if (Current()) {
         return *Current();
     }
-    return QApplication::instance() ? QApplication::font() : QFont();
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::font()
+                                                                     : QFont();
 }
 
 } // namespace quarvel::dialogs

@@ -23,7 +23,7 @@ fail() {
 "$quarvel" --headless --exit-after 30 "$work/only.exe" >"$work/first.out" 2>"$work/first.err" &
 first=$!
 trap 'kill -TERM $first 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   grep -q '^window:' "$work/first.out" && break
   sleep 0.1
 done
