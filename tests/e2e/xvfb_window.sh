@@ -2,7 +2,8 @@
 # Plays publications in a virtual X server and checks what a real display
 # shows: the demo's window caption is its TITLE and its client area the page
 # size; a display mode the server offers is switched to (and back at exit),
-# one it does not offer is only noted.
+# one it does not offer is only noted; a file that cannot be played shows the
+# message box, and pressing its button ends the run with status 1.
 #
 #   xvfb_window.sh QUARVEL QUARVEL_PACK TOUR RUNTIME.PUB WORK_DIR
 set -euo pipefail
@@ -41,10 +42,18 @@ echo "same mode: status $status"
 status=0
 "$QUARVEL" --exit-after 0.5 "$NONE" 2>"$WORK/none.stderr" || status=$?
 echo "no such mode: status $status"
+"$QUARVEL" "$WORK/absent.exe" &
+player=$!
+id=$(timeout 15 xdotool search --sync --onlyvisible --name '^absent$' | head -1)
+xdotool windowfocus --sync "$id"
+xdotool key space
+status=0
+wait "$player" || status=$?
+echo "message box: status $status"
 INSIDE
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
-expected=$(printf '%s\nWidth %s\nHeight %s\nsame mode: status 3\nno such mode: status 3\n' \
+expected=$(printf '%s\nWidth %s\nHeight %s\nsame mode: status 3\nno such mode: status 3\nmessage box: status 1\n' \
   "$title" "$width" "$height")
 ok=1
 if [[ $(cat "$work/report") != "$expected" ]]; then
