@@ -79,7 +79,7 @@ CreateResult TWorkForm::create() {
     // Slot 3 holds the move cursor for the whole process.
     container::PublicationCursors().set(container::kMoveCursorSlot, QCursor(Qt::SizeAllCursor));
 
-    // The master page and the splash screen come with the page layer.
+    // The master page comes with the page layer.
     const int errorCode = openPublication();
     if (errorCode == -1) {
         return CreateResult::AnotherCopy;
@@ -88,7 +88,10 @@ CreateResult TWorkForm::create() {
         showLoadFailure(errorCode);
         return CreateResult::Failed;
     }
-    applicationTitle_ = settings_.title;
+    // Without a TITLE the executable's name stays the title.
+    if (!settings_.title.empty()) {
+        applicationTitle_ = settings_.title;
+    }
     dialogs::SetDialogFont({settings_.customFontName, settings_.customFontSize,
                             settings_.customFontStyle, settings_.customCharset});
 
@@ -258,7 +261,7 @@ void TWorkForm::showPublication() {
                                      return 0;
                                  });
 
-    setWindowTitle(platform::CurrentCodePage().toUnicode(settings_.title));
+    setWindowTitle(platform::CurrentCodePage().toUnicode(applicationTitle_));
     sizeWindow();
     show();
     closeSplash();
