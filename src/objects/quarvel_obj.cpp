@@ -444,6 +444,9 @@ void TQuarvelObj::DrawShape(QPainter& painter, const Pen& pen, const Fill& fill)
 void TQuarvelObj::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // Shapes may reach past the edges (an outline-less rectangle starts one
+    // pixel outside); nothing shows outside the object's own window.
+    painter.setClipRect(rect(), Qt::IntersectClip);
     PaintObject(painter);
     paintContent(painter);
 }
