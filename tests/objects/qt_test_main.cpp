@@ -1,9 +1,10 @@
 // Runs the tests inside a QApplication (widgets need one; tests run with the
 // offscreen platform).
 #include <QApplication>
-#include <QDir>
-#include <cstdlib>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     // Test discovery runs the binary without the test environment.
@@ -11,8 +12,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        char folder[] = "/tmp/quarvel-test-XXXXXX"; // created with mode 0700
-        if (mkdtemp(folder) != nullptr) {
+        // One private folder per user, shared by every test run.
+        const QByteArray folder = "/tmp/quarvel-test-runtime-" + QByteArray::number(getuid());
+        if (mkdir(folder.constData(), 0700) == 0 || errno == EEXIST) {
             qputenv("XDG_RUNTIME_DIR", folder);
         }
     }
