@@ -32,10 +32,9 @@ public:
 } // namespace
 
 TQuarvelObj::TQuarvelObj(QWidget* parent) : QWidget(parent), fillColor_(kColorButtonFace) {
+    // Not a tab stop, no background of its own, no mouse tracking: Qt's
+    // defaults for a plain widget.
     setAttribute(Qt::WA_NoSystemBackground);
-    setAutoFillBackground(false);
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(false);
 }
 
 TQuarvelObj::~TQuarvelObj() = default;
