@@ -7,7 +7,8 @@
 #include "platform/byte_writer.h"
 
 #include <QBuffer>
-
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace quarvel::imaging {
@@ -96,8 +97,8 @@ TEST(BmpFixtures, PixelDataLimitsAndOddTables) {
         bool loads;
     };
     const Case cases[] = {
-        {"index past the table is black",
-         Bitmap(2, 1, 8, 0, {kRed}, {0x00, 0x05, 0x00, 0x00}), true},
+        {"index past the table is black", Bitmap(2, 1, 8, 0, {kRed}, {0x00, 0x05, 0x00, 0x00}),
+         true},
         {"last row without its padding", Bitmap(2, 2, 8, 0, {kRed}, {0, 0, 0, 0, 0, 0}), true},
         {"rows cut short", Bitmap(2, 2, 8, 0, {kRed}, {0, 0, 0, 0, 0}), false},
         {"rle8 in a 24-bit file", Bitmap(2, 1, 24, 1, {}, {0, 1}), false},
@@ -136,12 +137,12 @@ TEST(BmpFixtures, BitFieldChannelsScaleToFullRange) {
 // "GIF89a", a 2-entry black-and-white global table, a control extension
 // making index 0 transparent, one 1 x 1 frame of index 0.
 const std::vector<std::uint8_t> kTinyGif = {
-    'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, // logical screen 1 x 1
-    0x80, 0, 0,                               // global table of 2 entries, background 0
-    0xFF, 0xFF, 0xFF, 0, 0, 0,                // white, black
-    0x21, 0xF9, 4, 0x01, 10, 0, 0, 0,         // control: transparent index 0, 100 ms
-    0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,          // frame at 0,0, 1 x 1, no local table
-    2, 2, 0x44, 0x01, 0,                      // code size 2: clear, 0, end
+    'G',  'I',  'F',  '8',  '9', 'a', 1, 0, 1, 0, // logical screen 1 x 1
+    0x80, 0,    0,                                // global table of 2 entries, background 0
+    0xFF, 0xFF, 0xFF, 0,    0,   0,               // white, black
+    0x21, 0xF9, 4,    0x01, 10,  0,   0, 0,       // control: transparent index 0, 100 ms
+    0x2C, 0,    0,    0,    0,   1,   0, 1, 0, 0, // frame at 0,0, 1 x 1, no local table
+    2,    2,    0x44, 0x01, 0,                    // code size 2: clear, 0, end
     0x3B,
 };
 
@@ -169,10 +170,8 @@ TEST(GifFixtures, DamagedFilesKeepWhatCanBeRead) {
     auto huge = kTinyGif;
     huge[32] = 0xFF, huge[33] = 0xFF, huge[34] = 0xFF, huge[35] = 0xFF; // 65535 x 65535
     const Case cases[] = {
-        {"no trailer", withoutTrailer, true},
-        {"cut inside the LZW data", cutInData, true},
-        {"no frame at all", noFrame, false},
-        {"code size 12 decodes nothing", badCodeSize, true},
+        {"no trailer", withoutTrailer, true}, {"cut inside the LZW data", cutInData, true},
+        {"no frame at all", noFrame, false},  {"code size 12 decodes nothing", badCodeSize, true},
         {"frame too large", huge, false},
     };
     for (const auto& c : cases) {
@@ -241,6 +240,35 @@ TEST(DecoderLimits, OversizedPicturesAreRefusedBeforeDecoding) {
     view.SetLimits(small);
     EXPECT_FALSE(view.LoadFromStream(bmp));
     EXPECT_TRUE(view.BadImage());
+}
+
+} // namespace
+} // namespace quarvel::imaging
+
+namespace quarvel::imaging {
+namespace {
+
+// Every seed of the recognition fuzz corpus, cut at several lengths, loads
+// or shows the placeholder (under the sanitizers: without touching bytes
+// past the end).
+TEST(DamagedFiles, TruncatedSeedsLoadOrShowThePlaceholder) {
+    const auto folder =
+        std::filesystem::path(QUARVEL_SOURCE_DIR) / "fuzz/corpus/imaging_recognition";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                              std::istreambuf_iterator<char>()};
+        ++files;
+        for (std::size_t length :
+             {bytes.size() / 4, bytes.size() / 2, bytes.size() * 3 / 4, bytes.size() - 1}) {
+            TQVImageView view;
+            const bool loaded =
+                view.LoadFromStream(std::span(bytes).first(std::min(length, bytes.size())));
+            EXPECT_NE(loaded, view.BadImage()) << entry.path() << " cut at " << length;
+        }
+    }
+    EXPECT_GT(files, 0);
 }
 
 } // namespace
