@@ -1,0 +1,537 @@
+#include "imaging/tiff_decoder.h"
+
+#include "imaging/ccitt_decoder.h"
+#include "imaging/decoder_registry.h"
+#include "imaging/packbits.h"
+#include "imaging/tiff_directory.h"
+#include "imaging/tiff_lzw.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace quarvel::imaging {
+namespace {
+
+enum Compression : int {
+    kNone = 1,
+    kModifiedHuffman = 2,
+    kGroup3 = 3,
+    kGroup4 = 4,
+    kLzw = 5,
+    kPackBits = 32773,
+};
+
+enum Photometric : int {
+    kWhiteIsZero = 0,
+    kBlackIsZero = 1,
+    kRgb = 2,
+    kPalette = 3,
+    kSeparated = 5,
+};
+
+// How much one byte of coded data can grow at most; a strip list that
+// cannot fill the picture is refused before its memory is allocated.
+std::uint64_t MaximumExpansion(int compression) {
+    switch (compression) {
+    case kNone:
+        return 1;
+    case kPackBits:
+        return 64; // two bytes give at most 128
+    case kLzw:
+        return 2731; // one 12-bit code gives at most 4096 bytes
+    default:
+        return 1 << 16; // fax rows: one bit can close a whole row
+    }
+}
+
+int ChannelsNeeded(const TiffDirectory& d) {
+    switch (d.photometric) {
+    case kWhiteIsZero:
+    case kBlackIsZero:
+    case kPalette:
+        return 1;
+    case kRgb:
+        return 3;
+    case kSeparated:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+bool IsBilevel(const TiffDirectory& d) {
+    return d.bitsPerSample == 1 && d.samplesPerPixel == 1 &&
+           (d.photometric == kWhiteIsZero || d.photometric == kBlackIsZero);
+}
+
+bool Readable(const TiffDirectory& d) {
+    if (d.tiled || d.mixedBitsPerSample || (d.sampleFormat != 1 && d.sampleFormat != 0)) {
+        return false;
+    }
+    const int bits = d.bitsPerSample;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16) {
+        return false;
+    }
+    const int channels = ChannelsNeeded(d);
+    if (channels == 0 || d.samplesPerPixel < channels) {
+        return false;
+    }
+    switch (d.compression) {
+    case kNone:
+    case kLzw:
+    case kPackBits:
+        break;
+    case kModifiedHuffman:
+    case kGroup3:
+    case kGroup4:
+        if (bits != 1 || d.samplesPerPixel != 1) {
+            return false;
+        }
+        break;
+    default:
+        return false;
+    }
+    if (d.predictor != 1 && !(d.predictor == 2 && (bits == 8 || bits == 16))) {
+        return false;
+    }
+    if (d.photometric == kPalette &&
+        (bits > 8 || d.colorMap.size() < 3 * (std::size_t{1} << bits))) {
+        return false;
+    }
+    if (d.photometric == kRgb && bits < 8) {
+        return false;
+    }
+    if (d.photometric == kSeparated && (d.inkSet != 1 || bits != 8)) {
+        return false;
+    }
+    return true;
+}
+
+int ToDpi(double value, int unit) {
+    if (!(value > 0) || !std::isfinite(value) || value > 1e6) {
+        return 96;
+    }
+    const double dpi = unit == 3 ? value * 2.54 : value;
+    return std::max(1, static_cast<int>(std::lround(dpi)));
+}
+
+void Describe(const TiffDirectory& d, TIOParamsVals& params) {
+    params.width = static_cast<int>(std::min<std::uint32_t>(d.width, 0x7FFFFFFF));
+    params.height = static_cast<int>(std::min<std::uint32_t>(d.height, 0x7FFFFFFF));
+    params.bitsPerSample = d.bitsPerSample;
+    params.samplesPerPixel = d.samplesPerPixel;
+    if (d.xResolution > 0) {
+        params.dpiX = ToDpi(d.xResolution, d.resolutionUnit);
+    }
+    if (d.yResolution > 0) {
+        params.dpiY = ToDpi(d.yResolution, d.resolutionUnit);
+    }
+    params.palette.clear();
+    if (d.photometric == kPalette && d.bitsPerSample <= 8) {
+        const std::size_t entries = std::size_t{1} << d.bitsPerSample;
+        if (d.colorMap.size() >= 3 * entries) {
+            for (std::size_t i = 0; i < entries; ++i) {
+                params.palette.push_back(qRgb(d.colorMap[i] >> 8, d.colorMap[entries + i] >> 8,
+                                              d.colorMap[2 * entries + i] >> 8));
+            }
+        }
+    }
+    params.tiff.compression = d.compression;
+    params.tiff.photometric = d.photometric;
+    params.tiff.planarConfiguration = d.planarConfiguration;
+    params.tiff.documentName = d.documentName;
+    params.tiff.imageDescription = d.imageDescription;
+    params.tiff.pageName = d.pageName;
+    params.tiff.x = d.xPosition;
+    params.tiff.y = d.yPosition;
+    params.tiff.software = d.software;
+}
+
+std::uint8_t ReverseBits(std::uint8_t b) {
+    b = static_cast<std::uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+    b = static_cast<std::uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
+    b = static_cast<std::uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
+    return b;
+}
+
+struct Plane {
+    std::vector<std::uint8_t> bytes;
+    std::size_t rowBytes = 0;
+    int samples = 1; // samples per pixel stored in this plane
+};
+
+class StripReader {
+public:
+    StripReader(std::span<const std::uint8_t> file, const TiffDirectory& d) : file_(file), d_(d) {}
+
+    // The coded bytes of strip `index`, clipped to the file.
+    std::span<const std::uint8_t> strip(std::size_t index) const {
+        const std::uint64_t offset = d_.stripOffsets[index];
+        if (offset >= file_.size()) {
+            return {};
+        }
+        std::uint64_t count = index < d_.stripByteCounts.size() ? d_.stripByteCounts[index] : 0;
+        if (count == 0) {
+            count = file_.size() - offset; // missing counts: read to the end
+        }
+        count = std::min<std::uint64_t>(count, file_.size() - offset);
+        return file_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
+    }
+
+private:
+    std::span<const std::uint8_t> file_;
+    const TiffDirectory& d_;
+};
+
+bool DecodeStrip(const TiffDirectory& d, std::span<const std::uint8_t> coded, int width, int rows,
+                 std::size_t rowBytes, std::span<std::uint8_t> out) {
+    std::vector<std::uint8_t> reversed;
+    if (d.fillOrder == 2) {
+        reversed.assign(coded.begin(), coded.end());
+        for (auto& b : reversed) {
+            b = ReverseBits(b);
+        }
+        coded = reversed;
+    }
+    switch (d.compression) {
+    case kNone:
+        if (coded.size() < out.size()) {
+            return false;
+        }
+        std::memcpy(out.data(), coded.data(), out.size());
+        return true;
+    case kLzw:
+        return DecodeTiffLzw(coded, out);
+    case kPackBits:
+        return DecodePackBits(coded, out);
+    case kModifiedHuffman:
+    case kGroup3:
+    case kGroup4: {
+        FaxParameters fax;
+        fax.width = width;
+        fax.coding = d.compression == kModifiedHuffman ? FaxCoding::ModifiedHuffman
+                     : d.compression == kGroup3        ? FaxCoding::Group3
+                                                       : FaxCoding::Group4;
+        fax.twoDimensional = (d.t4Options & 1) != 0;
+        return DecodeFax(coded, fax, rows, out, rowBytes);
+    }
+    default:
+        return false;
+    }
+}
+
+void UndoPrediction(Plane& plane, int height, int bits, bool bigEndian) {
+    const std::size_t step = static_cast<std::size_t>(plane.samples);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = plane.bytes.data() + plane.rowBytes * static_cast<std::size_t>(y);
+        if (bits == 8) {
+            for (std::size_t i = step; i < plane.rowBytes; ++i) {
+                row[i] = static_cast<std::uint8_t>(row[i] + row[i - step]);
+            }
+            continue;
+        }
+        const std::size_t count = plane.rowBytes / 2;
+        auto get = [&](std::size_t i) -> std::uint16_t {
+            return bigEndian ? static_cast<std::uint16_t>(row[2 * i] << 8 | row[2 * i + 1])
+                             : static_cast<std::uint16_t>(row[2 * i + 1] << 8 | row[2 * i]);
+        };
+        auto put = [&](std::size_t i, std::uint16_t v) {
+            const auto high = static_cast<std::uint8_t>(v >> 8);
+            const auto low = static_cast<std::uint8_t>(v);
+            row[2 * i] = bigEndian ? high : low;
+            row[2 * i + 1] = bigEndian ? low : high;
+        };
+        for (std::size_t i = step; i < count; ++i) {
+            put(i, static_cast<std::uint16_t>(get(i) + get(i - step)));
+        }
+    }
+}
+
+// Reads sample `index` of a row of packed samples and scales it to 8 bits.
+class SampleScaler {
+public:
+    // 16-bit grey keeps the high byte; 16-bit colour rounds to the nearest
+    // 8-bit value (the two rules libtiff's RGBA reading applies).
+    SampleScaler(int bits, bool bigEndian, bool invert, bool roundWide)
+        : bits_(bits), bigEndian_(bigEndian), roundWide_(roundWide) {
+        const int maximum = bits >= 8 ? 255 : (1 << bits) - 1;
+        for (int v = 0; v <= maximum; ++v) {
+            const int scaled = v * 255 / maximum;
+            map_[static_cast<std::size_t>(v)] =
+                static_cast<std::uint8_t>(invert ? 255 - scaled : scaled);
+        }
+    }
+
+    std::uint32_t raw(const std::uint8_t* row, std::size_t index) const {
+        switch (bits_) {
+        case 1:
+            return (row[index >> 3] >> (7 - (index & 7))) & 1;
+        case 2:
+            return (row[index >> 2] >> (6 - 2 * (index & 3))) & 3;
+        case 4:
+            return (row[index >> 1] >> (4 * (1 - (index & 1)))) & 15;
+        case 8:
+            return row[index];
+        default:
+            return bigEndian_ ? (row[2 * index] << 8 | row[2 * index + 1])
+                              : (row[2 * index + 1] << 8 | row[2 * index]);
+        }
+    }
+
+    std::uint8_t scaled(const std::uint8_t* row, std::size_t index) const {
+        const std::uint32_t v = raw(row, index);
+        if (bits_ != 16) {
+            return map_[v];
+        }
+        return roundWide_ ? static_cast<std::uint8_t>((v * 255 + 32767) / 65535) : map_[v >> 8];
+    }
+
+private:
+    int bits_;
+    bool bigEndian_;
+    bool roundWide_;
+    std::array<std::uint8_t, 256> map_{};
+};
+
+QImage ToBilevel(const TiffDirectory& d, const Plane& plane, const DecodeLimits& limits) {
+    QImage image = AllocateImage(d.width, d.height, QImage::Format_Mono, limits);
+    if (image.isNull()) {
+        return image;
+    }
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    image.setColorTable(d.photometric == kWhiteIsZero ? QList<QRgb>{white, black}
+                                                      : QList<QRgb>{black, white});
+    for (std::uint32_t y = 0; y < d.height; ++y) {
+        std::memcpy(image.scanLine(static_cast<int>(y)), plane.bytes.data() + plane.rowBytes * y,
+                    plane.rowBytes);
+    }
+    return image;
+}
+
+QImage ToRgb(const TiffDirectory& d, const std::vector<Plane>& planes, bool planar, bool bigEndian,
+             const DecodeLimits& limits) {
+    QImage image = AllocateImage(d.width, d.height, QImage::Format_RGB888, limits);
+    if (image.isNull()) {
+        return image;
+    }
+    const std::size_t step = planar ? 1 : static_cast<std::size_t>(d.samplesPerPixel);
+    const SampleScaler scaler(d.bitsPerSample, bigEndian, d.photometric == kWhiteIsZero,
+                              d.photometric == kRgb);
+    const int width = static_cast<int>(d.width);
+
+    // Palette colours: a map whose values all fit in 8 bits was written by a
+    // program that got the 16-bit rule wrong; its values are taken as they are.
+    std::vector<QRgb> colours;
+    if (d.photometric == kPalette) {
+        const std::size_t entries = std::size_t{1} << d.bitsPerSample;
+        const bool eightBit = std::all_of(d.colorMap.begin(), d.colorMap.begin() + 3 * entries,
+                                          [](std::uint16_t v) { return v < 256; });
+        const int shift = eightBit ? 0 : 8;
+        for (std::size_t i = 0; i < entries; ++i) {
+            colours.push_back(qRgb(d.colorMap[i] >> shift, d.colorMap[entries + i] >> shift,
+                                   d.colorMap[2 * entries + i] >> shift));
+        }
+    }
+
+    for (int y = 0; y < static_cast<int>(d.height); ++y) {
+        auto row = [&](int channel) {
+            const Plane& p = planes[planar ? static_cast<std::size_t>(channel) : 0];
+            return p.bytes.data() + p.rowBytes * static_cast<std::size_t>(y);
+        };
+        auto index = [&](int x, int channel) {
+            return static_cast<std::size_t>(x) * step +
+                   (planar ? 0 : static_cast<std::size_t>(channel));
+        };
+        std::uint8_t* out = image.scanLine(y);
+        switch (d.photometric) {
+        case kWhiteIsZero:
+        case kBlackIsZero: {
+            const std::uint8_t* grey = row(0);
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t v = scaler.scaled(grey, index(x, 0));
+                out[0] = out[1] = out[2] = v;
+                out += 3;
+            }
+            break;
+        }
+        case kPalette: {
+            const std::uint8_t* indices = row(0);
+            for (int x = 0; x < width; ++x) {
+                const QRgb c = colours[scaler.raw(indices, index(x, 0))];
+                out[0] = static_cast<std::uint8_t>(qRed(c));
+                out[1] = static_cast<std::uint8_t>(qGreen(c));
+                out[2] = static_cast<std::uint8_t>(qBlue(c));
+                out += 3;
+            }
+            break;
+        }
+        case kRgb: {
+            const std::uint8_t* red = row(0);
+            const std::uint8_t* green = row(1);
+            const std::uint8_t* blue = row(2);
+            if (!planar && d.bitsPerSample == 8 && d.samplesPerPixel == 3) {
+                std::memcpy(out, red, static_cast<std::size_t>(width) * 3);
+                break;
+            }
+            for (int x = 0; x < width; ++x) {
+                out[0] = scaler.scaled(red, index(x, 0));
+                out[1] = scaler.scaled(green, index(x, 1));
+                out[2] = scaler.scaled(blue, index(x, 2));
+                out += 3;
+            }
+            break;
+        }
+        case kSeparated: {
+            for (int x = 0; x < width; ++x) {
+                const int k = 255 - static_cast<int>(scaler.raw(row(3), index(x, 3)));
+                for (int c = 0; c < 3; ++c) {
+                    const int ink = static_cast<int>(scaler.raw(row(c), index(x, c)));
+                    out[c] = static_cast<std::uint8_t>(k * (255 - ink) / 255);
+                }
+                out += 3;
+            }
+            break;
+        }
+        default:
+            return {};
+        }
+    }
+    return image;
+}
+
+std::optional<DecodedFrame> DecodeDirectory(const TiffFile& file, const TiffDirectory& d,
+                                            const DecodeLimits& limits) {
+    if (!Readable(d) || !FitsLimits(d.width, d.height, limits)) {
+        return std::nullopt;
+    }
+    const int width = static_cast<int>(d.width);
+    const int height = static_cast<int>(d.height);
+    const bool planar = d.planarConfiguration == 2 && d.samplesPerPixel > 1;
+    const std::size_t planeCount = planar ? static_cast<std::size_t>(ChannelsNeeded(d)) : 1;
+    const int samplesInPlane = planar ? 1 : d.samplesPerPixel;
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(width) * static_cast<std::size_t>(samplesInPlane) *
+             static_cast<std::size_t>(d.bitsPerSample) +
+         7) /
+        8;
+    const std::uint32_t rowsPerStrip =
+        d.rowsPerStrip == 0 ? d.height : std::min(d.rowsPerStrip, d.height);
+    const std::size_t stripsPerPlane = (d.height + rowsPerStrip - 1) / rowsPerStrip;
+    if (d.stripOffsets.size() < stripsPerPlane * planeCount) {
+        return std::nullopt;
+    }
+    const StripReader strips(file.data(), d);
+    for (std::size_t p = 0; p < planeCount; ++p) {
+        std::uint64_t coded = 0;
+        for (std::size_t s = 0; s < stripsPerPlane; ++s) {
+            coded += strips.strip(p * stripsPerPlane + s).size();
+        }
+        if (coded * MaximumExpansion(d.compression) < rowBytes * d.height) {
+            return std::nullopt;
+        }
+    }
+
+    std::vector<Plane> planes(planeCount);
+    try {
+        for (auto& plane : planes) {
+            plane.rowBytes = rowBytes;
+            plane.samples = samplesInPlane;
+            plane.bytes.assign(rowBytes * d.height, 0);
+        }
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    for (std::size_t p = 0; p < planeCount; ++p) {
+        for (std::size_t s = 0; s < stripsPerPlane; ++s) {
+            const std::uint32_t firstRow = static_cast<std::uint32_t>(s) * rowsPerStrip;
+            const int rows = static_cast<int>(std::min(rowsPerStrip, d.height - firstRow));
+            auto out = std::span(planes[p].bytes)
+                           .subspan(rowBytes * firstRow, rowBytes * static_cast<std::size_t>(rows));
+            if (!DecodeStrip(d, strips.strip(p * stripsPerPlane + s), width, rows, rowBytes, out)) {
+                return std::nullopt;
+            }
+        }
+        if (d.predictor == 2) {
+            UndoPrediction(planes[p], height, d.bitsPerSample, file.bigEndian());
+        }
+    }
+
+    DecodedFrame frame;
+    frame.image = IsBilevel(d) ? ToBilevel(d, planes[0], limits)
+                               : ToRgb(d, planes, planar, file.bigEndian(), limits);
+    if (frame.image.isNull()) {
+        return std::nullopt;
+    }
+    const TiffDirectory& dir = d;
+    const int dpiX = dir.xResolution > 0 ? ToDpi(dir.xResolution, dir.resolutionUnit) : 96;
+    const int dpiY = dir.yResolution > 0 ? ToDpi(dir.yResolution, dir.resolutionUnit) : 96;
+    frame.image.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / 0.0254)));
+    frame.image.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / 0.0254)));
+    return frame;
+}
+
+class TiffDecoder final : public ImageDecoder {
+public:
+    TiffDecoder(TiffFile file, TiffDirectory first, const DecodeLimits& limits)
+        : file_(std::move(file)), first_(std::move(first)), limits_(limits) {}
+
+    ImageFormat format() const override { return ImageFormat::Tiff; }
+    QSize size() const override {
+        return {static_cast<int>(std::min<std::uint32_t>(first_.width, 0x7FFFFFFF)),
+                static_cast<int>(std::min<std::uint32_t>(first_.height, 0x7FFFFFFF))};
+    }
+    int frameCount() const override { return file_.directoryCount(); }
+
+    bool describe(int index, TIOParamsVals& params) const override {
+        const auto dir = index == 0 ? std::optional(first_) : file_.directory(index);
+        if (!dir) {
+            return false;
+        }
+        Describe(*dir, params);
+        params.imageCount = file_.directoryCount();
+        return true;
+    }
+
+    std::optional<DecodedFrame> frame(int index) override {
+        const auto dir = index == 0 ? std::optional(first_) : file_.directory(index);
+        if (!dir) {
+            return std::nullopt;
+        }
+        return DecodeDirectory(file_, *dir, limits_);
+    }
+
+private:
+    TiffFile file_;
+    TiffDirectory first_;
+    DecodeLimits limits_;
+};
+
+bool SniffTiff(std::span<const std::uint8_t> data) {
+    return data.size() >= 4 &&
+           ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
+            (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42));
+}
+
+const DecoderRegistration kRegistration({ImageFormat::Tiff, "tiff", &OpenTiffDecoder, &SniffTiff});
+
+} // namespace
+
+std::unique_ptr<ImageDecoder> OpenTiffDecoder(std::span<const std::uint8_t> data,
+                                              const DecodeLimits& limits) {
+    auto file = TiffFile::Open(data);
+    if (!file) {
+        return nullptr;
+    }
+    auto first = file->directory(0);
+    if (!first) {
+        return nullptr;
+    }
+    return std::make_unique<TiffDecoder>(std::move(*file), std::move(*first), limits);
+}
+
+} // namespace quarvel::imaging
