@@ -1,9 +1,8 @@
 #include "reference_tools.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace quarvel::imaging::reference {
