@@ -82,9 +82,7 @@ public:
     std::int32_t i32be() { return static_cast<std::int32_t>(u32be()); }
 
     // Reads without moving; fails like the moving reads.
-    std::uint8_t peekU8() const {
-        return remaining() >= 1 ? data_[position_] : std::uint8_t{0};
-    }
+    std::uint8_t peekU8() const { return remaining() >= 1 ? data_[position_] : std::uint8_t{0}; }
 
 private:
     template <typename T>

@@ -1,0 +1,557 @@
+#include "engine/expression.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+namespace quarvel::engine {
+namespace {
+
+// The function table, in the order the scanner tries the names.
+enum class Function { Abs, Atan, Cos, Exp, Ln, Round, Sin, Sqrt, Sqr, Trunc, Frac };
+constexpr std::array<std::string_view, 11> kFunctionNames = {
+    "ABS", "ATAN", "COS", "EXP", "LN", "ROUND", "SIN", "SQRT", "SQR", "TRUNC", "FRAC"};
+
+enum class TokenKind { Plus, Minus, Times, Divide, Power, Open, Close, Number, Name, End, Bad };
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    double value = 0;
+    Function function = Function::Abs;
+};
+
+// Reads a number's characters as written ("." is the decimal point here;
+// the text was normalised before scanning). Fails on two points, a bare
+// exponent mark or a value outside the double's range.
+bool ConvertNumber(std::string_view text, double& value) {
+    std::string normal;
+    if (text.front() == '.')
+        normal.push_back('0');
+    normal.append(text);
+    std::size_t mark = normal.find('E');
+    std::string_view mantissa = std::string_view(normal).substr(0, mark);
+    if (mantissa.find('.') != mantissa.rfind('.'))
+        return false;
+    bool negativeExponent = false;
+    if (mark != std::string::npos) {
+        std::string_view exponent = std::string_view(normal).substr(mark + 1);
+        if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
+            negativeExponent = exponent.front() == '-';
+            exponent.remove_prefix(1);
+        }
+        if (exponent.empty())
+            return false;
+    }
+    const char* begin = normal.data();
+    const char* end = begin + normal.size();
+    auto [stop, error] = std::from_chars(begin, end, value);
+    if (stop != end)
+        return false;
+    if (error == std::errc::result_out_of_range) {
+        if (!negativeExponent)
+            return false;
+        value = 0; // too small for a double: it reads as zero
+        return true;
+    }
+    return error == std::errc();
+}
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+
+    Token next() {
+        while (pos_ < text_.size() && text_[pos_] == ' ')
+            ++pos_;
+        Token token;
+        if (pos_ >= text_.size())
+            return token;
+        char c = text_[pos_];
+        if ((c >= '0' && c <= '9') || c == '.')
+            return number();
+        if (c >= 'A' && c <= 'Z')
+            return name();
+        ++pos_;
+        switch (c) {
+        case '+':
+            token.kind = TokenKind::Plus;
+            break;
+        case '-':
+            token.kind = TokenKind::Minus;
+            break;
+        case '*':
+            token.kind = TokenKind::Times;
+            break;
+        case '/':
+            token.kind = TokenKind::Divide;
+            break;
+        case '^':
+            token.kind = TokenKind::Power;
+            break;
+        case '(':
+            token.kind = TokenKind::Open;
+            break;
+        case ')':
+            token.kind = TokenKind::Close;
+            break;
+        default:
+            token.kind = TokenKind::Bad;
+            break;
+        }
+        return token;
+    }
+
+private:
+    Token number() {
+        std::size_t start = pos_;
+        while (pos_ < text_.size() &&
+               ((text_[pos_] >= '0' && text_[pos_] <= '9') || text_[pos_] == '.'))
+            ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == 'E') {
+            ++pos_;
+            if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-'))
+                ++pos_;
+            for (int digits = 0;
+                 digits < 3 && pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
+                 ++digits)
+                ++pos_;
+        }
+        std::string_view text = text_.substr(start, pos_ - start);
+        Token token;
+        if (text == "." || !ConvertNumber(text, token.value)) {
+            token.kind = TokenKind::Bad;
+            return token;
+        }
+        token.kind = TokenKind::Number;
+        return token;
+    }
+
+    // Every name of the table that matches at the current position is
+    // consumed, in table order; the last one consumed is the function. So
+    // SQRT is taken whole before SQR is tried.
+    Token name() {
+        Token token;
+        token.kind = TokenKind::Bad;
+        for (std::size_t i = 0; i < kFunctionNames.size(); ++i) {
+            if (text_.substr(pos_).starts_with(kFunctionNames[i])) {
+                pos_ += kFunctionNames[i].size();
+                token.kind = TokenKind::Name;
+                token.function = static_cast<Function>(i);
+            }
+        }
+        return token;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+bool ApplyFunction(Function function, double x, double& result) {
+    switch (function) {
+    case Function::Abs:
+        result = std::fabs(x);
+        return true;
+    case Function::Atan:
+        result = std::atan(x);
+        return true;
+    case Function::Cos:
+        result = std::cos(x);
+        return true;
+    case Function::Sin:
+        result = std::sin(x);
+        return true;
+    case Function::Exp:
+        if (x < -88 || x > 88)
+            return false;
+        result = std::exp(x);
+        return true;
+    case Function::Ln:
+        if (!(x > 0))
+            return false;
+        result = std::log(x);
+        return true;
+    case Function::Round: {
+        if (!(std::fabs(x) <= 1e9))
+            return false;
+        double floor = std::floor(x);
+        double rest = x - floor;
+        if (rest > 0.5 || (rest == 0.5 && std::fmod(floor, 2.0) != 0))
+            floor += 1;
+        result = floor;
+        return true;
+    }
+    case Function::Sqrt:
+        if (!(x >= 0))
+            return false;
+        result = std::sqrt(x);
+        return true;
+    case Function::Sqr:
+        if (!(std::fabs(x) <= 1e18))
+            return false;
+        result = x * x;
+        return true;
+    case Function::Trunc:
+        if (!(std::fabs(x) <= 1e9))
+            return false;
+        result = std::trunc(x);
+        return true;
+    case Function::Frac:
+        if (!(std::fabs(x) <= 1e9))
+            return false;
+        result = x - std::trunc(x);
+        return true;
+    }
+    return false;
+}
+
+// a ^ b as e^(b·ln a), computed in extended precision so that whole powers
+// such as 2^9 come out exact.
+bool Power(double a, double b, double& result) {
+    if (!(a > 0))
+        return false;
+    long double exponent = static_cast<long double>(b) * std::log(static_cast<long double>(a));
+    if (!(exponent >= -88 && exponent <= 88))
+        return false;
+    result = static_cast<double>(std::exp(exponent));
+    return true;
+}
+
+// The symbols a parse stack entry can hold: terminals shifted from the input
+// and the grammar's nonterminals.
+//   Expression: Expression + Term | Expression - Term | Term
+//   Term:       Term * Factor | Term / Factor | Factor
+//   Factor:     Unary ^ Factor | Unary
+//   Unary:      - Primary | Primary
+//   Primary:    number | ( Expression ) | name ( Expression )
+enum class Symbol {
+    Start,
+    Number,
+    Name,
+    Open,
+    Close,
+    Plus,
+    Minus,
+    Times,
+    Divide,
+    Power,
+    Negate, // a minus in front of a primary
+    Primary,
+    Unary,
+    Factor,
+    Term,
+    Expression,
+};
+
+struct Entry {
+    Symbol symbol;
+    double value = 0;
+    Function function = Function::Abs;
+};
+
+// Shift-reduce parsing over a bounded stack. The stack holds exactly the
+// symbols an LR parser of the grammar holds, so its depth is the same: the
+// start entry, every shifted token and every reduced symbol take one entry,
+// and an expression that needs more than 20 fails (17 nested pairs of
+// parentheses around a number still fit, 18 do not). Nothing recurses, so
+// no input can exhaust the native stack.
+class Parser {
+public:
+    static constexpr std::size_t kStackLimit = 20;
+
+    explicit Parser(std::string_view text) : scanner_(text) {}
+
+    std::optional<double> run() {
+        stack_[0] = {Symbol::Start};
+        size_ = 1;
+        Token look = scanner_.next();
+        for (;;) {
+            Entry& top = stack_[size_ - 1];
+            switch (top.symbol) {
+            case Symbol::Number:
+                top.symbol = Symbol::Primary;
+                break;
+            case Symbol::Close: {
+                // [name] ( Expression ) -> Primary
+                double value = stack_[size_ - 2].value;
+                size_ -= 3;
+                if (stack_[size_ - 1].symbol == Symbol::Name) {
+                    if (!ApplyFunction(stack_[size_ - 1].function, value, value))
+                        return std::nullopt;
+                    --size_;
+                }
+                stack_[size_++] = {Symbol::Primary, value};
+                break;
+            }
+            case Symbol::Primary:
+                if (below(1) == Symbol::Negate) {
+                    double value = -top.value;
+                    --size_;
+                    stack_[size_ - 1] = {Symbol::Unary, value};
+                } else {
+                    top.symbol = Symbol::Unary;
+                }
+                break;
+            case Symbol::Unary:
+                if (look.kind == TokenKind::Power) {
+                    if (!shift({Symbol::Power}))
+                        return std::nullopt;
+                    look = scanner_.next();
+                } else {
+                    top.symbol = Symbol::Factor;
+                }
+                break;
+            case Symbol::Factor:
+                if (below(1) == Symbol::Power) {
+                    double result;
+                    if (!Power(stack_[size_ - 3].value, top.value, result))
+                        return std::nullopt;
+                    size_ -= 2;
+                    stack_[size_ - 1] = {Symbol::Factor, result};
+                } else if (below(1) == Symbol::Times || below(1) == Symbol::Divide) {
+                    double left = stack_[size_ - 3].value;
+                    double result;
+                    if (below(1) == Symbol::Times) {
+                        result = left * top.value;
+                    } else {
+                        if (top.value == 0)
+                            return std::nullopt;
+                        result = left / top.value;
+                    }
+                    if (!std::isfinite(result))
+                        return std::nullopt;
+                    size_ -= 2;
+                    stack_[size_ - 1] = {Symbol::Term, result};
+                } else {
+                    top.symbol = Symbol::Term;
+                }
+                break;
+            case Symbol::Term:
+                if (look.kind == TokenKind::Times || look.kind == TokenKind::Divide) {
+                    if (!shift({look.kind == TokenKind::Times ? Symbol::Times : Symbol::Divide}))
+                        return std::nullopt;
+                    look = scanner_.next();
+                } else if (below(1) == Symbol::Plus || below(1) == Symbol::Minus) {
+                    double left = stack_[size_ - 3].value;
+                    double result = below(1) == Symbol::Plus ? left + top.value : left - top.value;
+                    if (!std::isfinite(result))
+                        return std::nullopt;
+                    size_ -= 2;
+                    stack_[size_ - 1] = {Symbol::Expression, result};
+                } else {
+                    top.symbol = Symbol::Expression;
+                }
+                break;
+            case Symbol::Expression:
+                if (look.kind == TokenKind::Plus || look.kind == TokenKind::Minus) {
+                    if (!shift({look.kind == TokenKind::Plus ? Symbol::Plus : Symbol::Minus}))
+                        return std::nullopt;
+                    look = scanner_.next();
+                } else if (look.kind == TokenKind::Close && below(1) == Symbol::Open) {
+                    if (!shift({Symbol::Close}))
+                        return std::nullopt;
+                    look = scanner_.next();
+                } else if (look.kind == TokenKind::End && below(1) == Symbol::Start) {
+                    return top.value;
+                } else {
+                    return std::nullopt;
+                }
+                break;
+            case Symbol::Name:
+                if (look.kind != TokenKind::Open || !shift({Symbol::Open}))
+                    return std::nullopt;
+                look = scanner_.next();
+                break;
+            default: // a primary must follow: Start, "(", an operator or a minus
+                if (!shiftPrimaryStart(top.symbol, look))
+                    return std::nullopt;
+                look = scanner_.next();
+                break;
+            }
+        }
+    }
+
+private:
+    Symbol below(std::size_t depth) const {
+        return size_ > depth ? stack_[size_ - 1 - depth].symbol : Symbol::Start;
+    }
+
+    bool shift(Entry entry) {
+        if (size_ >= kStackLimit)
+            return false;
+        stack_[size_++] = entry;
+        return true;
+    }
+
+    bool shiftPrimaryStart(Symbol top, const Token& look) {
+        switch (look.kind) {
+        case TokenKind::Number:
+            return shift({Symbol::Number, look.value});
+        case TokenKind::Open:
+            return shift({Symbol::Open});
+        case TokenKind::Name:
+            return shift({Symbol::Name, 0, look.function});
+        case TokenKind::Minus:
+            // a single minus only: "--3" is no expression
+            return top != Symbol::Negate && shift({Symbol::Negate});
+        default:
+            return false;
+        }
+    }
+
+    Scanner scanner_;
+    std::array<Entry, kStackLimit> stack_{};
+    std::size_t size_ = 0;
+};
+
+// The decimal digits of `magnitude` and the power of ten of the first one.
+struct Digits {
+    std::string digits; // `precision` digits
+    int exponent = 0;
+};
+
+Digits DigitsOf(double magnitude, int precision) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, magnitude);
+    Digits result;
+    std::string_view text = buffer;
+    std::size_t mark = text.find('e');
+    for (char c : text.substr(0, mark))
+        if (c != '.')
+            result.digits.push_back(c);
+    result.exponent = std::atoi(buffer + mark + 1);
+    return result;
+}
+
+// 18 significant digits, so that a double's own digits show (0.1+0.2 is
+// 0.300000000000000044). A value that a text of at most 15 digits already
+// reproduces exactly is given by that text: a typed 0.00001 reads back as
+// 1E-5, not as the 18 digits of its nearest double.
+Digits SignificantDigits(double magnitude) {
+    Digits shortDigits = DigitsOf(magnitude, 15);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.14e", magnitude);
+    double back = 0;
+    std::from_chars(buffer, buffer + std::strlen(buffer), back);
+    if (back == magnitude)
+        return shortDigits;
+    return DigitsOf(magnitude, 18);
+}
+
+std::string FormatGeneral(double value, char separator) {
+    if (value == 0)
+        return "0";
+    Digits d = SignificantDigits(std::fabs(value));
+    std::string digits = d.digits;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    std::string out = value < 0 ? "-" : "";
+    int e = d.exponent;
+    if (e >= 18 || e < -4) {
+        out.push_back(digits[0]);
+        if (digits.size() > 1) {
+            out.push_back(separator);
+            out.append(digits, 1);
+        }
+        out.push_back('E');
+        out.append(std::to_string(e));
+        return out;
+    }
+    if (e >= 0) {
+        std::size_t integerDigits = static_cast<std::size_t>(e) + 1;
+        if (digits.size() <= integerDigits) {
+            out.append(digits);
+            out.append(integerDigits - digits.size(), '0');
+        } else {
+            out.append(digits, 0, integerDigits);
+            out.push_back(separator);
+            out.append(digits, integerDigits);
+        }
+    } else {
+        out.push_back('0');
+        out.push_back(separator);
+        out.append(static_cast<std::size_t>(-e - 1), '0');
+        out.append(digits);
+    }
+    return out;
+}
+
+std::string FormatFixed(double value, int decimals, char separator) {
+    if (decimals > 18)
+        decimals = 18;
+    Digits d = value == 0 ? Digits{"0", 0} : SignificantDigits(std::fabs(value));
+    if (d.exponent >= 18)
+        return FormatGeneral(value, separator);
+    std::string digits = d.digits;
+    int integerDigits = d.exponent + 1;
+    if (integerDigits < 1) {
+        digits.insert(0, static_cast<std::size_t>(1 - integerDigits), '0');
+        integerDigits = 1;
+    }
+    std::size_t wanted = static_cast<std::size_t>(integerDigits + decimals);
+    if (digits.size() > wanted) {
+        bool roundUp = digits[wanted] >= '5';
+        digits.resize(wanted);
+        for (std::size_t i = wanted; roundUp && i > 0; --i) {
+            if (digits[i - 1] == '9') {
+                digits[i - 1] = '0';
+            } else {
+                ++digits[i - 1];
+                roundUp = false;
+            }
+        }
+        if (roundUp) {
+            digits.insert(digits.begin(), '1');
+            ++integerDigits;
+        }
+    } else {
+        digits.append(wanted - digits.size(), '0');
+    }
+    std::string out;
+    if (value < 0 && digits.find_first_not_of('0') != std::string::npos)
+        out.push_back('-');
+    out.append(digits, 0, static_cast<std::size_t>(integerDigits));
+    if (decimals > 0) {
+        out.push_back(separator);
+        out.append(digits, static_cast<std::size_t>(integerDigits));
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<double> EvaluateNumber(std::string_view expression, char decimalSeparator) {
+    std::string text;
+    text.reserve(expression.size() + 1);
+    if (!expression.empty() && expression.front() == '+')
+        text.push_back('0');
+    for (char c : expression) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (c == decimalSeparator)
+            c = '.';
+        text.push_back(c);
+    }
+    return Parser(text).run();
+}
+
+std::string FormatNumber(double value, int decimals, char decimalSeparator) {
+    if (value == 0)
+        value = 0; // no "-0"
+    if (decimals < 0)
+        return FormatGeneral(value, decimalSeparator);
+    return FormatFixed(value, decimals, decimalSeparator);
+}
+
+std::string Evaluate(std::string_view expression, int decimals, char decimalSeparator) {
+    std::optional<double> value = EvaluateNumber(expression, decimalSeparator);
+    if (!value)
+        return std::string(kEvaluationError);
+    return FormatNumber(*value, decimals, decimalSeparator);
+}
+
+} // namespace quarvel::engine

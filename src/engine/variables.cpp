@@ -1,0 +1,253 @@
+#include "engine/variables.h"
+
+#include "engine/integer_text.h"
+#include "engine/system_variables.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+
+#include <algorithm>
+
+namespace quarvel::engine {
+
+namespace {
+
+std::string Bracketed(std::string_view name) {
+    std::string text;
+    text.reserve(name.size() + 2);
+    if (!name.starts_with('['))
+        text.push_back('[');
+    text.append(name);
+    if (!name.ends_with(']'))
+        text.push_back(']');
+    return text;
+}
+
+// Appends `text` upper-cased in the publication's code page.
+void AppendUpper(std::string& out, std::string_view text) {
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    for (char c : text)
+        out.push_back(codePage.upper(c));
+}
+
+std::string CharacterCode(std::string_view digits) {
+    int code = std::clamp(ReadInteger(digits), 0, 255);
+    return std::string(1, static_cast<char>(code));
+}
+
+} // namespace
+
+// One pass over a text: names being collected form a stack (one entry per
+// open "["), so nesting depth costs heap, never native stack.
+class VariableStore::Substitution {
+public:
+    Substitution(VariableStore& store, SubstituteOptions options)
+        : store_(store), options_(options) {}
+
+    std::string run(std::string_view text) {
+        std::string out;
+        out.reserve(text.size());
+        std::size_t depth = 0;
+        for (char c : text) {
+            if (depth == 0) {
+                if (c == '[') {
+                    open(depth);
+                } else if (c == ']') {
+                    break; // a stray "]" ends the text
+                } else {
+                    out.push_back(c);
+                }
+                continue;
+            }
+            std::string& name = names_[depth - 1];
+            if (c == '[') {
+                open(depth);
+            } else if (c != ']') {
+                name.push_back(c);
+            } else if (!name.empty()) {
+                std::string& target = depth == 1 ? out : names_[depth - 2];
+                if (depth == 1 && options_.nameMode)
+                    target.append(name);
+                else
+                    appendValue(target, name);
+                --depth;
+            }
+            // "]" after an empty name is ignored and the name goes on
+        }
+        // a name still open at the end of the text is dropped
+        return out;
+    }
+
+private:
+    void open(std::size_t& depth) {
+        if (names_.size() <= depth)
+            names_.emplace_back();
+        names_[depth].clear();
+        ++depth;
+    }
+
+    void appendValue(std::string& target, const std::string& name) {
+        std::size_t before = target.size();
+        key_.clear();
+        AppendUpper(key_, name);
+        if (auto it = store_.index_.find(key_); it != store_.index_.end()) {
+            target.append(it->second->value);
+        } else if (int system = FindSystemVariable(key_); system >= 0) {
+            auto id = static_cast<SystemVariableId>(system);
+            if (ReadsClock(id) && !clock_)
+                clock_ = store_.host_.now();
+            target.append(ReadSystemVariable(id, store_.host_, clock_.value_or(LocalDateTime{}),
+                                             store_.selfName_));
+        } else if (name.front() == '#') {
+            target.append(CharacterCode(std::string_view(name).substr(1)));
+        }
+        if (options_.emptyReadsZero && target.size() == before)
+            target.push_back('0');
+    }
+
+    VariableStore& store_;
+    SubstituteOptions options_;
+    std::vector<std::string> names_;
+    std::string key_;
+    std::optional<LocalDateTime> clock_;
+};
+
+VariableStore::VariableStore(Host& host) : host_(host) {}
+
+std::string VariableStore::keyOf(std::string_view name) const {
+    return platform::CurrentCodePage().upper(name);
+}
+
+std::string VariableStore::Substitute(std::string_view text, SubstituteOptions options) {
+    return Substitution(*this, options).run(text);
+}
+
+std::string VariableStore::GetVariable(std::string_view name) {
+    return Substitute(Bracketed(name));
+}
+
+const std::string* VariableStore::findUser(std::string_view name) const {
+    auto it = index_.find(keyOf(name));
+    return it == index_.end() ? nullptr : &it->second->value;
+}
+
+std::vector<Variable> VariableStore::userVariables() const {
+    return {entries_.begin(), entries_.end()};
+}
+
+void VariableStore::clearSilently() {
+    index_.clear();
+    entries_.clear();
+}
+
+void VariableStore::removeSilently(std::string_view name) {
+    if (auto it = index_.find(keyOf(name)); it != index_.end()) {
+        entries_.erase(it->second);
+        index_.erase(it);
+    }
+}
+
+void VariableStore::SetLastError(std::string_view text) {
+    SetVariable("LastError", text);
+}
+
+void VariableStore::SetVariable(std::string_view rawName, std::string_view value) {
+    const std::string name = Substitute(Bracketed(rawName), {.nameMode = true});
+    if (name.empty())
+        return;
+    if (showErrors_ && !value.empty() &&
+        platform::CurrentCodePage().equalsNoCase(name, "LastError"))
+        host_.showError(value);
+
+    std::string key = keyOf(name);
+    if (auto it = index_.find(key); it != index_.end()) {
+        auto entry = it->second;
+        if (value.empty()) {
+            entries_.erase(entry);
+            index_.erase(it);
+        } else if (entry->value == value) {
+            return;
+        } else {
+            entry->name = name; // the name takes the letter case just used
+            entry->value = std::string(value);
+        }
+    } else if (int system = FindSystemVariable(key); system >= 0) {
+        if (!writeSystemVariable(system, name, value))
+            return;
+    } else if (!value.empty()) {
+        entries_.push_back({name, std::string(value)});
+        index_.emplace(std::move(key), std::prev(entries_.end()));
+    }
+    notify(name, value);
+}
+
+bool VariableStore::writeSystemVariable(int index, std::string_view name, std::string_view value) {
+    auto id = static_cast<SystemVariableId>(index);
+    if (!SystemVariableInfo(id).writable) {
+        SetLastError(platform::Message(platform::msg::ReadOnlyVariable) + " [" + std::string(name) +
+                     "].");
+        return false;
+    }
+    using Id = SystemVariableId;
+    auto setMetric = [&](WindowMetric metric) {
+        host_.setWindowMetric(metric, ReadInteger(value));
+    };
+    switch (id) {
+    case Id::Clipboard:
+        host_.setClipboardText(value);
+        break;
+    case Id::WindowLeft:
+        setMetric(WindowMetric::Left);
+        break;
+    case Id::WindowTop:
+        setMetric(WindowMetric::Top);
+        break;
+    case Id::WindowWidth:
+        setMetric(WindowMetric::Width);
+        break;
+    case Id::WindowHeight:
+        setMetric(WindowMetric::Height);
+        break;
+    case Id::ClientWidth:
+        setMetric(WindowMetric::ClientWidth);
+        break;
+    case Id::ClientHeight:
+        setMetric(WindowMetric::ClientHeight);
+        break;
+    case Id::PubWidth:
+        setMetric(WindowMetric::PageAreaWidth);
+        break;
+    case Id::PubHeight:
+        setMetric(WindowMetric::PageAreaHeight);
+        break;
+    case Id::WindowState: {
+        std::string state = platform::CurrentCodePage().upper(value);
+        host_.setWindowState(state == "MINIMIZED"   ? WindowState::Minimized
+                             : state == "MAXIMIZED" ? WindowState::Maximized
+                                                    : WindowState::Normal);
+        break;
+    }
+    case Id::PubTitle:
+        host_.setWindowCaption(value);
+        break;
+    case Id::MailServer:
+        host_.setMailServer(value, !value.empty());
+        break;
+    case Id::CurrentDir:
+        currentDirectorySet_ = !value.empty() && host_.setCurrentDirectory(value);
+        if (!value.empty() && !currentDirectorySet_)
+            SetLastError(platform::Message(platform::msg::ProgramPathDoesNotExist));
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void VariableStore::notify(std::string_view name, std::string_view value) {
+    std::string bracketed = "[";
+    AppendUpper(bracketed, name);
+    bracketed.push_back(']');
+    host_.notifyVariableChanged(bracketed, std::string(value));
+}
+
+} // namespace quarvel::engine

@@ -1,0 +1,96 @@
+#pragma once
+// The variable store shared by scripts, objects and plug-ins.
+//
+// User variables are one list of name=value pairs in creation order; names
+// keep the letter case they were last written with and are looked up without
+// regard to case. A variable whose value becomes empty is removed, so empty
+// and missing read the same. After the user variables come the 50 system
+// variables (system_variables.h), then the character codes [#n].
+
+#include "engine/host.h"
+
+#include <cstddef>
+#include <list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace quarvel::engine {
+
+struct SubstituteOptions {
+    // An empty value reads as "0" (numeric arguments).
+    bool emptyReadsZero = false;
+    // The outermost bracketed name is copied without its brackets instead of
+    // being replaced by its value; inner names are still replaced (a variable
+    // name that receives a result, such as [Item[i]]).
+    bool nameMode = false;
+};
+
+struct Variable {
+    std::string name;
+    std::string value;
+};
+
+class VariableStore {
+public:
+    explicit VariableStore(Host& host);
+    VariableStore(const VariableStore&) = delete;
+    VariableStore& operator=(const VariableStore&) = delete;
+
+    // The value of a name written with or without brackets; inner bracketed
+    // parts of the name are substituted first.
+    std::string GetVariable(std::string_view name);
+    // Stores a value under a name written with or without brackets (inner
+    // bracketed parts substituted). Writes to [LastError] are shown when
+    // errors are shown; writable system variables act on the window,
+    // clipboard or folder; read-only ones refuse and set [LastError]. Every
+    // change is announced to the objects; storing an equal value is none.
+    void SetVariable(std::string_view name, std::string_view value);
+    // Stores `text` in [LastError]; an empty text removes it.
+    void SetLastError(std::string_view text);
+    // Replaces the bracketed variable references in `text`. The clock is read
+    // at most once per call, so all date and time variables of one text agree.
+    std::string Substitute(std::string_view text, SubstituteOptions options = {});
+
+    // The value of a user variable (exact name, any case), nullptr when the
+    // variable does not exist. System variables are not consulted.
+    const std::string* findUser(std::string_view name) const;
+    // The user variables in creation order.
+    std::vector<Variable> userVariables() const;
+    std::size_t userCount() const { return entries_.size(); }
+    // Empties the store without notifications (a publication replaced in place).
+    void clearSilently();
+    // Removes one user variable without notification.
+    void removeSilently(std::string_view name);
+
+    // Publication setting "show errors": writes to [LastError] open the error dialog.
+    void setShowErrors(bool show) { showErrors_ = show; }
+    bool showErrors() const { return showErrors_; }
+    // The name of the object whose script started last, read as [Self].
+    void setSelfName(std::string name) { selfName_ = std::move(name); }
+    const std::string& selfName() const { return selfName_; }
+    // Whether the last write of [CurrentDir] changed the directory; programs
+    // start in the current directory only while this holds.
+    bool currentDirectorySet() const { return currentDirectorySet_; }
+
+    Host& host() { return host_; }
+
+private:
+    class Substitution;
+
+    bool writeSystemVariable(int index, std::string_view name, std::string_view value);
+    void notify(std::string_view name, std::string_view value);
+    std::string keyOf(std::string_view name) const;
+
+    Host& host_;
+    std::list<Variable> entries_;
+    std::unordered_map<std::string, std::list<Variable>::iterator> index_;
+    std::string selfName_;
+    bool showErrors_ = true;
+    bool currentDirectorySet_ = false;
+};
+
+} // namespace quarvel::engine

@@ -1,0 +1,76 @@
+#include "pubdef/key_line.h"
+
+namespace quarvel::pubdef {
+namespace {
+
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+} // namespace
+
+SplitLine SplitKeyLine(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        // A marker: the value is the whole line, so only an empty line is dropped.
+        return {std::string(Trim(line)), line};
+    }
+    return {std::string(Trim(line.substr(0, equals))) + "=", line.substr(equals + 1)};
+}
+
+KeyLine DecodeKeyLine(std::string_view line) {
+    KeyLine result;
+    const SplitLine split = SplitKeyLine(line);
+    if (split.value.empty()) {
+        return result;
+    }
+    const KeyInfo* info = FindKey(split.key);
+    if (info == nullptr) {
+        return result;
+    }
+    result.number = info->number;
+    result.info = info;
+    switch (info->type) {
+    case ValueType::Marker:
+        result.text = std::string(split.value);
+        break;
+    case ValueType::Integer: {
+        const DecodedInteger decoded = DecodeIntegerValue(split.value);
+        result.integer = decoded.value;
+        result.complete = decoded.complete;
+        result.text = std::string(split.value);
+        break;
+    }
+    case ValueType::Boolean:
+        result.boolean = DecodeBoolean(split.value);
+        result.text = std::string(split.value);
+        break;
+    case ValueType::Text:
+        switch (info->form) {
+        case ValueForm::Lines:
+            result.text = JoinStoredLines(split.value);
+            break;
+        case ValueForm::Variable:
+            result.text = BracketVariableName(split.value);
+            break;
+        case ValueForm::Plain:
+        case ValueForm::File:
+            result.text = std::string(split.value);
+            break;
+        }
+        break;
+    }
+    return result;
+}
+
+} // namespace quarvel::pubdef

@@ -1,0 +1,238 @@
+#pragma once
+// A host for engine tests: every fact is a public field, every effect is
+// recorded. Defaults describe a small, quiet publication at 14:05:09 on
+// Tuesday 22 December 2026.
+
+#include "engine/host.h"
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quarvel::engine::testing {
+
+class FakeHost : public Host {
+public:
+    struct Notification {
+        std::string name;
+        std::optional<std::string> value;
+        bool operator==(const Notification&) const = default;
+    };
+    struct NavigationRequest {
+        Navigation kind;
+        std::string pageName;
+    };
+
+    // --- facts ---
+    LocalDateTime clock{2026, 12, 22, 3, 14, 5, 9, 0};
+    int clockReads = 0;
+    char separator = '.';
+    std::string language = "English (United States)";
+    std::string clipboard;
+    std::map<WindowMetric, int> metrics{
+        {WindowMetric::Left, 10},           {WindowMetric::Top, 20},
+        {WindowMetric::Width, 640},         {WindowMetric::Height, 480},
+        {WindowMetric::ClientWidth, 632},   {WindowMetric::ClientHeight, 446},
+        {WindowMetric::PageAreaWidth, 632}, {WindowMetric::PageAreaHeight, 446}};
+    WindowState state = WindowState::Normal;
+    std::string caption = "Tour";
+    std::int64_t handle = 4242;
+    int nextPage = 1;
+    std::vector<std::string> pageTitles{"Master", "Welcome", "Second"};
+    std::string author = "Ann Author";
+    int pubColors = 256;
+    std::string pubFolder = "Z:\\home\\ann\\tour";
+    std::string program = "Z:\\home\\ann\\tour\\tour.exe";
+    std::vector<std::string> arguments;
+    std::map<SystemFolder, std::string> folders{{SystemFolder::System, "C:\\WINDOWS\\SYSTEM32"},
+                                                {SystemFolder::Windows, "C:\\WINDOWS"},
+                                                {SystemFolder::Temp, "Z:\\tmp\\ann\\"}};
+    std::map<DriveType, char> drives;
+    int screenW = 1024, screenH = 768, bitsPerPixel = 32, planes = 1;
+    std::optional<std::string> user = "ann";
+    std::optional<SystemVersion> version = SystemVersion{2, 5, 1};
+    std::optional<std::uint32_t> serial = 0x1234ABCDu;
+    std::string mail;
+    bool mailSetByScript = false;
+    std::string cwd = "Z:\\home\\ann";
+    bool cwdAccepts = true;
+    std::map<std::string, std::string> files;    // path -> bytes
+    std::map<std::string, int> fileErrors;       // path -> error on read and write
+    std::map<std::string, std::string> archive;  // entry name -> text
+    std::map<std::string, std::string> embedded; // file name -> stored name
+    std::map<std::pair<std::string, std::string>, std::string> properties;
+    bool pageChangeAction = false;
+    int currentPage = 1;
+
+    // --- recorded effects ---
+    std::vector<Notification> notifications;
+    std::vector<std::string> errorsShown;
+    std::vector<QueryBoxRequest> queries;
+    std::deque<int> queryAnswers; // next answers; 0 when none left
+    std::deque<std::optional<std::string>> inputAnswers;
+    std::vector<NavigationRequest> navigations;
+    std::vector<int> pagesShown;
+    std::vector<PumpMode> pumps;
+    std::vector<int> delays;
+    int idleRestarts = 0;
+    std::vector<std::string> traceLines;
+    bool traceOn = false;
+
+    // --- Host ---
+    LocalDateTime now() override {
+        ++clockReads;
+        return clock;
+    }
+    std::string shortDate(const LocalDateTime& d) override {
+        return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
+    }
+    std::string longDate(const LocalDateTime& d) override {
+        return weekdayName(d.dayOfWeek) + ", " + monthName(d.month) + " " + std::to_string(d.day) +
+               ", " + std::to_string(d.year);
+    }
+    std::string monthName(int month) override {
+        static const char* const names[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
+        return month >= 1 && month <= 12 ? names[month - 1] : "";
+    }
+    std::string weekdayName(int day) override {
+        static const char* const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                            "Thursday", "Friday", "Saturday"};
+        return day >= 1 && day <= 7 ? names[day - 1] : "";
+    }
+    std::string timeSuffix(bool afternoon) override { return afternoon ? "PM" : "AM"; }
+    char decimalSeparator() override { return separator; }
+    std::string systemLanguage() override { return language; }
+
+    std::string clipboardText() override { return clipboard; }
+    void setClipboardText(std::string_view text) override { clipboard = std::string(text); }
+
+    int windowMetric(WindowMetric m) override { return metrics[m]; }
+    void setWindowMetric(WindowMetric m, int value) override { metrics[m] = value; }
+    WindowState windowState() override { return state; }
+    void setWindowState(WindowState s) override { state = s; }
+    std::string windowCaption() override { return caption; }
+    void setWindowCaption(std::string_view c) override { caption = std::string(c); }
+    std::int64_t windowHandle() override { return handle; }
+
+    int nextPageIndex() override { return pageTitles.empty() ? -1 : nextPage; }
+    std::string pageTitle(int index) override {
+        return index >= 0 && index < static_cast<int>(pageTitles.size()) ? pageTitles[index] : "";
+    }
+    std::string publicationAuthor() override { return author; }
+    int publicationColors() override { return pubColors; }
+    std::string publicationFolder() override { return pubFolder; }
+    std::string programPath() override { return program; }
+    std::vector<std::string> commandLineArguments() override { return arguments; }
+    std::optional<std::string> systemFolder(SystemFolder f) override {
+        auto it = folders.find(f);
+        return it == folders.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    std::optional<char> firstDrive(DriveType t) override {
+        auto it = drives.find(t);
+        return it == drives.end() ? std::nullopt : std::optional<char>(it->second);
+    }
+    int screenWidth() override { return screenW; }
+    int screenHeight() override { return screenH; }
+    int screenBitsPerPixel() override { return bitsPerPixel; }
+    int screenPlanes() override { return planes; }
+    std::optional<std::string> userName() override { return user; }
+    std::optional<SystemVersion> systemVersion() override { return version; }
+    std::optional<std::uint32_t> volumeSerialNumber() override { return serial; }
+    std::string mailServer() override { return mail; }
+    void setMailServer(std::string_view server, bool byScript) override {
+        mail = std::string(server);
+        mailSetByScript = byScript;
+    }
+
+    std::string currentDirectory() override { return cwd; }
+    bool setCurrentDirectory(std::string_view path) override {
+        if (!cwdAccepts)
+            return false;
+        cwd = std::string(path);
+        return true;
+    }
+    FileContents readFile(std::string_view path) override {
+        std::string key(path);
+        if (auto e = fileErrors.find(key); e != fileErrors.end())
+            return {e->second, {}};
+        auto it = files.find(key);
+        if (it == files.end())
+            return {2, {}};
+        return {0, it->second};
+    }
+    int writeFileAtomically(std::string_view path, std::string_view bytes) override {
+        std::string key(path);
+        if (auto e = fileErrors.find(key); e != fileErrors.end())
+            return e->second;
+        files[key] = std::string(bytes);
+        return 0;
+    }
+    std::optional<std::string> archiveText(std::string_view name) override {
+        auto it = archive.find(std::string(name));
+        return it == archive.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    std::optional<std::string> embeddedFileName(std::string_view fileName) override {
+        auto it = embedded.find(std::string(fileName));
+        return it == embedded.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+
+    int queryBox(const QueryBoxRequest& request) override {
+        queries.push_back(request);
+        if (queryAnswers.empty())
+            return 0;
+        int answer = queryAnswers.front();
+        queryAnswers.pop_front();
+        return answer;
+    }
+    void showError(std::string_view text) override { errorsShown.emplace_back(text); }
+    std::optional<std::string> inputBox(std::string_view, std::string_view,
+                                        std::string_view) override {
+        if (inputAnswers.empty())
+            return std::nullopt;
+        auto answer = inputAnswers.front();
+        inputAnswers.pop_front();
+        return answer;
+    }
+
+    void notifyVariableChanged(std::string_view name,
+                               const std::optional<std::string>& value) override {
+        notifications.push_back({std::string(name), value});
+    }
+    std::optional<std::string> objectProperty(std::string_view object,
+                                              std::string_view property) override {
+        auto it = properties.find({std::string(object), std::string(property)});
+        return it == properties.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    bool setObjectProperty(std::string_view object, std::string_view property,
+                           std::string_view value) override {
+        auto it = properties.find({std::string(object), std::string(property)});
+        if (it == properties.end())
+            return false;
+        it->second = std::string(value);
+        return true;
+    }
+    bool hasPageChangeAction() override { return pageChangeAction; }
+    int currentPageIndex() override { return currentPage; }
+    bool navigate(Navigation kind, std::string_view pageName) override {
+        navigations.push_back({kind, std::string(pageName)});
+        return true;
+    }
+    void showPage(int index) override { pagesShown.push_back(index); }
+
+    void pumpMessages(PumpMode mode) override { pumps.push_back(mode); }
+    void delay(int milliseconds) override { delays.push_back(milliseconds); }
+    void restartIdleTimer() override { ++idleRestarts; }
+
+    void trace(std::string_view line) override {
+        if (traceOn)
+            traceLines.emplace_back(line);
+    }
+    bool tracing() override { return traceOn; }
+};
+
+} // namespace quarvel::engine::testing

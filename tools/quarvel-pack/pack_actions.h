@@ -1,0 +1,25 @@
+#pragma once
+// What quarvel-pack does: write an archive, list one, extract from one.
+// Each returns the exit status (0 done, 1 failed) and reports on `err`.
+
+#include "pack_command_line.h"
+
+#include <filesystem>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+namespace quarvel::pack {
+
+int Pack(const PackRequest& request, const std::filesystem::path& packerFolder, std::ostream& err);
+int List(const ListRequest& request, std::ostream& out, std::ostream& err);
+int Extract(const ExtractRequest& request, std::ostream& err);
+
+// The entry kind the file gets from its extension: pictures 3 (with their
+// size), fonts 6, plug-in libraries 10, everything else 0.
+int EntryKindForName(std::string_view name);
+
+// Width and height of a picture from its header (0, 0 when unknown).
+std::pair<int, int> PictureDimensions(std::span<const std::uint8_t> bytes);
+
+} // namespace quarvel::pack
