@@ -44,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (equals == std::string_view::npos)
             store.SetVariable(piece, "");
         else
-            store.SetVariable(piece.substr(0, equals), piece.substr(equals + 1));
+            // Values are capped so that a text of many references to one
+            // value stays within the fuzzer's memory limit; the tests cover
+            // megabyte values.
+            store.SetVariable(piece.substr(0, equals), piece.substr(equals + 1, 4096));
     }
 
     const std::string_view text = pieces.back();
