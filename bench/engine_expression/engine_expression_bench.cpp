@@ -6,8 +6,8 @@
 //    postfix order (the arithmetic alone, no scanning or parsing).
 // Ratios above 1 mean the reference is faster.
 #include "engine/expression.h"
+#include "runs_per_second.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,27 +16,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quarvel::bench::RunsPerSecond;
 
 // ( 1.5 + 2.25 ) * 3 - 4 / ( 5 + 6 ) ^ - 2 + SQRT ( 49 ) - ROUND ( 2.5 ) * 7
 constexpr const char* kExpression = "(1.5+2.25)*3-4/(5+6)^-2+SQRT(49)-ROUND(2.5)*7";
 
 volatile double gSink = 0;
-
-// Runs `body` in batches until at least `seconds` have passed; returns runs per second.
-template <typename Body>
-double RunsPerSecond(Body body, double seconds = 1.0) {
-    long long runs = 0;
-    const auto start = Clock::now();
-    std::chrono::duration<double> elapsed{};
-    do {
-        for (int i = 0; i < 1000; ++i)
-            body();
-        runs += 1000;
-        elapsed = Clock::now() - start;
-    } while (elapsed.count() < seconds);
-    return static_cast<double>(runs) / elapsed.count();
-}
 
 // The expression in postfix order with its operands already converted.
 enum class Op { Push, Add, Sub, Mul, Div, Pow, Neg, Sqrt, Round };

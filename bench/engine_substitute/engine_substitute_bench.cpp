@@ -6,8 +6,8 @@
 // the number of variables.
 #include "engine/variables.h"
 #include "fake_host.h"
+#include "runs_per_second.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,22 +16,8 @@ using namespace quarvel::engine;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quarvel::bench::RunsPerSecond;
 volatile std::size_t gSink = 0;
-
-template <typename Body>
-double RunsPerSecond(Body body, double seconds = 1.0) {
-    long long runs = 0;
-    const auto start = Clock::now();
-    std::chrono::duration<double> elapsed{};
-    do {
-        for (int i = 0; i < 1000; ++i)
-            body();
-        runs += 1000;
-        elapsed = Clock::now() - start;
-    } while (elapsed.count() < seconds);
-    return static_cast<double>(runs) / elapsed.count();
-}
 
 std::string NameOf(int i) {
     return "Variable" + std::to_string(i);
