@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quarvel::engine {
@@ -186,7 +187,9 @@ public:
     virtual bool hasPageChangeAction() = 0;
     virtual int currentPageIndex() = 0;
     // A page change by command; `pageName` only for GotoPage. Returns false
-    // when the page does not exist (the host has set [LastError]).
+    // when the page does not exist (the engine then stops the scripts with a
+    // script error). The host reads the running script's pending page and
+    // asks the engine to defer the next script (ScriptEngine).
     virtual bool navigate(Navigation kind, std::string_view pageName) = 0;
     // The plain page change that runs the new page's enter action.
     virtual void showPage(int index) = 0;
@@ -197,6 +200,36 @@ public:
     virtual void delay(int milliseconds) = 0;
     // Script activity counts as user activity for the idle-return timer.
     virtual void restartIdleTimer() = 0;
+
+    // --- program control (defaults do nothing) ---------------------------------
+    // A language string of the publication, 800 (L_OK) to 834 (L_SELECTALL).
+    virtual std::string languageString(int id) { return {}; }
+    // The value of a publication setting, by its key without "=" (for
+    // example "EXITBOXIMAGE" or "HELPFILE"); empty when not set.
+    virtual std::string publicationSetting(std::string_view key) { return {}; }
+    // The ordinary close of the main window; its vetoes may still refuse it.
+    virtual void closeMainWindow() {}
+    // Waits while scripts are suspended: only timers and paints are
+    // processed (and a waiting Esc key when the publication allows it).
+    virtual void delaySuspended(int milliseconds) { delay(milliseconds); }
+    // Blocks without processing any message.
+    virtual void waitWithoutMessages(int milliseconds) {}
+    // Drops the mouse and keyboard input waiting in the message queue.
+    virtual void discardInput() {}
+    // The mouse pointer in the page area's client coordinates.
+    virtual std::optional<std::pair<int, int>> pointerPosition() { return std::nullopt; }
+    virtual void setPointerPosition(int x, int y) {}
+    // Left button down and, 100 ms later, up at the pointer, sent to the
+    // window under it; nothing when there is none.
+    virtual void clickAtPointer() {}
+    // Extracts the embedded file `name`; its path, nullopt on failure.
+    virtual std::optional<std::string> extractEmbeddedFile(std::string_view name) {
+        return std::nullopt;
+    }
+    // Opens the help viewer on `helpFile` at `topic` (the contents when empty).
+    virtual void openHelp(std::string_view helpFile, std::string_view topic) {}
+    // A one-line note on standard error (a capability this build lacks).
+    virtual void notice(std::string_view text) {}
 
     // --- diagnostics ----------------------------------------------------------
     // One line of --trace output (standard error); a no-op when tracing is off.

@@ -1,0 +1,55 @@
+#pragma once
+// Argument preparation: from one command line to the frame every command
+// implementation receives: up to ten prepared strings and a "literal" mark
+// per argument (the argument began with "!" and the "!" was removed).
+//
+// Per argument, in this order: variables are substituted (when it holds a
+// "["), a leading "!" is taken off (types ptText, ptNumber, ptValue,
+// ptResourceFile, ptDataFile), numeric types are evaluated unless literal or
+// a plain number, and the file types apply their file-name rules. The count
+// is checked last, after every argument was prepared.
+
+#include "engine/command_table.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarvel::engine {
+
+class VariableStore;
+
+struct PreparedArguments {
+    std::array<std::string, kMaxParams> Param; // Param[0] is argument 1
+    std::array<bool, kMaxParams> Literal{};
+    int Count = 0;
+
+    // Argument n, counted from 1; empty beyond those found.
+    const std::string& P(int n) const {
+        static const std::string empty;
+        return n >= 1 && n <= kMaxParams ? Param[n - 1] : empty;
+    }
+    bool IsLiteral(int n) const { return n >= 1 && n <= kMaxParams && Literal[n - 1]; }
+
+    SplitResult raw; // scratch space reused from line to line
+};
+
+// Prepares `line` for `action` into `out`. On failure returns the text of
+// the script error that stops every script (the line, two CR and the
+// message); the command must not run then.
+std::optional<std::string> PrepareArguments(std::string_view line, const ActionRec& action,
+                                            VariableStore& variables, PreparedArguments& out);
+
+// A plain number is taken as written, never evaluated: a non-empty text whose
+// first character is a blank, a digit, "-", "." or the decimal separator and
+// whose further characters are blanks, digits, "." or the separator.
+bool IsPlainNumber(std::string_view text, char decimalSeparator);
+
+// The file-name part of a Windows path: everything after the last "\" or ":".
+std::string_view FileNamePart(std::string_view path);
+
+// Replaces the first "%s" of `pattern` by `value`.
+std::string FormatMessage(std::string_view pattern, std::string_view value);
+
+} // namespace quarvel::engine

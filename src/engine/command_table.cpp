@@ -1,0 +1,194 @@
+#include "engine/command_table.h"
+
+#include <algorithm>
+
+namespace quarvel::engine {
+namespace {
+
+constexpr unsigned char AsciiUpper(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+} // namespace
+
+std::size_t CommandTable::CaseFoldHash::operator()(std::string_view text) const {
+    // FNV-1a over the upper-cased bytes.
+    std::size_t hash = 14695981039346656037ull;
+    for (char c : text) {
+        hash ^= AsciiUpper(static_cast<unsigned char>(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool CommandTable::CaseFoldEqual::operator()(std::string_view a, std::string_view b) const {
+    return WordIs(a, b);
+}
+
+bool WordIs(std::string_view word, std::string_view upperKeyword) {
+    if (word.size() != upperKeyword.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (AsciiUpper(static_cast<unsigned char>(word[i])) !=
+            AsciiUpper(static_cast<unsigned char>(upperKeyword[i])))
+            return false;
+    }
+    return true;
+}
+
+CommandTable::~CommandTable() {
+    while (!groups_.empty())
+        RemoveGroup(groups_.back());
+}
+
+ActionGroupRec& CommandTable::NewActionGroup(std::string name, std::string fileName, void* handle,
+                                             std::uint8_t kind) {
+    ActionGroupRec& group = groups_.emplace_back();
+    group.Name = std::move(name);
+    group.FileName = std::move(fileName);
+    group.Handle = handle;
+    group.Kind = kind;
+    return group;
+}
+
+const ActionRec& CommandTable::RegisterAction(ActionGroupRec& group, std::int32_t code,
+                                              std::string_view name,
+                                              std::span<const std::uint8_t> types,
+                                              std::uint8_t count) {
+    ActionRec& action = group.Actions.emplace_back();
+    action.Name.reserve(name.size());
+    for (char c : name) {
+        if (c != ' ')
+            action.Name.push_back(c);
+    }
+    action.Code = code;
+    action.ParamCount = std::min<std::uint8_t>(count, kMaxParams);
+    for (std::size_t i = 0; i < action.ParamCount && i < types.size(); ++i)
+        action.ParamTypes[i + 1] = types[i];
+
+    // The first registration of a name in the earliest group keeps the name.
+    const std::size_t position = positionOf(group);
+    auto found = index_.find(std::string_view(action.Name));
+    if (found == index_.end())
+        index_.emplace(action.Name, IndexEntry{FoundAction{&group, &action}, position});
+    else if (found->second.GroupPosition > position)
+        found->second = IndexEntry{FoundAction{&group, &action}, position};
+    return action;
+}
+
+std::optional<FoundAction> CommandTable::FindAction(std::string_view word) const {
+    if (word.empty())
+        return std::nullopt;
+    auto found = index_.find(word);
+    if (found == index_.end())
+        return std::nullopt;
+    return found->second.Found;
+}
+
+ActionGroupRec* CommandTable::FindGroupByName(std::string_view name) {
+    for (ActionGroupRec& group : groups_) {
+        if (WordIs(group.Name, name))
+            return &group;
+    }
+    return nullptr;
+}
+
+ActionGroupRec* CommandTable::FindGroupByFileName(std::string_view fileName) {
+    for (ActionGroupRec& group : groups_) {
+        if (WordIs(group.FileName, fileName))
+            return &group;
+    }
+    return nullptr;
+}
+
+void CommandTable::RemoveGroup(const ActionGroupRec& group) {
+    auto it = std::find_if(groups_.begin(), groups_.end(),
+                           [&](const ActionGroupRec& g) { return &g == &group; });
+    if (it == groups_.end())
+        return;
+    std::function<void()> onRemove = std::move(it->OnRemove);
+    groups_.erase(it);
+    rebuildIndex();
+    if (onRemove)
+        onRemove();
+}
+
+const ActionGroupRec* CommandTable::BuiltInGroup() const {
+    for (const ActionGroupRec& group : groups_) {
+        if (group.isBuiltIn() && group.Name == kBuiltInGroupName)
+            return &group;
+    }
+    return nullptr;
+}
+
+void CommandTable::rebuildIndex() {
+    index_.clear();
+    std::size_t position = 0;
+    for (const ActionGroupRec& group : groups_) {
+        for (const ActionRec& action : group.Actions)
+            index_.try_emplace(action.Name, IndexEntry{FoundAction{&group, &action}, position});
+        ++position;
+    }
+}
+
+std::size_t CommandTable::positionOf(const ActionGroupRec& group) const {
+    std::size_t position = 0;
+    for (const ActionGroupRec& g : groups_) {
+        if (&g == &group)
+            break;
+        ++position;
+    }
+    return position;
+}
+
+std::string_view CommandWord(std::string_view line) {
+    std::size_t begin = 0;
+    std::size_t end = line.size();
+    while (begin < end && IsBlankOrControl(line[begin]))
+        ++begin;
+    while (end > begin && IsBlankOrControl(line[end - 1]))
+        --end;
+    std::string_view trimmed = line.substr(begin, end - begin);
+    const std::size_t blank = trimmed.find(' ');
+    const std::size_t quote = trimmed.find('"');
+    if (blank == std::string_view::npos || quote == std::string_view::npos)
+        return trimmed;
+    return trimmed.substr(0, std::min(blank, quote));
+}
+
+void SplitArguments(std::string_view line, SplitResult& out) {
+    out.Count = 0;
+    out.QuoteOpen = false;
+    for (std::string& param : out.Param)
+        param.clear();
+    bool inside = false;
+    for (std::size_t i = 0; i < line.size() && out.Count < kMaxParams; ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            if (inside)
+                ++out.Count;
+            inside = !inside;
+        } else if (inside) {
+            // Append runs of plain characters at once.
+            const std::size_t next = line.find('"', i);
+            const std::size_t stop = next == std::string_view::npos ? line.size() : next;
+            out.Param[out.Count].append(line.substr(i, stop - i));
+            i = stop - 1;
+        }
+    }
+    out.QuoteOpen = inside;
+    if (inside) // the unfinished argument is not one of those found
+        out.Param[out.Count].clear();
+}
+
+SplitResult SplitArguments(std::string_view line) {
+    SplitResult result;
+    SplitArguments(line, result);
+    return result;
+}
+
+} // namespace quarvel::engine

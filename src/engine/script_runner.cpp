@@ -1,0 +1,547 @@
+#include "engine/script_runner.h"
+
+#include "engine/expression.h"
+#include "engine/host.h"
+#include "engine/integer_text.h"
+#include "engine/variables.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+namespace quarvel::engine {
+namespace {
+
+constexpr std::string_view kBlankLines = "\r\r";
+
+enum Keyword { kNoKeyword, kElse, kEndIf, kEndWhile, kEndLoop };
+
+Keyword KeywordOf(std::string_view word) {
+    switch (word.size()) {
+    case 4:
+        return WordIs(word, "ELSE") ? kElse : kNoKeyword;
+    case 5:
+        return WordIs(word, "ENDIF") ? kEndIf : kNoKeyword;
+    case 7:
+        return WordIs(word, "ENDLOOP") ? kEndLoop : kNoKeyword;
+    case 8:
+        return WordIs(word, "ENDWHILE") ? kEndWhile : kNoKeyword;
+    default:
+        return kNoKeyword;
+    }
+}
+
+bool IsNavigation(std::int32_t c) {
+    return (c >= code::GotoPage && c <= code::GotoNextPage) || c == code::ReturnToPage;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.remove_suffix(1);
+    return text;
+}
+
+// Keeps the run list and the depth right however a run ends.
+class RunScope {
+public:
+    RunScope(std::vector<TActionScriptRec*>& runs, TActionScriptRec& run) : runs_(runs) {
+        runs_.push_back(&run);
+    }
+    ~RunScope() { runs_.pop_back(); }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    std::vector<TActionScriptRec*>& runs_;
+};
+
+} // namespace
+
+// --- CommandContext ------------------------------------------------------------
+
+Host& CommandContext::host() const {
+    return engine.host();
+}
+VariableStore& CommandContext::variables() const {
+    return engine.variables();
+}
+void CommandContext::ScriptError(std::string_view text) const {
+    engine.ScriptError(text);
+}
+void CommandContext::SetLastError(std::string_view text) const {
+    engine.SetLastError(text);
+}
+void CommandContext::SetResult(int n, std::string_view value) const {
+    const std::string& name = P(n);
+    if (!name.empty())
+        engine.variables().SetVariable(name, value);
+}
+
+// --- CommandHandlers -----------------------------------------------------------
+
+void CommandHandlers::Set(std::int32_t code, CommandHandler handler) {
+    if (code >= 0 && code < static_cast<std::int32_t>(handlers_.size()))
+        handlers_[code] = std::move(handler);
+}
+
+const CommandHandler* CommandHandlers::Find(std::int32_t code) const {
+    if (code < 0 || code >= static_cast<std::int32_t>(handlers_.size()) || !handlers_[code])
+        return nullptr;
+    return &handlers_[code];
+}
+
+// --- lines ---------------------------------------------------------------------
+
+void SplitScriptLines(std::string_view text, std::vector<std::string_view>& lines) {
+    lines.clear();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t stop = text.find_first_of("\r\n", start);
+        if (stop == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            return;
+        }
+        lines.push_back(text.substr(start, stop - start));
+        start = stop + 1;
+        if (text[stop] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
+}
+
+// --- ScriptEngine --------------------------------------------------------------
+
+ScriptEngine::ScriptEngine(Host& host, VariableStore& variables)
+    : host_(host), variables_(variables) {
+    RegisterBuiltInActions(table_);
+    for (std::int32_t c :
+         {code::DOSCommand,   code::ExecuteAddOn,  code::FileCopy,      code::FileDelLine,
+          code::FileErase,    code::FileInsLine,   code::FileRead,      code::FileWrite,
+          code::SendKeys,     code::SaveVariables, code::LoadVariables, code::CreateFolder,
+          code::RegistryRead, code::RegistryWrite, code::SendMail,      code::ExtractFile,
+          code::ClickMouse,   code::Run,           code::RemoveFolder,  code::Suspend,
+          code::RunQuarvel})
+        webLinkRefused_.set(static_cast<std::size_t>(c));
+    registerControlFlow();
+    registerNavigation();
+    RegisterProgramCommands(handlers_);
+    RegisterStringCommands(handlers_);
+    RegisterVariableCommands(handlers_);
+}
+
+ScriptEngine::~ScriptEngine() = default;
+
+void ScriptEngine::ScriptError(std::string_view text) {
+    variables_.SetLastError(text);
+    abortScripts_ = true;
+}
+
+void ScriptEngine::SetLastError(std::string_view text) {
+    variables_.SetLastError(text);
+}
+
+void ScriptEngine::ResetForClose() {
+    scriptDepth_ = 0;
+    queuedScript_.clear();
+    queuedPage_ = -1;
+    queuedNoPageChange_ = false;
+    queuedFromWebLink_ = false;
+    deferNextScript_ = false;
+}
+
+void ScriptEngine::SuspendInput(TActionScriptRec& run) {
+    ++suspendCount_;
+    ++run.OwnSuspendCount;
+}
+
+bool ScriptEngine::ResumeInput(TActionScriptRec& run) {
+    if (run.OwnSuspendCount > 0)
+        --run.OwnSuspendCount;
+    if (suspendCount_ > 0)
+        --suspendCount_;
+    return suspendCount_ == 0;
+}
+
+void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, bool fromWebLink,
+                                   int pendingPage, std::string_view owner,
+                                   std::string_view origin) {
+    variables_.setSelfName(std::string(owner));
+    for (;;) {
+        if (scriptDepth_ == 0) {
+            abortScripts_ = false;
+            deferNextScript_ = false;
+        } else if (deferNextScript_) {
+            if (queuedScript_.empty()) {
+                queuedScript_ = std::string(text);
+                queuedPage_ = pendingPage;
+                queuedNoPageChange_ = noPageChange;
+                queuedFromWebLink_ = fromWebLink;
+            }
+            deferNextScript_ = false;
+            return;
+        }
+        if (static_cast<int>(runs_.size()) >= kMaxScriptDepth) {
+            ScriptError(std::string(CurrentRun() ? CurrentRun()->CurLine : std::string_view{}) +
+                        std::string(kBlankLines) + "Scripts are nested too deeply (more than " +
+                        std::to_string(kMaxScriptDepth) + " levels).");
+            return;
+        }
+
+        auto run = std::make_unique<TActionScriptRec>();
+        ++scriptDepth_;
+        if (!queuedScript_.empty()) {
+            run->Text = std::move(queuedScript_);
+            run->PendingPage = queuedPage_;
+            run->NoPageChange = queuedNoPageChange_;
+            run->FromWebLink = queuedFromWebLink_;
+            queuedScript_.clear();
+            queuedPage_ = -1;
+        } else {
+            run->Text = std::string(text);
+            run->PendingPage = pendingPage;
+            run->NoPageChange = noPageChange;
+            run->FromWebLink = fromWebLink;
+        }
+        run->Owner = std::string(owner);
+        run->Origin = std::string(owner);
+        if (!origin.empty())
+            run->Origin.append(owner.empty() ? "" : "/").append(origin);
+        SplitScriptLines(run->Text, run->Lines);
+
+        {
+            RunScope scope(runs_, *run);
+            if (!abortScripts_)
+                runLines(*run);
+        }
+
+        scriptDepth_ = std::max(0, scriptDepth_ - 1);
+        const int shownAfter = run->PendingPage;
+        if (run->OwnSuspendCount > 0)
+            suspendCount_ = std::max(0, suspendCount_ - run->OwnSuspendCount);
+        run.reset();
+
+        if (queuedScript_.empty() || abortScripts_ || closing_) {
+            queuedScript_.clear();
+            queuedPage_ = -1;
+            if (!abortScripts_ && !closing_ && shownAfter >= 0 &&
+                shownAfter != host_.currentPageIndex())
+                host_.showPage(shownAfter);
+            return;
+        }
+        // A script was queued behind this one (a page change at its end): run
+        // it now, in this invocation, at the same depth.
+    }
+}
+
+void ScriptEngine::runLines(TActionScriptRec& run) {
+    const bool tracing = host_.tracing();
+    bool first = true;
+    while (run.LineNo < run.lineCount() && queuedScript_.empty() && !run.ReturnRequested &&
+           !abortScripts_ && !closing_) {
+        host_.restartIdleTimer();
+        if (!first) {
+            host_.pumpMessages(suspendCount_ == 0 ? PumpMode::All : PumpMode::EscOnly);
+            // A nested script may have failed or closed the window meanwhile.
+            if (abortScripts_ || closing_ || !queuedScript_.empty())
+                break;
+        }
+        first = false;
+
+        ++run.LineNo;
+        run.CurLine =
+            run.LineNo <= run.lineCount() ? run.Lines[run.LineNo - 1] : std::string_view{};
+        if (run.SkipLines > 0) {
+            run.LineNo += run.SkipLines;
+            run.SkipLines = 0;
+        }
+        if (tracing && run.SkipMode == kRunLines)
+            traceLine(run);
+        executeLine(run);
+    }
+}
+
+void ScriptEngine::traceLine(const TActionScriptRec& run) {
+    std::string line;
+    line.reserve(run.Origin.size() + run.CurLine.size() + 16);
+    line.append(run.Origin.empty() ? std::string_view("script") : std::string_view(run.Origin));
+    line.push_back(':');
+    line.append(std::to_string(run.LineNo));
+    line.append(": ");
+    line.append(run.CurLine);
+    host_.trace(line);
+}
+
+void ScriptEngine::executeLine(TActionScriptRec& run) {
+    const std::string_view word = CommandWord(run.CurLine);
+    if (word.empty() || word.front() == '.' || word.front() == ':')
+        return;
+    if (const Keyword keyword = KeywordOf(word); keyword != kNoKeyword) {
+        blockKeyword(run, word, keyword);
+        return;
+    }
+    const std::optional<FoundAction> found = table_.FindAction(word);
+    if (!found) {
+        ScriptError(std::string(run.CurLine) + std::string(kBlankLines) +
+                    platform::Message(platform::msg::UnknownCommand));
+        return;
+    }
+    switch (run.SkipMode) {
+    case kRunLines:
+        executeCommand(run, *found);
+        break;
+    case kSkipFalseBranch:
+    case kSkipElseBranch:
+        if (found->isBuiltIn(code::If))
+            ++run.IfDepth;
+        break;
+    case kSkipWhile:
+        if (found->isBuiltIn(code::While))
+            ++run.WhileDepth;
+        break;
+    case kSkipLoop:
+        if (found->isBuiltIn(code::Loop))
+            ++run.LoopDepth;
+        break;
+    default:
+        break;
+    }
+}
+
+void ScriptEngine::blockKeyword(TActionScriptRec& run, std::string_view, int keyword) {
+    // Finds the While or Loop that an EndWhile or EndLoop closes, searching
+    // upwards; 0 when there is none.
+    auto matchingOpener = [&](std::string_view opener, std::string_view closer) {
+        int nested = 0;
+        for (int line = run.LineNo - 1; line >= 1; --line) {
+            if (line > run.lineCount())
+                continue;
+            const std::string_view word = CommandWord(run.Lines[line - 1]);
+            if (WordIs(word, closer)) {
+                ++nested;
+            } else if (WordIs(word, opener)) {
+                if (nested == 0)
+                    return line;
+                --nested;
+            }
+        }
+        return 0;
+    };
+
+    switch (keyword) {
+    case kElse:
+        if (run.SkipMode == kRunLines)
+            run.SkipMode = kSkipElseBranch;
+        else if (run.SkipMode == kSkipFalseBranch && run.IfDepth == 0)
+            run.SkipMode = kRunLines;
+        break;
+    case kEndIf:
+        if (run.SkipMode == kSkipFalseBranch || run.SkipMode == kSkipElseBranch) {
+            if (run.IfDepth > 0)
+                --run.IfDepth;
+            else
+                run.SkipMode = kRunLines;
+        }
+        break;
+    case kEndWhile:
+        if (run.SkipMode == kSkipWhile) {
+            if (run.WhileDepth > 0)
+                --run.WhileDepth;
+            else
+                run.SkipMode = kRunLines;
+        } else if (run.SkipMode == kRunLines) {
+            if (const int opener = matchingOpener("WHILE", "ENDWHILE"); opener > 0)
+                run.LineNo = opener - 1;
+        }
+        break;
+    case kEndLoop:
+        if (run.SkipMode == kSkipLoop) {
+            if (run.LoopDepth > 0)
+                --run.LoopDepth;
+            else
+                run.SkipMode = kRunLines;
+        } else if (run.SkipMode == kRunLines) {
+            if (const int opener = matchingOpener("LOOP", "ENDLOOP"); opener > 0) {
+                run.LoopAgain = true;
+                run.LineNo = opener - 1;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool ScriptEngine::refusedFromWebLink(const FoundAction& found) const {
+    if (!found.isBuiltIn())
+        return true;
+    const std::int32_t c = found.Action->Code;
+    return c >= 0 && c < static_cast<std::int32_t>(webLinkRefused_.size()) &&
+           webLinkRefused_.test(static_cast<std::size_t>(c));
+}
+
+void ScriptEngine::executeCommand(TActionScriptRec& run, const FoundAction& found) {
+    if (run.FromWebLink && refusedFromWebLink(found)) {
+        ScriptError(FormatMessage(platform::Message(platform::msg::RefusedFromWebLink),
+                                  found.Action->Name));
+        return;
+    }
+    if (auto error = PrepareArguments(run.CurLine, *found.Action, variables_, run.Args)) {
+        ScriptError(*error);
+        return;
+    }
+
+    const CommandHandler* handler = nullptr;
+    if (!found.isBuiltIn()) {
+        handler = plugInHandler_ ? &plugInHandler_ : nullptr;
+    } else {
+        const std::int32_t c = found.Action->Code;
+        if (IsNavigation(c) && run.NoPageChange) {
+            ScriptError(platform::Message(platform::msg::PageChangeNotAllowed));
+            return;
+        }
+        handler = handlers_.Find(c);
+        if (handler == nullptr && c >= 0 && c <= code::kLastBuiltIn &&
+            !unavailableNoted_.test(static_cast<std::size_t>(c))) {
+            unavailableNoted_.set(static_cast<std::size_t>(c));
+            host_.notice("The " + found.Action->Name +
+                         " command is not available in this build; the script goes on.");
+        }
+    }
+    if (handler == nullptr)
+        return;
+
+    CommandContext context{*this, run, found, run.Args};
+    try {
+        (*handler)(context);
+    } catch (const std::bad_alloc&) {
+        ScriptError(platform::Message(platform::msg::NotEnoughMemory));
+    } catch (const std::exception& error) {
+        ScriptError(std::string(run.CurLine) + std::string(kBlankLines) + error.what());
+    }
+}
+
+bool ScriptEngine::NoCommandBelowCurrentLine() const {
+    if (runs_.empty())
+        return true;
+    const TActionScriptRec& run = *runs_.back();
+    for (int line = run.LineNo + 1; line <= run.lineCount(); ++line) {
+        const std::string_view word = CommandWord(run.Lines[line - 1]);
+        if (word.empty() || word.front() == '.' || word.front() == ':' ||
+            KeywordOf(word) != kNoKeyword)
+            continue;
+        if (table_.FindAction(word))
+            return false;
+    }
+    return true;
+}
+
+// --- control flow ----------------------------------------------------------------
+
+void ScriptEngine::registerControlFlow() {
+    handlers_.Set(code::If, [](CommandContext& c) {
+        if (!CompareValues(c.P(1), c.P(2), c.P(3), c.Literal(1), c.Literal(3),
+                           c.host().decimalSeparator()))
+            c.run.SkipMode = kSkipFalseBranch;
+    });
+    handlers_.Set(code::While, [](CommandContext& c) {
+        if (!CompareValues(c.P(1), c.P(2), c.P(3), c.Literal(1), c.Literal(3),
+                           c.host().decimalSeparator()))
+            c.run.SkipMode = kSkipWhile;
+    });
+    handlers_.Set(code::Loop, [](CommandContext& c) {
+        VariableStore& variables = c.variables();
+        const std::string& name = c.P(3);
+        if (!c.run.LoopAgain) {
+            if (name.empty()) {
+                c.ScriptError(platform::Message(platform::msg::LoopNeedsVariable));
+                return;
+            }
+            variables.SetVariable(name, std::to_string(ReadInteger(c.P(1))));
+            return;
+        }
+        c.run.LoopAgain = false;
+        const std::int64_t from = ReadInteger(c.P(1));
+        const std::int64_t to = ReadInteger(c.P(2));
+        const std::int64_t current = ReadInteger(variables.GetVariable(name));
+        bool finished;
+        std::int64_t next;
+        if (from < to) {
+            finished = current >= to;
+            next = current + 1;
+        } else {
+            finished = to >= current;
+            next = current - 1;
+        }
+        if (finished)
+            c.run.SkipMode = kSkipLoop;
+        else
+            variables.SetVariable(name, std::to_string(next));
+    });
+    handlers_.Set(code::GotoLine, [](CommandContext& c) {
+        const std::string& target = c.P(1);
+        const char separator = c.host().decimalSeparator();
+        const bool numeric = std::all_of(target.begin(), target.end(), [&](char ch) {
+            return (ch >= '0' && ch <= '9') || ch == ' ' || ch == '+' || ch == '-' ||
+                   ch == separator;
+        });
+        if (numeric) {
+            c.run.LineNo = std::max(1, ReadInteger(target)) - 1;
+            return;
+        }
+        std::string label(Trim(target));
+        if (label.empty() || label.front() != ':')
+            label.insert(label.begin(), ':');
+        for (int line = 1; line <= c.run.lineCount(); ++line) {
+            if (platform::CurrentCodePage().equalsNoCase(Trim(c.run.Lines[line - 1]), label)) {
+                c.run.LineNo = line - 1;
+                return;
+            }
+        }
+        c.ScriptError(std::string(c.run.CurLine) + std::string(kBlankLines) +
+                      platform::Message(platform::msg::MissingLabel));
+    });
+    handlers_.Set(code::GoSub, [](CommandContext& c) {
+        std::string text = "GotoLine \"" + c.P(1) + "\"\r\n" + c.engine.SubroutineText();
+        c.engine.RunActionScript(text, c.run.NoPageChange, c.run.FromWebLink, -1, c.run.Owner,
+                                 "SubroutineAction");
+    });
+    handlers_.Set(code::Return, [](CommandContext& c) { c.run.ReturnRequested = true; });
+    handlers_.Set(code::Call, [](CommandContext& c) {
+        const std::string& name = c.P(1);
+        std::optional<std::string> text = c.host().archiveText(":" + name);
+        if (!text) {
+            FileContents file = c.host().readFile(name);
+            if (file.error != 0) {
+                c.ScriptError(name + "||" + platform::Message(platform::msg::MissingFunction));
+                return;
+            }
+            text = std::move(file.bytes);
+        }
+        if (text->empty())
+            return;
+        c.engine.RunActionScript(*text, c.run.NoPageChange, c.run.FromWebLink, -1, c.run.Owner,
+                                 ":" + name);
+    });
+}
+
+void ScriptEngine::registerNavigation() {
+    auto navigate = [](Navigation kind) {
+        return [kind](CommandContext& c) {
+            if (!c.host().navigate(kind, kind == Navigation::GotoPage ? c.P(1) : std::string()) &&
+                kind == Navigation::GotoPage)
+                c.ScriptError(std::string(c.run.CurLine) + std::string(kBlankLines) +
+                              platform::Message(platform::msg::PageDoesNotExist));
+        };
+    };
+    handlers_.Set(code::GotoPage, navigate(Navigation::GotoPage));
+    handlers_.Set(code::GotoPrevPage, navigate(Navigation::PrevPage));
+    handlers_.Set(code::GotoNextPage, navigate(Navigation::NextPage));
+    handlers_.Set(code::GotoFirstPage, navigate(Navigation::FirstPage));
+    handlers_.Set(code::GotoLastPage, navigate(Navigation::LastPage));
+    handlers_.Set(code::ReturnToPage, navigate(Navigation::ReturnToPage));
+}
+
+} // namespace quarvel::engine

@@ -1,0 +1,222 @@
+#pragma once
+// The interpreter loop of action scripts.
+//
+// `RunActionScript` walks a script's lines: comments (".word"), labels
+// (":name"), the block keywords Else/EndIf/EndWhile/EndLoop and command
+// lines, which are looked up in the command table, have their arguments
+// prepared and are handed to the handler registered for their code. Between
+// lines it pumps window messages through the host, so further events may run
+// nested scripts that complete first. Every error that stops scripts goes
+// through `ScriptError`, which sets [LastError] and makes every running
+// script stop at its next line.
+//
+// Command families register their handlers by code; a family living in
+// another layer does so at start-up, for example
+//
+//     void RegisterFileCommands(engine::CommandHandlers& handlers) {
+//         handlers.Set(engine::code::FileCopy, &FileCopy);
+//     }
+//
+// A built-in command without a handler notes once that it is not available
+// in this build and the script goes on.
+//
+// Lines are re-parsed every time they run (there is no compiled form), and
+// nesting is bounded: a run started deeper than kMaxScriptDepth fails with a
+// script error instead of overflowing the native stack.
+
+#include "engine/arguments.h"
+#include "engine/command_table.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarvel::engine {
+
+class Host;
+class ScriptEngine;
+class VariableStore;
+
+// SkipMode values of a run.
+inline constexpr std::uint8_t kRunLines = 0;
+inline constexpr std::uint8_t kSkipFalseBranch = 1; // looking for Else or EndIf
+inline constexpr std::uint8_t kSkipElseBranch = 2;  // looking for EndIf
+inline constexpr std::uint8_t kSkipWhile = 3;       // looking for EndWhile
+inline constexpr std::uint8_t kSkipLoop = 4;        // looking for EndLoop
+
+// One running script.
+struct TActionScriptRec {
+    std::int32_t PendingPage = -1; // page to show when the script has ended
+    std::int32_t LineNo = 0;       // 1-based; 0 before the first line
+    std::int32_t SkipLines = 0;    // lines to jump over after the next fetch
+    std::int32_t IfDepth = 0;
+    std::int32_t WhileDepth = 0;
+    std::int32_t LoopDepth = 0;
+    bool LoopAgain = false;
+    std::uint8_t SkipMode = kRunLines;
+    std::vector<std::string_view> Lines; // views into Text
+    std::string_view CurLine;
+
+    // The invocation that runs this record.
+    bool NoPageChange = false;
+    bool FromWebLink = false;
+    bool ReturnRequested = false;
+    int OwnSuspendCount = 0; // Suspend "True" not yet undone by this invocation
+    std::string Owner;       // name of the owning object; empty for none
+    std::string Origin;      // what the trace calls the script
+    std::string Text;
+
+    PreparedArguments Args; // the current line's arguments
+
+    int lineCount() const { return static_cast<int>(Lines.size()); }
+};
+
+// What a command implementation receives.
+struct CommandContext {
+    ScriptEngine& engine;
+    TActionScriptRec& run;
+    FoundAction found;
+    const PreparedArguments& args;
+
+    const std::string& P(int n) const { return args.P(n); }
+    bool Literal(int n) const { return args.IsLiteral(n); }
+    Host& host() const;
+    VariableStore& variables() const;
+    void ScriptError(std::string_view text) const;
+    void SetLastError(std::string_view text) const;
+    // Stores a command's result in the variable named by argument n (a
+    // ptVarName argument, already without brackets); an empty name stores
+    // nothing.
+    void SetResult(int n, std::string_view value) const;
+};
+
+using CommandHandler = std::function<void(CommandContext&)>;
+
+// The implementations of the built-in commands, by code.
+class CommandHandlers {
+public:
+    void Set(std::int32_t code, CommandHandler handler);
+    // nullptr when no handler is registered for the code.
+    const CommandHandler* Find(std::int32_t code) const;
+
+private:
+    std::array<CommandHandler, code::kLastBuiltIn + 1> handlers_;
+};
+
+class ScriptEngine {
+public:
+    // Deeper runs fail with a script error (GoSub recursion without Return,
+    // Call of a function that calls itself, events nesting without end).
+    static constexpr int kMaxScriptDepth = 200;
+
+    // Registers the built-in commands and the handlers of the control-flow,
+    // program-control, string and variable commands and of navigation.
+    ScriptEngine(Host& host, VariableStore& variables);
+    ScriptEngine(const ScriptEngine&) = delete;
+    ScriptEngine& operator=(const ScriptEngine&) = delete;
+    ~ScriptEngine();
+
+    // Runs `text` (lines separated by CR, LF or CR LF). `owner` is the name of
+    // the object whose action this is (empty for none): it becomes [Self].
+    // `origin` names the script in the trace when there is no owner (for
+    // example "StartupAction").
+    void RunActionScript(std::string_view text, bool noPageChange, bool fromWebLink,
+                         int pendingPage, std::string_view owner, std::string_view origin = {});
+
+    // Sets [LastError] (shown when errors are shown) and stops every script.
+    void ScriptError(std::string_view text);
+    // Sets [LastError]; the script goes on.
+    void SetLastError(std::string_view text);
+
+    CommandTable& Commands() { return table_; }
+    CommandHandlers& Handlers() { return handlers_; }
+    // Runs every command of a plug-in group.
+    void SetPlugInHandler(CommandHandler handler) { plugInHandler_ = std::move(handler); }
+
+    Host& host() { return host_; }
+    VariableStore& variables() { return variables_; }
+
+    // The innermost running script, nullptr when none runs.
+    TActionScriptRec* CurrentRun() { return runs_.empty() ? nullptr : runs_.back(); }
+
+    // Page changes at the end of a script: true when no line below the
+    // current one of the innermost run holds a registered command.
+    bool NoCommandBelowCurrentLine() const;
+    // The next script requested is queued behind the running one.
+    void DeferNextScript() { deferNextScript_ = true; }
+
+    // --- engine state shared by all runs --------------------------------------
+    int ScriptDepth() const { return scriptDepth_; }
+    int SuspendCount() const { return suspendCount_; }
+    bool AbortScripts() const { return abortScripts_; }
+    bool Closing() const { return closing_; }
+    bool HasQueuedScript() const { return !queuedScript_.empty(); }
+    // Closing of the main window was accepted: every script stops.
+    void SetClosing(bool closing) { closing_ = closing; }
+    // The main window closes: nothing queued, nothing deferred, depth 0.
+    void ResetForClose();
+    // The publication's subroutine script (already in CR LF lines).
+    void SetSubroutineText(std::string text) { subroutineText_ = std::move(text); }
+    const std::string& SubroutineText() const { return subroutineText_; }
+    void SetAllowEsc(bool allow) { allowEsc_ = allow; }
+    bool AllowEsc() const { return allowEsc_; }
+
+    // Suspend "True" / "False" of the innermost run.
+    void SuspendInput(TActionScriptRec& run);
+    // Returns true when this took the last suspension back.
+    bool ResumeInput(TActionScriptRec& run);
+
+    // The generator behind Random; seeded from the clock when the publication
+    // is shown.
+    std::mt19937& RandomGenerator() { return random_; }
+    void SeedRandom(std::uint32_t seed) { random_.seed(seed); }
+
+private:
+    void runLines(TActionScriptRec& run);
+    void executeLine(TActionScriptRec& run);
+    void executeCommand(TActionScriptRec& run, const FoundAction& found);
+    void blockKeyword(TActionScriptRec& run, std::string_view word, int keyword);
+    bool refusedFromWebLink(const FoundAction& found) const;
+    void traceLine(const TActionScriptRec& run);
+    void registerControlFlow();
+    void registerNavigation();
+
+    Host& host_;
+    VariableStore& variables_;
+    CommandTable table_;
+    CommandHandlers handlers_;
+    CommandHandler plugInHandler_;
+    std::bitset<144> webLinkRefused_;
+    std::bitset<code::kLastBuiltIn + 1> unavailableNoted_;
+
+    std::vector<TActionScriptRec*> runs_;
+    int scriptDepth_ = 0;
+    int suspendCount_ = 0;
+    bool abortScripts_ = false;
+    std::string queuedScript_;
+    int queuedPage_ = -1;
+    bool queuedNoPageChange_ = false;
+    bool queuedFromWebLink_ = false;
+    bool deferNextScript_ = false;
+    bool closing_ = false;
+    bool allowEsc_ = true;
+    std::string subroutineText_;
+    std::mt19937 random_;
+};
+
+// Splits a script into its lines at CR, LF or CR LF; a final line break
+// does not start an empty line.
+void SplitScriptLines(std::string_view text, std::vector<std::string_view>& lines);
+
+// The families the engine registers itself.
+void RegisterProgramCommands(CommandHandlers& handlers);
+void RegisterStringCommands(CommandHandlers& handlers);
+void RegisterVariableCommands(CommandHandlers& handlers);
+
+} // namespace quarvel::engine
