@@ -196,11 +196,14 @@ void PageNavigator::ShowPage(int index) {
     {
         BusyCursor busy;
         try {
-            if (historyEnabled_) {
+            // The history records the page being left (the start page itself
+            // when it is shown first), so its last entry is where
+            // ReturnToPage goes back to. The master page is never recorded.
+            if (historyEnabled_ && CurrentPage() >= 1) {
                 if (static_cast<int>(history_.size()) >= kHistoryLimit) {
                     history_.pop_front();
                 }
-                history_.push_back(index);
+                history_.push_back(CurrentPage());
             }
             Call(hooks_.suspendAnimations);
             if (hooks_.windowVisible && hooks_.windowVisible()) {
