@@ -212,15 +212,16 @@ bool ApplyFunction(Function function, double x, double& result) {
     return false;
 }
 
-// a ^ b as e^(b·ln a), computed in extended precision so that whole powers
-// such as 2^9 come out exact.
+// a ^ b, defined as e^(b·ln a) for a positive base within e^±88. The value
+// comes from pow, which rounds correctly where e^(b·ln a) in doubles would
+// lose the last digits (2^9 is exactly 512).
 bool Power(double a, double b, double& result) {
     if (!(a > 0))
         return false;
-    long double exponent = static_cast<long double>(b) * std::log(static_cast<long double>(a));
+    double exponent = b * std::log(a);
     if (!(exponent >= -88 && exponent <= 88))
         return false;
-    result = static_cast<double>(std::exp(exponent));
+    result = std::pow(a, b);
     return true;
 }
 
@@ -413,7 +414,7 @@ private:
 
 // The decimal digits of `magnitude` and the power of ten of the first one.
 struct Digits {
-    std::string digits; // `precision` digits
+    std::string digits; // the significant digits, at most 18
     int exponent = 0;
 };
 
@@ -439,12 +440,17 @@ Digits DigitsOf(std::string_view scientific) {
 // reproduces exactly is given by that text: a typed 0.00001 reads back as
 // 1E-5, not as the 18 digits of its nearest double.
 Digits SignificantDigits(double magnitude) {
+    // The shortest text that reads back as the value: when it has at most
+    // 15 digits, it is also what 15 correctly rounded digits give.
     char buffer[48];
-    std::string_view shortText = Scientific(magnitude, 15, buffer);
-    double back = 0;
-    std::from_chars(shortText.data(), shortText.data() + shortText.size(), back);
-    if (back == magnitude)
-        return DigitsOf(shortText);
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    std::string_view shortest(buffer, static_cast<std::size_t>(end - buffer));
+    std::size_t digits = shortest.find('e');
+    if (digits > 1)
+        --digits; // the decimal point
+    if (error == std::errc() && digits <= 15)
+        return DigitsOf(shortest);
     return DigitsOf(Scientific(magnitude, 18, buffer));
 }
 
