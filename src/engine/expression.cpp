@@ -23,30 +23,13 @@ struct Token {
     Function function = Function::Abs;
 };
 
-// Reads a number's characters as written ("." is the decimal point here;
-// the text was normalised before scanning). Fails on two points, a bare
-// exponent mark or a value outside the double's range.
-bool ConvertNumber(std::string_view text, double& value) {
-    std::size_t mark = text.find('E');
-    std::string_view mantissa = text.substr(0, mark);
-    if (mantissa.find('.') != mantissa.rfind('.'))
-        return false;
-    bool negativeExponent = false;
-    if (mark != std::string_view::npos) {
-        std::string_view exponent = text.substr(mark + 1);
-        if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
-            negativeExponent = exponent.front() == '-';
-            exponent.remove_prefix(1);
-        }
-        if (exponent.empty())
-            return false;
-    }
-    // The scanner takes at most three exponent digits, but the digits before
-    // it are unbounded; from_chars reads any length without copying.
+// Converts a number's characters as the scanner took them ("." is the
+// decimal point here; the text was normalised before scanning).
+bool ConvertNumber(std::string_view text, bool negativeExponent, double& value) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     std::string withZero;
-    if (text.front() == '.') {
+    if (text.front() == '.') { // read as if a 0 stood before it
         withZero = "0";
         withZero.append(text);
         begin = withZero.data();
@@ -115,23 +98,35 @@ public:
     }
 
 private:
+    // Digits and points, then "E", an optional sign and at most three
+    // digits. Two points, an "E" without digits or a lone "." fail.
     void number(Token& token) {
-        std::size_t start = pos_;
-        while (pos_ < text_.size() &&
-               ((text_[pos_] >= '0' && text_[pos_] <= '9') || text_[pos_] == '.'))
-            ++pos_;
+        const std::size_t start = pos_;
+        int points = 0;
+        for (; pos_ < text_.size(); ++pos_) {
+            char c = text_[pos_];
+            if (c == '.')
+                ++points;
+            else if (c < '0' || c > '9')
+                break;
+        }
+        bool exponentOk = true;
+        bool negativeExponent = false;
         if (pos_ < text_.size() && text_[pos_] == 'E') {
             ++pos_;
             if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-'))
-                ++pos_;
-            for (int digits = 0;
-                 digits < 3 && pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
+                negativeExponent = text_[pos_++] == '-';
+            int digits = 0;
+            for (; digits < 3 && pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
                  ++digits)
                 ++pos_;
+            exponentOk = digits > 0;
         }
         std::string_view text = text_.substr(start, pos_ - start);
-        token.kind =
-            text != "." && ConvertNumber(text, token.value) ? TokenKind::Number : TokenKind::Bad;
+        token.kind = points <= 1 && exponentOk && text != "." &&
+                             ConvertNumber(text, negativeExponent, token.value)
+                         ? TokenKind::Number
+                         : TokenKind::Bad;
     }
 
     // Every name of the table that matches at the current position is
@@ -140,8 +135,10 @@ private:
     void name(Token& token) {
         token.kind = TokenKind::Bad;
         for (std::size_t i = 0; i < kFunctionNames.size(); ++i) {
-            if (text_.substr(pos_).starts_with(kFunctionNames[i])) {
-                pos_ += kFunctionNames[i].size();
+            std::string_view name = kFunctionNames[i];
+            if (pos_ < text_.size() && text_[pos_] == name.front() &&
+                text_.substr(pos_).starts_with(name)) {
+                pos_ += name.size();
                 token.kind = TokenKind::Name;
                 token.function = static_cast<Function>(i);
             }
