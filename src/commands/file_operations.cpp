@@ -260,8 +260,8 @@ CommandOutcome ExtractFile(FileCommandEnvironment& env, std::string_view embedde
         return CommandOutcome::failed(Message(platform::msg::ProgramFileDoesNotExist));
     }
     if (!result.done) {
-        return CommandOutcome::failed(ErrorCodeText(
-            ErrorForMissingFolder(host.path, platform::WindowsErrorFromErrorCode(result.error))));
+        return CommandOutcome::failed(
+            ErrorCodeText(ErrorForMissingFolder(host.path, result.error)));
     }
     return CommandOutcome::unchanged();
 }
