@@ -5,6 +5,7 @@
 #include "container/archive.h"
 #include "engine/host.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace quarvel::commands {
@@ -30,6 +31,11 @@ using Command = CommandOutcome (*)(FileCommandEnvironment&, const CommandContext
 void RegisterFileCommands(engine::CommandHandlers& handlers, FileCommandEnvironment base) {
     if (base.archive == nullptr) {
         base.archive = &container::PublicationArchive();
+    }
+    if (base.devices.empty()) {
+        if (const char* devices = std::getenv("QUARVEL_DEVICES")) {
+            base.devices = ParseDeviceMap(devices);
+        }
     }
     auto shared = std::make_shared<const FileCommandEnvironment>(std::move(base));
     auto add = [&handlers, shared](std::int32_t code, int resultArgument, Command command) {
