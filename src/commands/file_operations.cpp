@@ -167,8 +167,18 @@ CommandOutcome FileExists(FileCommandEnvironment& env, std::string_view file) {
     if (!host.ok()) {
         return answer(false);
     }
-    const auto& page = platform::CurrentCodePage();
     std::error_code error;
+    if (!fs::is_directory(host.path, error)) {
+        return answer(false);
+    }
+    // A directory search lists "." and ".." in every folder but a drive's
+    // root, so "*.*" finds something in an empty folder too.
+    const bool driveRoot = platform::FolderPart(resolved).size() <= 3; // "T:\"
+    if (!driveRoot &&
+        (platform::MatchesWildcard(pattern, ".") || platform::MatchesWildcard(pattern, ".."))) {
+        return answer(true);
+    }
+    const auto& page = platform::CurrentCodePage();
     fs::directory_iterator it(host.path, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         if (platform::MatchesWildcard(pattern, page.fromUtf8(it->path().filename().string()))) {
