@@ -4,6 +4,7 @@
 #include "container/cursors.h"
 #include "container/display_mode.h"
 #include "container/fonts.h"
+#include "container/image_cache.h"
 #include "container/single_instance.h"
 #include "dialogs/ask_password.h"
 #include "dialogs/dialog_font.h"
@@ -91,6 +92,7 @@ CreateResult TWorkForm::create() {
     chooseExtractionFolder();
     loadCursors();
     container::InstallFonts(container::PublicationArchive());
+    container::PublicationImageCache().CacheSetSize(settings_.cacheSize);
 
     if (!settings_.startPassword.empty()) {
         if (dialogs::AskPassword(settings_.startPassword, passwordTexts()) !=
@@ -338,6 +340,9 @@ void TWorkForm::paintEvent(QPaintEvent* event) {
 void TWorkForm::firstPaint() {
     QCoreApplication::processEvents();
     QTimer::singleShot(kFirstPaintPauseMs, this, [this] {
+        if (pageList_ == nullptr) {
+            return; // already closed
+        }
         pageList_->show();
         const int index = pageList_->PageIndex();
         if (!pageList_->IsValidIndex(index) || index == 0) {
@@ -411,6 +416,10 @@ void TWorkForm::cleanUp() {
     cleanedUp_ = true;
     splash_.reset();
     blankForm_.reset();
+    // Pages and objects go first: they hand their pictures back to the cache.
+    delete pageList_;
+    pageList_ = nullptr;
+    container::PublicationImageCache().CacheClear();
     container::Archive& archive = container::PublicationArchive();
     if (archive.isOpen()) {
         container::CloseArchive(archive, true);
