@@ -248,11 +248,11 @@ void TWorkForm::showPublication() {
         options_.start.mode, ParseSwitch(options_.arguments, 'K'),
         [this](std::string_view name) { return std::max(0, pageList_->IndexOfName(name)); });
     // What the container's page-change handlers do once navigation is wired:
-    // the page messages and the master page shared; no page action yet.
+    // the page messages; no page action yet. The master page is shared when
+    // the page area has its size, at the first paint.
     if (pageList_->IsValidIndex(startPage_)) {
         pageList_->SetPageIndex(startPage_);
         if (pageList_->PageIndex() == startPage_) {
-            pages::ShareMasterPage(*pageList_, startPage_);
             pages::BroadcastToPage(*pageList_, startPage_, objects::OM_PAGEENTER);
         }
     }
@@ -348,6 +348,7 @@ void TWorkForm::firstPaint() {
         if (!pageList_->IsValidIndex(index) || index == 0) {
             return;
         }
+        pages::ShareMasterPage(*pageList_, index);
         const std::string& directory = CurrentPlayerOptions().snapshotDir;
         if (!directory.empty()) {
             if (!snapshots_) {
