@@ -261,6 +261,7 @@ void TWorkForm::showPublication() {
     pageList_->hide();
     firstPaintPending_ = true;
     show();
+    rememberedPosition_ = pos();
     closeSplash();
     if (blankForm_) {
         blankForm_.reset();

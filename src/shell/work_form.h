@@ -64,6 +64,9 @@ public:
     // The chosen extraction folder (Windows view, ends in "\").
     const std::string& extractionFolder() const { return extractionFolder_; }
     pages::TQVPageList* pageList() const { return pageList_; }
+    // Where the window was first shown; a window that may not be moved is
+    // put back there.
+    QPoint rememberedPosition() const { return rememberedPosition_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +95,7 @@ private:
     std::unique_ptr<TBlankForm> blankForm_;
     std::unique_ptr<TSplashForm> splash_;
     std::unique_ptr<pages::SnapshotWriter> snapshots_;
+    QPoint rememberedPosition_;
     int startPage_ = 1;
     int exitStatus_ = 0;
     bool startingUp_ = true;
