@@ -239,6 +239,20 @@ void TWorkForm::loadCursors() {
     }
 }
 
+QWidget* TWorkForm::pageContainer() const {
+    return pageList_;
+}
+
+std::vector<std::string> TWorkForm::pageNames() const {
+    std::vector<std::string> names;
+    if (pageList_ != nullptr) {
+        for (int index = 0; index < pageList_->PageCount(); ++index) {
+            names.push_back(pageList_->Page(index)->Caption());
+        }
+    }
+    return names;
+}
+
 void TWorkForm::showPublication() {
     startingUp_ = false;
     if (ParseSwitch(options_.arguments, 'B').found) {

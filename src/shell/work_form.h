@@ -64,6 +64,10 @@ public:
     // The chosen extraction folder (Windows view, ends in "\").
     const std::string& extractionFolder() const { return extractionFolder_; }
     pages::TQVPageList* pageList() const { return pageList_; }
+    // The page area as a widget (none after the clean-up).
+    QWidget* pageContainer() const;
+    // Page captions by index; 0 is the master page.
+    std::vector<std::string> pageNames() const;
     // Where the window was first shown; a window that may not be moved is
     // put back there.
     QPoint rememberedPosition() const { return rememberedPosition_; }
