@@ -71,7 +71,8 @@ void TQuarvelObj::setEnabledState(bool enabled) {
     setEnabled(enabled);
 }
 
-void TQuarvelObj::setLineWidth(std::int32_t width) {
+void TQuarvelObj::setLineWidth(std::int32_t raw) {
+    const std::int32_t width = ClampCoordinate(raw);
     if (width == lineWidth_) {
         return;
     }
@@ -153,7 +154,8 @@ void TQuarvelObj::setBeingRead(bool reading) {
     beingRead_ = reading;
 }
 
-void TQuarvelObj::geometryKey(Key key, std::int32_t value) {
+void TQuarvelObj::geometryKey(Key key, std::int32_t raw) {
+    const int value = ClampCoordinate(raw);
     QRect r = geometry();
     switch (key) {
     case Key::X:

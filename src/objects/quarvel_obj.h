@@ -15,12 +15,20 @@
 #include "pubdef/key_line.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace quarvel::objects {
+
+// Coordinates and sizes from a publication are kept within this range so
+// that edge arithmetic (left + width and the like) cannot overflow.
+inline constexpr std::int64_t kCoordinateLimit = std::int64_t{1} << 24;
+inline int ClampCoordinate(std::int64_t value) {
+    return static_cast<int>(std::clamp(value, -kCoordinateLimit, kCoordinateLimit));
+}
 
 struct ObjectFont {
     std::string name = "MS Sans Serif";
