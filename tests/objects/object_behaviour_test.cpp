@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
@@ -369,6 +371,37 @@ TEST(ObjectEvents, MouseEnterAndLeaveOnlyAfterStartUpAndWhenEnabled) {
     button->applyKey(DecodeKeyLine("ENABLED=No"));
     QApplication::sendEvent(button, &enter);
     EXPECT_TRUE(sink.calls.empty());
+}
+
+} // namespace
+} // namespace quarvel::objects
+
+namespace quarvel::objects {
+namespace {
+
+TEST(Hints, VariablesShowTheirValueEachTimeTheHintAppears) {
+    struct CountingHost : ObjectHost {
+        int calls = 0;
+        std::string substitute(std::string_view text) override {
+            ++calls;
+            std::string out(text);
+            out.replace(out.find("[N]"), 3, std::to_string(calls));
+            return out;
+        }
+    } host;
+    InstallObjectHost(&host);
+    QWidget page;
+    page.resize(50, 50);
+    TQuarvelObj* button = CreateObject(3, &page, nullptr);
+    button->setGeometry(0, 0, 20, 20);
+    button->applyKey(DecodeKeyLine("HINT=Count [N]"));
+    page.show();
+    for (const char* expected : {"Count 1", "Count 2"}) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &help);
+        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(expected));
+    }
+    InstallObjectHost(nullptr);
 }
 
 } // namespace
