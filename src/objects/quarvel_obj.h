@@ -129,6 +129,9 @@ protected:
     virtual void deferredEvent(int code);
 
     void setDrawMode(bool parentDrawn, bool fixed);
+    // X=, Y=, W=, H= read while the object is being read are applied at once
+    // when reading ends; a class that places itself drops them first.
+    void discardPendingGeometry() { geometryPending_ = false; }
     void setClickable(bool clickable);
 
     // Key helpers for the families of keys several classes share.
@@ -166,6 +169,8 @@ private:
     bool parentDrawn_ = false;
     bool fixedDrawMode_ = false;
     bool beingRead_ = false;
+    bool geometryPending_ = false;
+    QRect pendingGeometry_;
     bool clickable_ = false;
     ObjectEventSink* sink_ = nullptr;
     std::array<ActionHandler, kObjectEventCount> wiring_{};

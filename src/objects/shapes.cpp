@@ -76,6 +76,8 @@ void TQuarvelLine::SetEndPoints(QPoint p1, QPoint p2) {
 }
 
 void TQuarvelLine::layout() {
+    // The end points place the line; earlier X=, Y=, W=, H= no longer count.
+    discardPendingGeometry();
     const int a = ClampCoordinate(std::max(1, LineWidth()));
     const int minX = std::min(p1_.x(), p2_.x()), maxX = std::max(p1_.x(), p2_.x());
     const int minY = std::min(p1_.y(), p2_.y()), maxY = std::max(p1_.y(), p2_.y());
