@@ -183,10 +183,9 @@ TEST(GifFixtures, DamagedFilesKeepWhatCanBeRead) {
 TEST(GifFixtures, LzwHandlesTheStringBeingDefinedAndFullTables) {
     // Code size 2, codes of 3 bits: clear(4), 1, 6 (= the entry being made:
     // "1 1"), 7 ("1 1 1"), then end(5) in 4 bits. Packed least significant bit first.
-    const std::vector<std::uint8_t> data = {0x8C, 0x5F};
-    const std::span<const std::uint8_t> block(data);
+    const std::vector<std::uint8_t> data = {2, 0x8C, 0x5F, 0}; // one sub-block
     std::vector<std::uint8_t> out(6, 9);
-    DecodeGifLzw(std::span(&block, 1), 2, out);
+    DecodeGifLzw(data, 2, out);
     EXPECT_EQ(out, (std::vector<std::uint8_t>{1, 1, 1, 1, 1, 1}));
 
     // Without any clear, 4095 codes fill the table; later codes still decode.
@@ -220,9 +219,16 @@ TEST(GifFixtures, LzwHandlesTheStringBeingDefinedAndFullTables) {
     if (count > 0) {
         bits.u8(static_cast<std::uint8_t>(buffer));
     }
+    // Stored as full sub-blocks of 255 bytes and a shorter last one.
+    ByteWriter subBlocks;
+    for (std::size_t at = 0; at < bits.size(); at += 255) {
+        const std::size_t length = std::min<std::size_t>(255, bits.size() - at);
+        subBlocks.u8(static_cast<std::uint8_t>(length));
+        subBlocks.append(std::span(bits.bytes()).subspan(at, length));
+    }
+    subBlocks.u8(0);
     std::vector<std::uint8_t> decoded(expected, 0xEE);
-    const std::span<const std::uint8_t> all(bits.bytes());
-    DecodeGifLzw(std::span(&all, 1), 8, decoded);
+    DecodeGifLzw(subBlocks.bytes(), 8, decoded);
     for (std::size_t i = 0; i < expected; ++i) {
         ASSERT_EQ(decoded[i], i % 200) << i;
     }
