@@ -211,6 +211,10 @@ struct ExtractResult {
     std::filesystem::path path;
     int error = 0; // why it failed (code 100): a Windows error code
 };
+// The file-name part of an entry name as a host file name (UTF-8); empty
+// when that part is empty, "." or "..", which no file may be written under.
+std::string ExtractionFileName(std::string_view entryName);
+
 // Where ExtractEntry puts the entry: the extraction folder joined with the
 // entry's file-name part (as a host name); empty when that part is empty,
 // "." or "..".

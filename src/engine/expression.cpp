@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -29,17 +27,13 @@ struct Token {
 // the text was normalised before scanning). Fails on two points, a bare
 // exponent mark or a value outside the double's range.
 bool ConvertNumber(std::string_view text, double& value) {
-    std::string normal;
-    if (text.front() == '.')
-        normal.push_back('0');
-    normal.append(text);
-    std::size_t mark = normal.find('E');
-    std::string_view mantissa = std::string_view(normal).substr(0, mark);
+    std::size_t mark = text.find('E');
+    std::string_view mantissa = text.substr(0, mark);
     if (mantissa.find('.') != mantissa.rfind('.'))
         return false;
     bool negativeExponent = false;
-    if (mark != std::string::npos) {
-        std::string_view exponent = std::string_view(normal).substr(mark + 1);
+    if (mark != std::string_view::npos) {
+        std::string_view exponent = text.substr(mark + 1);
         if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
             negativeExponent = exponent.front() == '-';
             exponent.remove_prefix(1);
@@ -47,8 +41,17 @@ bool ConvertNumber(std::string_view text, double& value) {
         if (exponent.empty())
             return false;
     }
-    const char* begin = normal.data();
-    const char* end = begin + normal.size();
+    // The scanner takes at most three exponent digits, but the digits before
+    // it are unbounded; from_chars reads any length without copying.
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    std::string withZero;
+    if (text.front() == '.') {
+        withZero = "0";
+        withZero.append(text);
+        begin = withZero.data();
+        end = begin + withZero.size();
+    }
     auto [stop, error] = std::from_chars(begin, end, value);
     if (stop != end)
         return false;
@@ -414,16 +417,20 @@ struct Digits {
     int exponent = 0;
 };
 
-Digits DigitsOf(double magnitude, int precision) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, magnitude);
+// `magnitude` printed as d.ddd...e±x with `precision` digits.
+std::string_view Scientific(double magnitude, int precision, char (&buffer)[48]) {
+    int length = std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, magnitude);
+    return std::string_view(buffer, static_cast<std::size_t>(length));
+}
+
+Digits DigitsOf(std::string_view scientific) {
     Digits result;
-    std::string_view text = buffer;
-    std::size_t mark = text.find('e');
-    for (char c : text.substr(0, mark))
+    std::size_t mark = scientific.find('e');
+    for (char c : scientific.substr(0, mark))
         if (c != '.')
             result.digits.push_back(c);
-    result.exponent = std::atoi(buffer + mark + 1);
+    std::from_chars(scientific.data() + mark + 1 + (scientific[mark + 1] == '+'),
+                    scientific.data() + scientific.size(), result.exponent);
     return result;
 }
 
@@ -432,14 +439,13 @@ Digits DigitsOf(double magnitude, int precision) {
 // reproduces exactly is given by that text: a typed 0.00001 reads back as
 // 1E-5, not as the 18 digits of its nearest double.
 Digits SignificantDigits(double magnitude) {
-    Digits shortDigits = DigitsOf(magnitude, 15);
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.14e", magnitude);
+    std::string_view shortText = Scientific(magnitude, 15, buffer);
     double back = 0;
-    std::from_chars(buffer, buffer + std::strlen(buffer), back);
+    std::from_chars(shortText.data(), shortText.data() + shortText.size(), back);
     if (back == magnitude)
-        return shortDigits;
-    return DigitsOf(magnitude, 18);
+        return DigitsOf(shortText);
+    return DigitsOf(Scientific(magnitude, 18, buffer));
 }
 
 std::string FormatGeneral(double value, char separator) {

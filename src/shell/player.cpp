@@ -2,7 +2,9 @@
 
 #include "container/display_mode.h"
 #include "dialogs/headless_dialogs.h"
+#include "shell/player_options.h"
 #include "shell/run_mode.h"
+#include "shell/termination_signals.h"
 #include "shell/work_form.h"
 #include "shell/x11_display_backend.h"
 
@@ -32,6 +34,7 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
                      options.start.mode == RunMode::Preview ? "preview" : "password change");
         return kExitEnded;
     }
+    SetPlayerOptions({line.headless, line.trace, line.snapshotDir});
     if (line.headless) {
         dialogs::EnableHeadlessDialogs(line.answers);
     }
@@ -48,6 +51,7 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
         return kExitEnded;
     }
     form.showPublication();
+    EndRunOnTerminationSignals([&form] { form.closeWithoutVetoes(kExitEnded); });
 
     if (line.exitAfterSeconds) {
         const double ms = std::min(*line.exitAfterSeconds * 1000.0, 2147483647.0);

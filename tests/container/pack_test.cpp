@@ -241,6 +241,37 @@ TEST(Pack, RuntimeBesideThePackerIsTheDefault) {
     EXPECT_EQ(archive.entries()[0].offset, 0);
 }
 
+TEST(Pack, PictureSizeFromThePlayersOwnDecoders) {
+    // A 1-bit, uncompressed TIFF that Qt's own readers do not open here.
+    const std::vector<std::uint8_t> tiff = {
+        'I',  'I',  42, 0, 8, 0, 0, 0,               // little-endian, first directory at 8
+        8,    0,                                     // 8 tags
+        0x00, 0x01, 3,  0, 1, 0, 0, 0, 19,  0, 0, 0, // ImageWidth 19
+        0x01, 0x01, 3,  0, 1, 0, 0, 0, 7,   0, 0, 0, // ImageLength 7
+        0x02, 0x01, 3,  0, 1, 0, 0, 0, 1,   0, 0, 0, // BitsPerSample 1
+        0x03, 0x01, 3,  0, 1, 0, 0, 0, 1,   0, 0, 0, // Compression none
+        0x06, 0x01, 3,  0, 1, 0, 0, 0, 1,   0, 0, 0, // black is zero
+        0x11, 0x01, 4,  0, 1, 0, 0, 0, 110, 0, 0, 0, // StripOffsets
+        0x16, 0x01, 3,  0, 1, 0, 0, 0, 7,   0, 0, 0, // RowsPerStrip 7
+        0x17, 0x01, 4,  0, 1, 0, 0, 0, 21,  0, 0, 0, // StripByteCounts 3 x 7
+        0,    0,    0,  0,                           // no next directory
+        0,    0,    0,  0, 0, 0, 0, 0, 0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // pixels
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* name;
+        std::pair<int, int> size;
+    } cases[] = {
+        {"TIFF", tiff, "SCAN.TIF", {19, 7}},
+        {"PNG", Picture(12, 34, "PNG"), "a.png", {12, 34}},
+        {"not a picture", Bytes("plain text"), "x.bmp", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PictureDimensions(c.bytes, c.name), c.size) << c.what;
+    }
+}
+
 TEST(Pack, InputFileNamesAndEntryKinds) {
     struct Case {
         const char* argument;

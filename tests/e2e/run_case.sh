@@ -17,6 +17,8 @@
 #   expected-stdout    the exact standard output
 #   expected-stderr    lines that must each appear in standard error
 #   expected-status    the exit status (default 0)
+#   expected-files     after the run, "present GLOB" or "absent GLOB" per line,
+#                      relative to the work folder (TMPDIR is its tmp/)
 set -euo pipefail
 
 case_dir=$1 work=$2 quarvel=$3 pack=$4 tour=$5
@@ -53,7 +55,7 @@ if [[ -d $case_dir/pub ]]; then
   "$pack" -o "$pub" --runtime "$quarvel" "${options[@]}" "$case_dir/pub/RUNTIME.PUB" "${files[@]}" \
     || fail "packing failed"
 elif [[ -f $case_dir/publication.hex ]]; then
-  sed -e 's/#.*//' "$case_dir/publication.hex" | xxd -r -p >"$pub"
+  perl -ne 's/#.*//; s/\s+//g; print pack("H*", $_)' "$case_dir/publication.hex" >"$pub"
 fi
 
 args=()
@@ -88,6 +90,16 @@ while IFS= read -r line; do
     ok=0
   fi
 done < <(lines_of "$case_dir/expected-stderr")
+while read -r what pattern; do
+  shopt -s nullglob
+  matches=("$work"/$pattern)
+  shopt -u nullglob
+  case $what in
+    present) [[ ${#matches[@]} -gt 0 ]] || { echo "e2e $name: missing after the run: $pattern" >&2; ok=0; } ;;
+    absent) [[ ${#matches[@]} -eq 0 ]] || { echo "e2e $name: left after the run: ${matches[*]}" >&2; ok=0; } ;;
+    *) fail "expected-files: unknown check $what" ;;
+  esac
+done < <(lines_of "$case_dir/expected-files")
 if [[ $ok != 1 ]]; then
   echo "--- standard error ---" >&2
   cat "$work/stderr" >&2
