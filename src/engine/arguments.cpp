@@ -16,6 +16,36 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The name inside "[name]" when the text is exactly one reference without
+// inner brackets; empty otherwise.
+std::string_view SimpleReference(std::string_view text) {
+    if (text.size() < 3 || text.front() != '[' || text.back() != ']')
+        return {};
+    const std::string_view name = text.substr(1, text.size() - 2);
+    return name.find_first_of("[]") == std::string_view::npos ? name : std::string_view{};
+}
+
+// Substitution of one argument. The most common argument, a single
+// reference to a user variable, is read from the store directly; the result
+// is the same as the full substitution's.
+void SubstituteRaw(std::string_view raw, ParamType type, VariableStore& variables,
+                   std::string& param) {
+    if (const std::string_view name = SimpleReference(raw); !name.empty()) {
+        if (type == ptVarName) {
+            param.assign(name);
+            return;
+        }
+        if (const std::string* value = variables.findUser(name)) {
+            param.assign(*value);
+            return;
+        }
+    }
+    SubstituteOptions options;
+    options.emptyReadsZero = type == ptNumber;
+    options.nameMode = type == ptVarName;
+    param = variables.Substitute(raw, options);
+}
+
 } // namespace
 
 bool IsPlainNumber(std::string_view text, char decimalSeparator) {
@@ -46,10 +76,15 @@ std::string FormatMessage(std::string_view pattern, std::string_view value) {
 
 std::optional<std::string> PrepareArguments(std::string_view line, const ActionRec& action,
                                             VariableStore& variables, PreparedArguments& out) {
-    SplitArguments(line, out.raw);
-    out.Count = out.raw.Count;
+    return PrepareArguments(line, SplitArgumentViews(line), action, variables, out);
+}
+
+std::optional<std::string> PrepareArguments(std::string_view line, const ArgumentViews& split,
+                                            const ActionRec& action, VariableStore& variables,
+                                            PreparedArguments& out) {
+    out.Count = split.Count;
     out.Literal.fill(false);
-    if (out.raw.QuoteOpen) {
+    if (split.QuoteOpen) {
         for (std::string& param : out.Param)
             param.clear();
         out.Count = 0;
@@ -65,15 +100,12 @@ std::optional<std::string> PrepareArguments(std::string_view line, const ActionR
             continue;
         }
         const ParamType type = action.type(i + 1);
-        std::string& raw = out.raw.Param[i];
-        const bool hadBracket = raw.find('[') != std::string::npos;
+        const std::string_view raw = split.Param[i];
+        const bool hadBracket = (split.HasBracket >> i) & 1u;
         if (hadBracket) {
-            SubstituteOptions options;
-            options.emptyReadsZero = type == ptNumber;
-            options.nameMode = type == ptVarName;
-            param = variables.Substitute(raw, options);
+            SubstituteRaw(raw, type, variables, param);
         } else {
-            param.swap(raw);
+            param.assign(raw);
         }
 
         if (TakesLiteralMark(type) && !param.empty() && param.front() == '!') {

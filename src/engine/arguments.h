@@ -31,8 +31,6 @@ struct PreparedArguments {
         return n >= 1 && n <= kMaxParams ? Param[n - 1] : empty;
     }
     bool IsLiteral(int n) const { return n >= 1 && n <= kMaxParams && Literal[n - 1]; }
-
-    SplitResult raw; // scratch space reused from line to line
 };
 
 // Prepares `line` for `action` into `out`. On failure returns the text of
@@ -40,6 +38,10 @@ struct PreparedArguments {
 // message); the command must not run then.
 std::optional<std::string> PrepareArguments(std::string_view line, const ActionRec& action,
                                             VariableStore& variables, PreparedArguments& out);
+// The same with the line already split (the runner keeps each line's split).
+std::optional<std::string> PrepareArguments(std::string_view line, const ArgumentViews& split,
+                                            const ActionRec& action, VariableStore& variables,
+                                            PreparedArguments& out);
 
 // A plain number is taken as written, never evaluated: a non-empty text whose
 // first character is a blank, a digit, "-", "." or the decimal separator and

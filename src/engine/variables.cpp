@@ -143,7 +143,10 @@ void VariableStore::SetLastError(std::string_view text) {
 }
 
 void VariableStore::SetVariable(std::string_view rawName, std::string_view value) {
-    const std::string name = Substitute(Bracketed(rawName), {.nameMode = true});
+    // A name without brackets is already the normalised name.
+    const std::string name = rawName.find_first_of("[]") == std::string_view::npos
+                                 ? std::string(rawName)
+                                 : Substitute(Bracketed(rawName), {.nameMode = true});
     if (name.empty())
         return;
     if (showErrors_ && !value.empty() && EqualsNoCase(name, "LastError"))
