@@ -3,6 +3,7 @@
 #include "container/byte_sources.h"
 #include "container/directory_reader.h"
 #include "container/entry_names.h"
+#include "platform/paths.h"
 
 #include <new>
 #include <unordered_map>
@@ -77,13 +78,7 @@ std::filesystem::path Archive::hostPathOf(std::string_view name) const {
     if (state_->resolver) {
         return state_->resolver(name);
     }
-    std::string host(name);
-    for (char& c : host) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return host;
+    return platform::ToHostPath(name).path;
 }
 
 void Archive::setCleanupHooks(CleanupHooks hooks) {
@@ -133,7 +128,7 @@ int Archive::openSource(std::unique_ptr<ByteSource> source, std::filesystem::pat
         for (std::size_t i = 0; i < state_->entries.size(); ++i) {
             const std::string& name = state_->entries[i].name;
             state_->byName[FoldedName(name)] = i;
-            state_->byFileName[FoldedName(FileNamePart(name))] = i;
+            state_->byFileName[FoldedName(platform::FileNamePart(name))] = i;
         }
     } catch (const std::bad_alloc&) {
         reset();
@@ -163,9 +158,9 @@ int OpenArchive(Archive& archive, const std::filesystem::path& path, const OpenO
 }
 
 int OpenArchiveFromMemory(Archive& archive, std::span<const std::uint8_t> bytes,
-                          const OpenOptions& options) {
+                          const OpenOptions& options, std::filesystem::path name) {
     try {
-        return archive.openSource(MemorySource(bytes), {}, options);
+        return archive.openSource(MemorySource(bytes), std::move(name), options);
     } catch (const std::bad_alloc&) {
         return kArchiveNoMemory;
     }
@@ -182,7 +177,7 @@ void CloseArchive(Archive& archive, bool deletionAllowed) {
         if (!entry.extracted || !(font || deleteAll)) {
             continue;
         }
-        auto path = archive.extractionFolder() / std::string(FileNamePart(entry.name));
+        const auto path = ExtractionPath(archive, entry);
         if (font && hooks.removeFont) {
             hooks.removeFont(entry, path);
             fontRemoved = true;

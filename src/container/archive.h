@@ -8,7 +8,11 @@
 // streams, extraction into the extraction folder, and the disk fallback).
 //
 // All names are byte strings in the publication's code page and are compared
-// without regard to case. Paths handed out are host paths.
+// without regard to case (the code page's own letter pairs). The file-name
+// part of an entry name is the text after its last "\", "/" or ":". Paths
+// handed out are host paths.
+
+#include "container/entry_bytes.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +21,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace quarvel::container {
@@ -119,7 +122,7 @@ public:
     Archive& operator=(Archive&&) noexcept;
 
     bool isOpen() const;
-    const std::filesystem::path& path() const; // empty for a memory archive
+    const std::filesystem::path& path() const;
     const DirectoryHeader& header() const;
     // In directory order; lookups prefer the later of two equal names.
     std::span<const Entry> entries() const;
@@ -138,7 +141,7 @@ public:
     void setExecutableFolder(std::filesystem::path folder);
     const std::filesystem::path& executableFolder() const;
     // Turns a name written in the publication into a host path for the disk
-    // fallback of ResolveFile. Default: "\" becomes "/", nothing else.
+    // fallback of ResolveFile. Default: the platform's Windows-view mapping.
     void setHostPathResolver(std::function<std::filesystem::path(std::string_view)> resolver);
     std::filesystem::path hostPathOf(std::string_view name) const;
     void setCleanupHooks(CleanupHooks hooks);
@@ -167,8 +170,9 @@ Archive& PublicationArchive();
 int OpenArchive(Archive& archive, const std::filesystem::path& path,
                 const OpenOptions& options = {});
 // The same over bytes in memory (tests and fuzzing); the bytes are copied.
+// `name` stands for the file's path where its extension matters.
 int OpenArchiveFromMemory(Archive& archive, std::span<const std::uint8_t> bytes,
-                          const OpenOptions& options = {});
+                          const OpenOptions& options = {}, std::filesystem::path name = {});
 // Closes the file; deletes the files this run extracted that are fonts, or all
 // of them when deletion is allowed and ExtractOp bit 128 is set; restores the
 // display mode through the hooks.
@@ -181,8 +185,6 @@ const Entry* FindEntry(const Archive& archive, std::string_view name);
 // The full name of the first entry whose file-name part (after the last "\"
 // or ":") equals `fileName`; `fileName` itself when none does.
 std::string FullEntryName(const Archive& archive, std::string_view fileName);
-// The text after the last "\" or ":" (also "/": archive names are never host paths).
-std::string_view FileNamePart(std::string_view name);
 
 // Raw read of a stored entry: -2 no entry; 0 position beyond the stored size;
 // else the count read (min(length, stored size - position)); -100 on failure.
@@ -190,8 +192,8 @@ std::int64_t ReadEntryPart(const Archive& archive, std::string_view name, std::i
                            std::span<std::uint8_t> buffer);
 
 struct EntryStream {
-    int code = kStreamNoEntry;       // 0, 1 no entry, 2 reading or inflating failed
-    std::vector<std::uint8_t> bytes; // the content (empty unless code is 0)
+    int code = kStreamNoEntry; // 0, 1 no entry, 2 reading or inflating failed
+    EntryBytes bytes;          // the content (empty unless code is 0); a contiguous byte range
 };
 // The entry's content in memory: stored bytes, or the raw deflate stream inflated.
 EntryStream OpenEntryStream(const Archive& archive, std::string_view name);
@@ -207,8 +209,13 @@ TextEntry LoadTextEntry(const Archive& archive, std::string_view name);
 struct ExtractResult {
     int code = kExtractFailed; // 1 written, 2 already there, 100 failed
     std::filesystem::path path;
-    std::error_code error; // why writing failed (code 100)
+    int error = 0; // why it failed (code 100): a Windows error code
 };
+// Where ExtractEntry puts the entry: the extraction folder joined with the
+// entry's file-name part (as a host name); empty when that part is empty,
+// "." or "..".
+std::filesystem::path ExtractionPath(const Archive& archive, const Entry& entry);
+
 // Writes the entry into the extraction folder under the file-name part of its
 // name. An existing file of that name is used unchanged; a name whose
 // file-name part is empty, "." or ".." is refused (100).
@@ -217,8 +224,8 @@ ExtractResult ExtractEntry(Archive& archive, Entry& entry);
 struct ResolveResult {
     int code = 0; // as ExtractEntry for an entry; 2 a disk file; 0 not found
     std::filesystem::path path;
-    int errorCode = 0; // 2 ("File not found!") when code is 0
-    std::error_code error;
+    // 2 ("File not found!") when code is 0; why extraction failed when it is 100.
+    int errorCode = 0;
 };
 // An entry (extracted), else the disk file of that name, else a file of the
 // same file name in the executable's folder or its subfolders (depth first,
@@ -231,7 +238,7 @@ void DeleteExtracted(Archive& archive, std::string_view name);
 struct ExtractFileResult {
     bool done = false;
     bool noSuchEntry = false; // message 303 "File does not exist."
-    std::error_code error;    // why writing failed
+    int error = 0;            // why writing failed: a Windows error code
 };
 // Copies the entry's content to `target` (replacing it atomically).
 ExtractFileResult ExtractFileTo(const Archive& archive, std::string_view name,

@@ -52,7 +52,7 @@ public:
     std::uint64_t size() const override { return bytes_.size(); }
 
     std::int64_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
-        if (offset >= bytes_.size()) {
+        if (offset >= bytes_.size() || out.empty()) {
             return 0;
         }
         auto count = std::min<std::uint64_t>(out.size(), bytes_.size() - offset);

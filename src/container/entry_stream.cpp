@@ -30,7 +30,7 @@ EntryStream OpenEntryStream(const Archive& archive, const Entry& entry) {
     try {
         EntryReader reader(*source, entry);
         const std::uint64_t expected = reader.expectedSize();
-        std::vector<std::uint8_t> bytes(initialCapacity(entry, expected) + 1);
+        EntryBytes bytes(initialCapacity(entry, expected) + 1);
         std::size_t used = 0;
         for (;;) {
             if (used == bytes.size()) {

@@ -2,8 +2,11 @@
 // need a path, or to a target the publication names.
 
 #include "container/archive.h"
-#include "container/atomic_file.h"
 #include "container/entry_reader.h"
+#include "platform/atomic_file.h"
+#include "platform/codepage.h"
+#include "platform/error_codes.h"
+#include "platform/paths.h"
 
 #include <array>
 
@@ -11,68 +14,62 @@ namespace quarvel::container {
 
 namespace {
 
-// Streams the entry into `file`; false (with file.error() or `error`) on failure.
-bool copyEntry(const Archive& archive, const Entry& entry, AtomicFile& file,
-               std::error_code& error) {
+// Streams the entry into `file`; 0 or a Windows error code.
+int copyEntry(const Archive& archive, const Entry& entry, platform::AtomicFileWriter& file) {
     const ByteSource* source = archive.source();
     if (source == nullptr) {
-        error = std::make_error_code(std::errc::bad_file_descriptor);
-        return false;
+        return platform::err::InvalidHandle;
+    }
+    if (int error = file.open(); error != 0) {
+        return error;
     }
     EntryReader reader(*source, entry);
     std::array<std::uint8_t, 256 * 1024> buffer;
     for (;;) {
         auto got = reader.read(buffer);
         if (got < 0) {
-            error = std::make_error_code(std::errc::io_error);
-            return false;
+            return platform::err::DiskReadError;
         }
         if (got == 0) {
-            return true;
+            return file.commit();
         }
-        if (!file.write(std::span(buffer).first(static_cast<std::size_t>(got)))) {
-            error = file.error();
-            return false;
+        if (int error = file.write(std::span(buffer).first(static_cast<std::size_t>(got)));
+            error != 0) {
+            return error;
         }
     }
 }
 
 } // namespace
 
-ExtractResult ExtractEntry(Archive& archive, Entry& entry) {
-    ExtractResult result;
-    // Only the file-name part names the file: an entry name can never reach
-    // outside the extraction folder.
-    const std::string fileName(FileNamePart(entry.name));
+std::filesystem::path ExtractionPath(const Archive& archive, const Entry& entry) {
+    // Only the file-name part names the file, so an entry name can never
+    // reach outside the extraction folder.
+    const std::string fileName = platform::FileNamePart(entry.name);
     if (fileName.empty() || fileName == "." || fileName == ".." ||
         archive.extractionFolder().empty()) {
-        result.error = std::make_error_code(std::errc::invalid_argument);
+        return {};
+    }
+    return archive.extractionFolder() / platform::CurrentCodePage().toUtf8(fileName);
+}
+
+ExtractResult ExtractEntry(Archive& archive, Entry& entry) {
+    ExtractResult result;
+    result.path = ExtractionPath(archive, entry);
+    if (result.path.empty()) {
+        result.error = platform::err::AccessDenied;
         return result;
     }
-    result.path = archive.extractionFolder() / fileName;
     std::error_code error;
     if (std::filesystem::symlink_status(result.path, error).type() !=
-        std::filesystem::file_type::not_found) {
-        if (!error) {
-            result.code = kExtractAlreadyThere;
-            return result;
-        }
-    }
-    AtomicFile file(result.path);
-    if (!file.ok()) {
-        result.error = file.error();
+            std::filesystem::file_type::not_found &&
+        !error) {
+        result.code = kExtractAlreadyThere;
         return result;
     }
-    if (!copyEntry(archive, entry, file, result.error)) {
-        return result;
-    }
-    if (!file.commit(false)) {
-        if (file.error() == std::errc::file_exists) {
-            // Another process wrote it meanwhile: use theirs, as if it had been there.
-            result.code = kExtractAlreadyThere;
-            return result;
-        }
-        result.error = file.error();
+    platform::AtomicFileWriter file(result.path);
+    if (int failure = copyEntry(archive, entry, file); failure != 0) {
+        result.error = failure;
         return result;
     }
     entry.extracted = true;
@@ -86,8 +83,7 @@ void DeleteExtracted(Archive& archive, std::string_view name) {
         return;
     }
     std::error_code ignored;
-    std::filesystem::remove(archive.extractionFolder() / std::string(FileNamePart(entry->name)),
-                            ignored);
+    std::filesystem::remove(ExtractionPath(archive, *entry), ignored);
     entry->extracted = false;
 }
 
@@ -105,19 +101,9 @@ ExtractFileResult ExtractFileTo(const Archive& archive, std::string_view name,
 ExtractFileResult ExtractFileTo(const Archive& archive, const Entry& entry,
                                 const std::filesystem::path& target) {
     ExtractFileResult result;
-    AtomicFile file(target);
-    if (!file.ok()) {
-        result.error = file.error();
-        return result;
-    }
-    if (!copyEntry(archive, entry, file, result.error)) {
-        return result;
-    }
-    if (!file.commit(true)) {
-        result.error = file.error();
-        return result;
-    }
-    result.done = true;
+    platform::AtomicFileWriter file(target);
+    result.error = copyEntry(archive, entry, file);
+    result.done = result.error == 0;
     return result;
 }
 

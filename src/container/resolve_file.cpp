@@ -4,6 +4,8 @@
 
 #include "container/archive.h"
 #include "container/entry_names.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
 
 #include <optional>
 
@@ -22,7 +24,8 @@ std::optional<fs::path> searchFolder(const fs::path& folder, std::string_view fi
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const auto& item = *it;
         std::error_code typeError;
-        const auto name = item.path().filename().string();
+        // Host names are UTF-8; publication names are code-page bytes.
+        const auto name = platform::CurrentCodePage().fromUtf8(item.path().filename().string());
         if (item.is_symlink(typeError)) {
             if (SameName(name, fileName) && item.is_regular_file(typeError)) {
                 return item.path();
@@ -53,7 +56,7 @@ ResolveResult ResolveFile(Archive& archive, std::string_view name) {
         ExtractResult extracted = ExtractEntry(archive, *entry);
         result.code = extracted.code;
         result.path = std::move(extracted.path);
-        result.error = extracted.error;
+        result.errorCode = extracted.error;
         return result;
     }
     if (!name.empty()) {
@@ -65,7 +68,7 @@ ResolveResult ResolveFile(Archive& archive, std::string_view name) {
             return result;
         }
     }
-    const std::string_view fileName = FileNamePart(name);
+    const std::string fileName = platform::FileNamePart(name);
     if (!fileName.empty() && !archive.executableFolder().empty()) {
         if (auto found = searchFolder(archive.executableFolder(), fileName)) {
             result.code = 2;

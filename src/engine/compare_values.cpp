@@ -1,5 +1,5 @@
 #include "engine/expression.h"
-#include "engine/text_rules.h"
+#include "platform/codepage.h"
 
 #include <charconv>
 #include <string>
@@ -95,8 +95,9 @@ bool CompareValues(std::string_view left, std::string_view op, std::string_view 
     std::optional<Operator> which = ParseOperator(op);
     if (!which)
         return false;
-    std::string l = leftLiteral ? std::string(left) : UpperText(left);
-    std::string r = rightLiteral ? std::string(right) : UpperText(right);
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    std::string l = leftLiteral ? std::string(left) : codePage.upper(left);
+    std::string r = rightLiteral ? std::string(right) : codePage.upper(right);
     if (!l.empty() && !r.empty() && !leftLiteral && !rightLiteral &&
         LooksNumeric(l, decimalSeparator) && LooksNumeric(r, decimalSeparator)) {
         return Holds(*which, NumericValue(l, decimalSeparator), NumericValue(r, decimalSeparator));

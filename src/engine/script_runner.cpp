@@ -3,8 +3,8 @@
 #include "engine/expression.h"
 #include "engine/host.h"
 #include "engine/integer_text.h"
-#include "engine/text_rules.h"
 #include "engine/variables.h"
+#include "platform/codepage.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -538,7 +538,7 @@ void ScriptEngine::registerControlFlow() {
         if (label.empty() || label.front() != ':')
             label.insert(label.begin(), ':');
         for (int line = 1; line <= c.run.lineCount(); ++line) {
-            if (EqualsNoCase(Trim(c.run.Lines[line - 1]), label)) {
+            if (platform::CurrentCodePage().equalsNoCase(Trim(c.run.Lines[line - 1]), label)) {
                 c.run.LineNo = line - 1;
                 return;
             }

@@ -1,6 +1,6 @@
 #include "engine/system_variables.h"
 
-#include "engine/text_rules.h"
+#include "platform/messages.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -198,7 +198,7 @@ std::string ReadSystemVariable(SystemVariableId id, Host& host, const LocalDateT
         return host.systemFolder(SystemFolder::Temp).value_or("");
     case Id::UserName: {
         std::optional<std::string> name = host.userName();
-        return name ? *name : MessageText(228);
+        return name ? *name : platform::Message(platform::msg::UnknownUser);
     }
     case Id::WinHandle:
         return std::to_string(host.windowHandle());

@@ -1,7 +1,8 @@
 #include "engine/variable_commands.h"
 
 #include "engine/integer_text.h"
-#include "engine/text_rules.h"
+#include "platform/codepage.h"
+#include "platform/error_codes.h"
 
 #include <algorithm>
 
@@ -78,13 +79,13 @@ std::vector<Variable> ParseVariablesFile(std::string_view bytes) {
 void SaveVariables(VariableStore& store, std::string_view fileName) {
     std::vector<Variable> variables = store.userVariables();
     int error = store.host().writeFileAtomically(fileName, FormatVariablesFile(variables));
-    store.SetLastError(ErrorCodeMessage(error));
+    store.SetLastError(platform::ErrorCodeText(error));
 }
 
 void LoadVariables(VariableStore& store, std::string_view fileName) {
     FileContents file = store.host().readFile(fileName);
     if (file.error != 0) {
-        store.SetLastError(ErrorCodeMessage(file.error));
+        store.SetLastError(platform::ErrorCodeText(file.error));
         return;
     }
     for (const Variable& variable : ParseVariablesFile(file.bytes))
@@ -115,7 +116,8 @@ void DeleteArray(VariableStore& store, std::string_view baseName, std::string_vi
     // The rest: the existing variables base<i> with visited < i <= count.
     for (const Variable& variable : store.userVariables()) {
         if (variable.name.size() <= baseLength ||
-            !EqualsNoCase(std::string_view(variable.name).substr(0, baseLength), baseName))
+            !platform::CurrentCodePage().equalsNoCase(
+                std::string_view(variable.name).substr(0, baseLength), baseName))
             continue;
         std::string_view digits = std::string_view(variable.name).substr(baseLength);
         if (digits.size() > 10 ||

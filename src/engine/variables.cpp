@@ -2,7 +2,8 @@
 
 #include "engine/integer_text.h"
 #include "engine/system_variables.h"
-#include "engine/text_rules.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
 
 #include <algorithm>
 
@@ -19,6 +20,13 @@ std::string Bracketed(std::string_view name) {
     if (!name.ends_with(']'))
         text.push_back(']');
     return text;
+}
+
+// Appends `text` upper-cased in the publication's code page.
+void AppendUpper(std::string& out, std::string_view text) {
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    for (char c : text)
+        out.push_back(codePage.upper(c));
 }
 
 std::string CharacterCode(std::string_view digits) {
@@ -80,7 +88,7 @@ private:
     void appendValue(std::string& target, const std::string& name) {
         std::size_t before = target.size();
         key_.clear();
-        AppendUpperText(key_, name);
+        AppendUpper(key_, name);
         if (auto it = store_.index_.find(key_); it != store_.index_.end()) {
             target.append(it->second->value);
         } else if (int system = FindSystemVariable(key_); system >= 0) {
@@ -106,7 +114,7 @@ private:
 VariableStore::VariableStore(Host& host) : host_(host) {}
 
 std::string VariableStore::keyOf(std::string_view name) const {
-    return UpperText(name);
+    return platform::CurrentCodePage().upper(name);
 }
 
 std::string VariableStore::Substitute(std::string_view text, SubstituteOptions options) {
@@ -149,7 +157,8 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
                                  : Substitute(Bracketed(rawName), {.nameMode = true});
     if (name.empty())
         return;
-    if (showErrors_ && !value.empty() && EqualsNoCase(name, "LastError"))
+    if (showErrors_ && !value.empty() &&
+        platform::CurrentCodePage().equalsNoCase(name, "LastError"))
         host_.showError(value);
 
     std::string key = keyOf(name);
@@ -177,7 +186,8 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
 bool VariableStore::writeSystemVariable(int index, std::string_view name, std::string_view value) {
     auto id = static_cast<SystemVariableId>(index);
     if (!SystemVariableInfo(id).writable) {
-        SetLastError(MessageText(229) + " [" + std::string(name) + "].");
+        SetLastError(platform::Message(platform::msg::ReadOnlyVariable) + " [" + std::string(name) +
+                     "].");
         return false;
     }
     using Id = SystemVariableId;
@@ -213,7 +223,7 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
         setMetric(WindowMetric::PageAreaHeight);
         break;
     case Id::WindowState: {
-        std::string state = UpperText(value);
+        std::string state = platform::CurrentCodePage().upper(value);
         host_.setWindowState(state == "MINIMIZED"   ? WindowState::Minimized
                              : state == "MAXIMIZED" ? WindowState::Maximized
                                                     : WindowState::Normal);
@@ -228,7 +238,7 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
     case Id::CurrentDir:
         currentDirectorySet_ = !value.empty() && host_.setCurrentDirectory(value);
         if (!value.empty() && !currentDirectorySet_)
-            SetLastError(MessageText(304));
+            SetLastError(platform::Message(platform::msg::ProgramPathDoesNotExist));
         break;
     default:
         break;
@@ -238,7 +248,7 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
 
 void VariableStore::notify(std::string_view name, std::string_view value) {
     std::string bracketed = "[";
-    AppendUpperText(bracketed, name);
+    AppendUpper(bracketed, name);
     bracketed.push_back(']');
     host_.notifyVariableChanged(bracketed, std::string(value));
 }

@@ -102,6 +102,9 @@ bool Readable(const TiffDirectory& d) {
         (bits > 8 || d.colorMap.size() < 3 * (std::size_t{1} << bits))) {
         return false;
     }
+    if (d.photometric == kRgb && bits < 8) {
+        return false;
+    }
     if (d.photometric == kSeparated && (d.inkSet != 1 || bits != 8)) {
         return false;
     }
@@ -251,11 +254,15 @@ void UndoPrediction(Plane& plane, int height, int bits, bool bigEndian) {
 // Reads sample `index` of a row of packed samples and scales it to 8 bits.
 class SampleScaler {
 public:
-    SampleScaler(int bits, bool bigEndian, bool invert) : bits_(bits), bigEndian_(bigEndian) {
+    // 16-bit grey keeps the high byte; 16-bit colour rounds to the nearest
+    // 8-bit value (the two rules libtiff's RGBA reading applies).
+    SampleScaler(int bits, bool bigEndian, bool invert, bool roundWide)
+        : bits_(bits), bigEndian_(bigEndian), roundWide_(roundWide) {
         const int maximum = bits >= 8 ? 255 : (1 << bits) - 1;
         for (int v = 0; v <= maximum; ++v) {
             const int scaled = v * 255 / maximum;
-            map_[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(invert ? 255 - scaled : scaled);
+            map_[static_cast<std::size_t>(v)] =
+                static_cast<std::uint8_t>(invert ? 255 - scaled : scaled);
         }
     }
 
@@ -277,12 +284,16 @@ public:
 
     std::uint8_t scaled(const std::uint8_t* row, std::size_t index) const {
         const std::uint32_t v = raw(row, index);
-        return map_[bits_ == 16 ? v >> 8 : v];
+        if (bits_ != 16) {
+            return map_[v];
+        }
+        return roundWide_ ? static_cast<std::uint8_t>((v * 255 + 32767) / 65535) : map_[v >> 8];
     }
 
 private:
     int bits_;
     bool bigEndian_;
+    bool roundWide_;
     std::array<std::uint8_t, 256> map_{};
 };
 
@@ -302,15 +313,15 @@ QImage ToBilevel(const TiffDirectory& d, const Plane& plane, const DecodeLimits&
     return image;
 }
 
-QImage ToRgb(const TiffDirectory& d, const std::vector<Plane>& planes, bool bigEndian,
+QImage ToRgb(const TiffDirectory& d, const std::vector<Plane>& planes, bool planar, bool bigEndian,
              const DecodeLimits& limits) {
     QImage image = AllocateImage(d.width, d.height, QImage::Format_RGB888, limits);
     if (image.isNull()) {
         return image;
     }
-    const bool planar = planes.size() > 1;
     const std::size_t step = planar ? 1 : static_cast<std::size_t>(d.samplesPerPixel);
-    const SampleScaler scaler(d.bitsPerSample, bigEndian, d.photometric == kWhiteIsZero);
+    const SampleScaler scaler(d.bitsPerSample, bigEndian, d.photometric == kWhiteIsZero,
+                              d.photometric == kRgb);
     const int width = static_cast<int>(d.width);
 
     // Palette colours: a map whose values all fit in 8 bits was written by a
@@ -452,7 +463,7 @@ std::optional<DecodedFrame> DecodeDirectory(const TiffFile& file, const TiffDire
 
     DecodedFrame frame;
     frame.image = IsBilevel(d) ? ToBilevel(d, planes[0], limits)
-                               : ToRgb(d, planes, file.bigEndian(), limits);
+                               : ToRgb(d, planes, planar, file.bigEndian(), limits);
     if (frame.image.isNull()) {
         return std::nullopt;
     }
@@ -501,8 +512,9 @@ private:
 };
 
 bool SniffTiff(std::span<const std::uint8_t> data) {
-    return data.size() >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
-                                (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42));
+    return data.size() >= 4 &&
+           ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
+            (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42));
 }
 
 const DecoderRegistration kRegistration({ImageFormat::Tiff, "tiff", &OpenTiffDecoder, &SniffTiff});

@@ -105,7 +105,8 @@ public:
         if (!r.ok()) {
             return std::nullopt;
         }
-        const std::uint64_t bytes = std::uint64_t{f.count} * static_cast<unsigned>(TypeSize(f.type));
+        const std::uint64_t bytes =
+            std::uint64_t{f.count} * static_cast<unsigned>(TypeSize(f.type));
         f.valueOffset = bytes <= 4 ? inlineAt : offset;
         if (TypeSize(f.type) == 0 || f.valueOffset + bytes > data_.size()) {
             f.count = 0; // unreadable: treated as absent
@@ -270,9 +271,8 @@ std::optional<TiffDirectory> TiffFile::directory(int index) const {
             const auto values = fields.unsignedValues(f);
             if (!values.empty()) {
                 dir.bitsPerSample = static_cast<int>(std::min<std::uint32_t>(values[0], 64));
-                dir.mixedBitsPerSample =
-                    std::any_of(values.begin(), values.end(),
-                                [&](std::uint32_t v) { return v != values[0]; });
+                dir.mixedBitsPerSample = std::any_of(
+                    values.begin(), values.end(), [&](std::uint32_t v) { return v != values[0]; });
             }
             break;
         }

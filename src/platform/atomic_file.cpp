@@ -84,7 +84,9 @@ int AtomicFileWriter::open() {
     temporary_ = pattern;
 
     struct stat old {};
-    if (::stat(real.c_str(), &old) == 0) {
+    if (permissions_ >= 0) {
+        ::fchmod(fd_, static_cast<mode_t>(permissions_));
+    } else if (::stat(real.c_str(), &old) == 0) {
         ::fchmod(fd_, old.st_mode & 07777);
         // Only possible for the owner's own groups or for root; a file that
         // changes owner otherwise is still better than no file.

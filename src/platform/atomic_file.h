@@ -30,6 +30,9 @@ public:
     int commit();
     // Drops the temporary file; the target stays as it was.
     void discard();
+    // The permission bits the new file gets instead of the old file's
+    // (a copy takes its source's). Call before open().
+    void setPermissions(unsigned mode) { permissions_ = static_cast<int>(mode & 07777); }
 
     const std::filesystem::path& target() const { return target_; }
 
@@ -40,6 +43,7 @@ private:
     std::filesystem::path temporary_;
     int fd_ = -1;
     int error_ = 0;
+    int permissions_ = -1;
     bool committed_ = false;
 };
 

@@ -47,6 +47,9 @@ public:
         return result == static_cast<std::size_t>(-1) ? errno : 0;
     }
     void reset() { iconv(handle_, nullptr, nullptr, nullptr, nullptr); }
+    void flush(char*& out, std::size_t& outLeft) {
+        iconv(handle_, nullptr, nullptr, &out, &outLeft);
+    }
 
 private:
     iconv_t handle_;
@@ -67,6 +70,9 @@ ByteKind DecodeSingleByte(Converter& converter, std::uint8_t byte, char16_t& cha
     if (error == EINVAL) {
         return ByteKind::LeadByte;
     }
+    // Some converters (1255, 1258) hold a character back in case a
+    // combining mark follows: flush it.
+    converter.flush(outPtr, outLeft);
     if (error != 0 || outLeft != sizeof(out) - sizeof(char16_t)) {
         return ByteKind::Undefined;
     }
@@ -146,6 +152,7 @@ CodePage::CodePage(int number) : number_(number), doubleByte_(IsDoubleBytePage(n
         // the upper half but never lossy.
         return;
     }
+    std::array<bool, 256> undefined{};
     for (int byte = 0x80; byte < 256; ++byte) {
         char16_t character = 0;
         switch (DecodeSingleByte(decoder, static_cast<std::uint8_t>(byte), character)) {
@@ -156,11 +163,24 @@ CodePage::CodePage(int number) : number_(number), doubleByte_(IsDoubleBytePage(n
             leadByte_[byte] = true;
             break;
         case ByteKind::Undefined:
-            // Windows passes undefined bytes through as the control
-            // character of the same value; that keeps every byte string
-            // round-tripping.
+            undefined[byte] = true;
             break;
         }
+    }
+    // Windows passes an undefined byte through as the control character of
+    // the same value; where another byte already stands for that character,
+    // a private-use character takes its place. Either way every byte string
+    // survives a round trip.
+    for (int byte = 0x80; byte < 256; ++byte) {
+        if (!undefined[byte]) {
+            continue;
+        }
+        bool free = true;
+        for (int other = 0x80; other < 256; ++other) {
+            free = free && (undefined[other] || toUnicode_[other] != byte);
+        }
+        toUnicode_[byte] =
+            free ? static_cast<char16_t>(byte) : static_cast<char16_t>(0xF700 + byte);
     }
     if (doubleByte_) {
         return; // only ASCII letters change case in the double-byte pages

@@ -95,22 +95,8 @@ std::vector<std::string> SplitComponents(std::string_view text) {
     return parts;
 }
 
-// Position just after the last separator or colon, or 0 when there is
-// none; double-byte aware.
 std::size_t AfterLastSeparator(std::string_view text) {
-    const CodePage& page = CurrentCodePage();
-    std::size_t after = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (page.isLeadByte(static_cast<std::uint8_t>(c))) {
-            ++i;
-            continue;
-        }
-        if (IsPathSeparator(c) || c == ':') {
-            after = i + 1;
-        }
-    }
-    return after;
+    return AfterLastDelimiter(text, "\\/:");
 }
 
 bool SameNameNoCase(const std::string& a, const std::string& b) {
@@ -345,6 +331,22 @@ bool IsPathSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
+std::size_t AfterLastDelimiter(std::string_view text, std::string_view delimiters) {
+    const CodePage& page = CurrentCodePage();
+    std::size_t after = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (page.isLeadByte(static_cast<std::uint8_t>(c))) {
+            ++i;
+            continue;
+        }
+        if (delimiters.find(c) != std::string_view::npos) {
+            after = i + 1;
+        }
+    }
+    return after;
+}
+
 std::string DrivePart(std::string_view windowsPath) {
     if (windowsPath.size() >= 2 && windowsPath[1] == ':' &&
         std::isalpha(static_cast<unsigned char>(windowsPath[0]))) {
@@ -410,11 +412,9 @@ bool IsPrivateFolder(const fs::path& folder) {
     return true;
 }
 
-fs::path ChooseTempDirectory() {
-    fs::path base = "/tmp";
-    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && tmp[0] == '/') {
-        base = tmp;
-    }
+} // namespace
+
+fs::path PrivateTempDirectoryIn(const fs::path& base) {
     const fs::path folder = base / ("quarvel-" + std::to_string(::getuid()));
     if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
         if (IsPrivateFolder(folder)) {
@@ -432,10 +432,11 @@ fs::path ChooseTempDirectory() {
     return fallback;
 }
 
-} // namespace
-
 fs::path HostTempDirectory() {
-    static const fs::path folder = ChooseTempDirectory();
+    static const fs::path folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        return PrivateTempDirectoryIn(tmp != nullptr && tmp[0] == '/' ? fs::path(tmp) : "/tmp");
+    }();
     return folder;
 }
 

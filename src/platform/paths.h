@@ -69,6 +69,10 @@ std::optional<std::string> ToWindowsPath(const std::filesystem::path& hostPath);
 // second byte 0x5C is not a separator).
 
 bool IsPathSeparator(char c);
+// The position just after the last byte of `text` that is one of
+// `delimiters`, 0 when there is none; the second byte of a double-byte
+// character never counts.
+std::size_t AfterLastDelimiter(std::string_view text, std::string_view delimiters);
 // "C:" for a drive path, "\\server\share" for a network path, else empty.
 std::string DrivePart(std::string_view windowsPath);
 // Everything after the last separator or drive colon.
@@ -92,6 +96,8 @@ std::string SystemDirectory();
 // something else a fresh private folder is made instead. Chosen once per
 // process.
 std::filesystem::path HostTempDirectory();
+// The choice HostTempDirectory makes, below `base`.
+std::filesystem::path PrivateTempDirectoryIn(const std::filesystem::path& base);
 // Its Windows view, ending in "\".
 std::string TempDirectory();
 

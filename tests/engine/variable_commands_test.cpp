@@ -75,7 +75,7 @@ TEST_F(VariableCommandsTest, FileErrorsGoToLastError) {
     store.SetVariable("keep", "1");
     host.fileErrors["C:\\locked.txt"] = 5;
     SaveVariables(store, "C:\\locked.txt");
-    EXPECT_EQ(lastError(), "File access denied!");
+    EXPECT_EQ(lastError(), "Access denied!");
     EXPECT_EQ(host.files.count("C:\\locked.txt"), 0u);
     LoadVariables(store, "C:\\missing.txt");
     EXPECT_EQ(lastError(), "File not found!");

@@ -1,9 +1,8 @@
 #include "platform/byte_reader.h"
 #include "platform/byte_writer.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 using quarvel::platform::ByteReader;
 using quarvel::platform::ByteWriter;

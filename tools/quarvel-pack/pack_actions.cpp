@@ -1,8 +1,10 @@
 #include "pack_actions.h"
 
 #include "container/archive_writer.h"
-#include "container/atomic_file.h"
 #include "container/entry_names.h"
+#include "platform/atomic_file.h"
+#include "platform/error_codes.h"
+#include "platform/paths.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -33,7 +35,7 @@ bool readFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::ostre
 }
 
 std::string extensionOf(std::string_view name) {
-    auto fileName = container::FileNamePart(name);
+    auto fileName = platform::FileNamePart(name);
     auto dot = fileName.rfind('.');
     return dot == std::string_view::npos ? std::string()
                                          : container::FoldedName(fileName.substr(dot));
@@ -41,10 +43,14 @@ std::string extensionOf(std::string_view name) {
 
 bool writeAtomically(const fs::path& target, std::span<const std::uint8_t> bytes, bool executable,
                      std::ostream& err) {
-    container::AtomicFile file(target);
-    if (!file.write(bytes) || !file.commit(true)) {
-        err << "quarvel-pack: cannot write " << target.string() << ": " << file.error().message()
-            << "\n";
+    platform::AtomicFileWriter file(target);
+    int error = file.write(bytes);
+    if (error == 0) {
+        error = file.commit();
+    }
+    if (error != 0) {
+        err << "quarvel-pack: cannot write " << target.string() << ": "
+            << platform::ErrorCodeText(error) << "\n";
         return false;
     }
     if (executable) {
@@ -193,19 +199,20 @@ int Extract(const ExtractRequest& request, std::ostream& err) {
     }
     std::error_code error;
     fs::create_directories(request.folder, error);
+    archive.setExtractionFolder(request.folder);
     int status = 0;
     for (const container::Entry* entry : chosen) {
         // Entry names are never host paths: only their file-name part is used.
-        const std::string fileName(container::FileNamePart(entry->name));
-        if (fileName.empty() || fileName == "." || fileName == "..") {
+        const fs::path target = container::ExtractionPath(archive, *entry);
+        if (target.empty()) {
             err << "quarvel-pack: entry " << entry->name << " has no usable file name\n";
             status = 1;
             continue;
         }
-        auto result = container::ExtractFileTo(archive, *entry, request.folder / fileName);
+        auto result = container::ExtractFileTo(archive, *entry, target);
         if (!result.done) {
-            err << "quarvel-pack: cannot extract " << entry->name << ": " << result.error.message()
-                << "\n";
+            err << "quarvel-pack: cannot extract " << entry->name << ": "
+                << platform::ErrorCodeText(result.error) << "\n";
             status = 1;
         }
     }

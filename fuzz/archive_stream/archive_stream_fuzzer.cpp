@@ -1,0 +1,50 @@
+// The input is entry data behind a fixed record: the first 4 bytes give the
+// claimed inflated size, the next byte picks stored or deflated, the rest is
+// the entry. Every entry read is bounded by that claim and ends in a code.
+
+#include "container/archive.h"
+#include "platform/byte_writer.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace quarvel::container;
+    if (size < 5) {
+        return 0;
+    }
+    std::int32_t claimed = static_cast<std::int32_t>(data[0] | data[1] << 8 | data[2] << 16 |
+                                                     static_cast<std::uint32_t>(data[3]) << 24);
+    // Keep claims within what the fuzzer's memory limit allows.
+    claimed &= 0x03FFFFFF;
+    const bool deflated = (data[4] & 1) != 0;
+    const std::span<const std::uint8_t> content(data + 5, size - 5);
+
+    quarvel::platform::ByteWriter out;
+    out.append(content);
+    const auto directory = static_cast<std::uint32_t>(out.size());
+    out.u32le(0); // reserved
+    out.u8(2);    // tray application
+    out.u8(0);
+    out.u16le(0);
+    out.u16le(0);
+    out.u16le(1); // entry "E"
+    out.u8('E');
+    out.u8(0);
+    out.i32le(deflated ? claimed : 0);
+    out.i32le(0);
+    out.i32le(static_cast<std::int32_t>(content.size()));
+    out.u32le(directory);
+
+    Archive archive;
+    if (OpenArchiveFromMemory(archive, out.bytes()) != kArchiveOk) {
+        __builtin_trap();
+    }
+    EntryStream stream = OpenEntryStream(archive, "E");
+    if (stream.code == kStreamOk && deflated && claimed > 0 &&
+        stream.bytes.size() != static_cast<std::size_t>(claimed)) {
+        __builtin_trap(); // a stream that succeeds has exactly the promised size
+    }
+    (void)LoadTextEntry(archive, "E");
+    return 0;
+}

@@ -1,0 +1,46 @@
+#include "dialogs/ask_password.h"
+
+#include "dialogs/headless_dialogs.h"
+#include "dialogs/query_box.h"
+#include "platform/codepage.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+
+namespace quarvel::dialogs {
+
+PasswordOutcome AskPassword(std::string_view expected, const PasswordTexts& texts) {
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    const QString title = codePage.toUnicode(texts.title);
+    QString message = codePage.toUnicode(texts.message);
+    message.replace(u'|', u'\n');
+
+    std::optional<std::string> entry;
+    if (HeadlessDialogs()) {
+        PrintHeadlessDialog(title, message,
+                            codePage.toUnicode(texts.ok) + u'|' + codePage.toUnicode(texts.cancel));
+        entry = TakeAnswer();
+    } else if (QApplication::instance() != nullptr) {
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(message + u'\n' + codePage.toUnicode(texts.prompt));
+        dialog.setTextEchoMode(QLineEdit::Password);
+        dialog.setOkButtonText(codePage.toUnicode(texts.ok));
+        dialog.setCancelButtonText(codePage.toUnicode(texts.cancel));
+        if (dialog.exec() == QDialog::Accepted && !dialog.textValue().isEmpty()) {
+            entry = codePage.fromUnicode(dialog.textValue());
+        }
+    }
+    // OK stays disabled while the entry is empty.
+    if (!entry || entry->empty()) {
+        return PasswordOutcome::Cancelled;
+    }
+    if (codePage.equalsNoCase(*entry, expected)) {
+        return PasswordOutcome::Accepted;
+    }
+    QueryBox(texts.title, texts.error, texts.ok, texts.alertImage);
+    return PasswordOutcome::Refused;
+}
+
+} // namespace quarvel::dialogs

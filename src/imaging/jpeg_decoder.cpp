@@ -1,0 +1,180 @@
+// JPEG through libjpeg.
+//
+// Decodes baseline and progressive JPEG with libjpeg's default settings
+// (integer slow DCT, fancy upsampling) into 24-bit RGB; greyscale pictures
+// become RGB; CMYK and YCCK pictures are converted from the inverted form
+// Adobe writes. The JFIF density gives the resolution (dots per centimetre
+// converted to dots per inch).
+
+#include "imaging/decoder_registry.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace quarvel::imaging {
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void OnError(j_common_ptr info) {
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    std::longjmp(manager->jump, 1);
+}
+
+void OnMessage(j_common_ptr, int) {} // warnings (corrupt data, extra bytes) are not shown
+
+// libjpeg state on the heap, so nothing the jump crosses needs destroying.
+struct Decompressor {
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    QImage image;
+    std::vector<std::uint8_t> cmykRow;
+    bool created = false;
+
+    ~Decompressor() {
+        if (created) {
+            jpeg_destroy_decompress(&info);
+        }
+    }
+};
+
+struct JpegHeader {
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    int dpiX = 96;
+    int dpiY = 96;
+};
+
+// Reads the header (and with `decode`, the pixels) of `data`.
+bool RunLibjpeg(std::span<const std::uint8_t> data, bool decode, const DecodeLimits& limits,
+                JpegHeader& header, QImage& out) {
+    auto state = std::make_unique<Decompressor>();
+    Decompressor* s = state.get();
+    s->info.err = jpeg_std_error(&s->errors.base);
+    s->errors.base.error_exit = OnError;
+    s->errors.base.emit_message = OnMessage;
+    if (setjmp(s->errors.jump) != 0) {
+        return false;
+    }
+    jpeg_create_decompress(&s->info);
+    s->created = true;
+    jpeg_mem_src(&s->info, data.data(), static_cast<unsigned long>(data.size()));
+    if (jpeg_read_header(&s->info, TRUE) != JPEG_HEADER_OK) {
+        return false;
+    }
+    header.width = static_cast<int>(s->info.image_width);
+    header.height = static_cast<int>(s->info.image_height);
+    header.components = s->info.num_components;
+    if (s->info.saw_JFIF_marker && s->info.X_density > 0 && s->info.Y_density > 0) {
+        if (s->info.density_unit == 1) {
+            header.dpiX = s->info.X_density;
+            header.dpiY = s->info.Y_density;
+        } else if (s->info.density_unit == 2) {
+            header.dpiX = static_cast<int>(s->info.X_density * 2.54 + 0.5);
+            header.dpiY = static_cast<int>(s->info.Y_density * 2.54 + 0.5);
+        }
+    }
+    if (!FitsLimits(header.width, header.height, limits)) {
+        return false;
+    }
+    if (!decode) {
+        return true;
+    }
+    const bool cmyk = s->info.jpeg_color_space == JCS_CMYK || s->info.jpeg_color_space == JCS_YCCK;
+    s->info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    s->image = AllocateImage(header.width, header.height, QImage::Format_RGB888, limits);
+    if (s->image.isNull()) {
+        return false;
+    }
+    jpeg_start_decompress(&s->info);
+    if (static_cast<int>(s->info.output_width) != header.width ||
+        static_cast<int>(s->info.output_height) != header.height) {
+        return false;
+    }
+    if (cmyk) {
+        s->cmykRow.resize(static_cast<std::size_t>(header.width) * 4);
+    }
+    while (s->info.output_scanline < s->info.output_height) {
+        const int y = static_cast<int>(s->info.output_scanline);
+        uchar* row = s->image.scanLine(y);
+        JSAMPROW target = cmyk ? s->cmykRow.data() : row;
+        if (jpeg_read_scanlines(&s->info, &target, 1) != 1) {
+            return false;
+        }
+        if (cmyk) {
+            const bool inverted = s->info.saw_Adobe_marker;
+            for (int x = 0; x < header.width; ++x) {
+                const std::uint8_t* p = s->cmykRow.data() + 4 * x;
+                int c = p[0], m = p[1], yellow = p[2], k = p[3];
+                if (!inverted) {
+                    c = 255 - c, m = 255 - m, yellow = 255 - yellow, k = 255 - k;
+                }
+                row[3 * x] = static_cast<uchar>(c * k / 255);
+                row[3 * x + 1] = static_cast<uchar>(m * k / 255);
+                row[3 * x + 2] = static_cast<uchar>(yellow * k / 255);
+            }
+        }
+    }
+    jpeg_finish_decompress(&s->info);
+    out = std::move(s->image);
+    return true;
+}
+
+class JpegDecoder final : public ImageDecoder {
+public:
+    JpegDecoder(std::span<const std::uint8_t> data, JpegHeader header, const DecodeLimits& limits)
+        : data_(data), header_(header), limits_(limits) {}
+
+    ImageFormat format() const override { return ImageFormat::Jpeg; }
+    QSize size() const override { return {header_.width, header_.height}; }
+    bool describe(int, TIOParamsVals& params) const override {
+        params.width = header_.width;
+        params.height = header_.height;
+        params.bitsPerSample = 8;
+        params.samplesPerPixel = header_.components == 1 ? 1 : 3;
+        params.dpiX = header_.dpiX;
+        params.dpiY = header_.dpiY;
+        params.imageCount = 1;
+        return true;
+    }
+    std::optional<DecodedFrame> frame(int) override {
+        JpegHeader header;
+        DecodedFrame result;
+        if (!RunLibjpeg(data_, true, limits_, header, result.image)) {
+            return std::nullopt;
+        }
+        return result;
+    }
+
+private:
+    std::span<const std::uint8_t> data_;
+    JpegHeader header_;
+    DecodeLimits limits_;
+};
+
+bool SniffJpeg(std::span<const std::uint8_t> data) {
+    return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+std::unique_ptr<ImageDecoder> OpenJpeg(std::span<const std::uint8_t> data,
+                                       const DecodeLimits& limits) {
+    if (data.empty()) {
+        return nullptr;
+    }
+    JpegHeader header;
+    QImage unused;
+    if (!RunLibjpeg(data, false, limits, header, unused)) {
+        return nullptr;
+    }
+    return std::make_unique<JpegDecoder>(data, header, limits);
+}
+
+const DecoderRegistration kRegistration({ImageFormat::Jpeg, "jpeg", OpenJpeg, SniffJpeg});
+
+} // namespace
+} // namespace quarvel::imaging

@@ -1,0 +1,87 @@
+#include "objects/caption.h"
+
+#include "objects/colors.h"
+#include "objects/display_text.h"
+#include "objects/object_host.h"
+
+#include <QFontMetrics>
+
+namespace quarvel::objects {
+
+std::string PrepareCaption(std::string_view text) {
+    std::string source = text.find('[') != std::string_view::npos
+                             ? CurrentObjectHost().substitute(text)
+                             : std::string(text);
+    std::string out;
+    out.reserve(source.size() + 4);
+    for (char c : source) {
+        if (c == '&') {
+            out += "&&";
+        } else if (c == '^') {
+            out += '&';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QFont CaptionFont(const ObjectFont& font) {
+    QFont q(ToDisplayText(font.name));
+    // A size in points becomes the character height at 96 dpi, rounded as
+    // the platform's MulDiv does.
+    const int points = font.size > 0 ? font.size : 8;
+    q.setPixelSize(std::max(1, (points * 96 + 36) / 72));
+    q.setBold((font.style & 1) != 0);
+    q.setItalic((font.style & 2) != 0);
+    q.setUnderline((font.style & 4) != 0);
+    q.setStrikeOut((font.style & 8) != 0);
+    q.setStyleStrategy(QFont::NoAntialias);
+    return q;
+}
+
+namespace {
+
+int TextFlags(bool wordWrap) {
+    return Qt::TextShowMnemonic | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+} // namespace
+
+QSize MeasureCaption(const ObjectFont& font, std::string_view text, int width, bool wordWrap) {
+    const QFontMetrics metrics(CaptionFont(font));
+    const int available = width > 0 && wordWrap ? width : 100000;
+    const QRect bounds = metrics.boundingRect(
+        QRect(0, 0, available, 100000), TextFlags(wordWrap) | Qt::AlignLeft, ToDisplayText(text));
+    return {std::max(width, bounds.width()), bounds.height()};
+}
+
+void DrawCaption(QPainter& painter, const ObjectFont& font, std::string_view text, QRect area,
+                 int verticalCode, int alignmentCode, bool wordWrap, bool opaqueBackground,
+                 QColor background) {
+    const QSize size = MeasureCaption(font, text, wordWrap ? area.width() : 0, wordWrap);
+    int top = area.top();
+    if (verticalCode == kCaptionBottom) {
+        top = area.top() + area.height() - size.height();
+    } else if (verticalCode != kCaptionTop && size.height() < area.height()) {
+        top = area.top() + area.height() / 2 - size.height() / 2;
+    }
+    int horizontal = Qt::AlignLeft;
+    if (alignmentCode == kCaptionCentre) {
+        horizontal = Qt::AlignHCenter;
+    } else if (alignmentCode == kCaptionRight) {
+        horizontal = Qt::AlignRight;
+    }
+    const QRect target(area.left(), top, area.width(), size.height());
+    painter.save();
+    painter.setFont(CaptionFont(font));
+    painter.setPen(ToQColor(font.color));
+    if (opaqueBackground) {
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(background);
+    }
+    painter.drawText(target, TextFlags(wordWrap) | horizontal | Qt::AlignTop, ToDisplayText(text));
+    painter.restore();
+}
+
+} // namespace quarvel::objects

@@ -1,0 +1,14 @@
+#pragma once
+// Publication text (bytes in the publication's code page) to the QString a
+// widget shows, and back.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace quarvel::objects {
+
+QString ToDisplayText(std::string_view bytes);
+std::string FromDisplayText(const QString& text);
+
+} // namespace quarvel::objects

@@ -1,0 +1,166 @@
+#pragma once
+// `TQuarvelObj`: the base of every page object. It owns what all objects
+// share: position and size, `Txt`, the font, the outline and the fill, the
+// visible and enabled states, the hint, the drawing of a plain outlined and
+// filled shape, the object messages and the hand-off of events.
+//
+// Setters compare with the old value and do nothing when it is unchanged;
+// otherwise they store it and repaint. Anything not painted shows what lies
+// beneath the object on its page (Qt composes siblings back to front), so a
+// transparent object always shows the real page content under it.
+
+#include "objects/object_events.h"
+#include "objects/object_messages.h"
+#include "objects/shape_painter.h"
+#include "pubdef/key_line.h"
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quarvel::objects {
+
+struct ObjectFont {
+    std::string name = "MS Sans Serif";
+    std::int32_t size = 8;  // points; captions are drawn at 96 dpi
+    std::int32_t style = 0; // bold 1, italic 2, underline 4, strike-out 8
+    std::int32_t color = 0;
+    std::int32_t charset = 1;
+    bool operator==(const ObjectFont&) const = default;
+};
+
+class TQuarvelObj : public QWidget {
+public:
+    explicit TQuarvelObj(QWidget* parent);
+    ~TQuarvelObj() override;
+
+    // Identity.
+    int ObjType() const { return objType_; }
+    void setObjType(int type) { objType_ = type; }
+    const std::string& Name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    // Published properties.
+    const std::string& Txt() const { return txt_; }
+    virtual void setTxt(std::string text);
+    const ObjectFont& Font() const { return font_; }
+    void setFont(const ObjectFont& font);
+    bool VisibleState() const { return visibleState_; }
+    void setVisibleState(bool visible);
+    bool EnabledState() const { return enabledState_; }
+    void setEnabledState(bool enabled);
+    std::int32_t LineWidth() const { return lineWidth_; }
+    void setLineWidth(std::int32_t width);
+    std::int32_t LineColor() const { return lineColor_; }
+    void setLineColor(std::int32_t color);
+    PenStyle LineStyle() const { return lineStyle_; }
+    // Values outside 0..7 are ignored (returns false).
+    bool setLineStyle(int style);
+    std::int32_t FillColor() const { return fillColor_; }
+    void setFillColor(std::int32_t color);
+    int FillPattern() const { return fillPattern_; }
+    void setFillPattern(int pattern); // stored as a byte
+    bool Transparent() const { return transparent_; }
+    void setTransparent(bool transparent);
+
+    const std::string& Hint() const { return hint_; }
+    void setHint(std::string hint) { hint_ = std::move(hint); }
+    int TabOrder() const { return tabOrder_; }
+    void setTabOrder(int order) { tabOrder_ = static_cast<std::int16_t>(order); }
+    const std::string& EnterAction() const { return enterAction_; }
+    const std::string& ExitAction() const { return exitAction_; }
+
+    // Drawing mode: the page paints behind a ParentDrawn object.
+    bool ParentDrawn() const { return parentDrawn_; }
+    bool FixedDrawMode() const { return fixedDrawMode_; }
+
+    // Set by the loader while the object's keys are read; setters may defer
+    // visual work while it is set.
+    bool BeingRead() const { return beingRead_; }
+    virtual void setBeingRead(bool reading);
+
+    // Applies one key of the object's block; false when the class does not
+    // take it (the key is then ignored). Classes handle their own keys and
+    // pass the rest to the base, which takes the keys every object has.
+    virtual bool applyKey(const pubdef::KeyLine& line);
+
+    // Events.
+    void setEventSink(ObjectEventSink* sink) { sink_ = sink; }
+    void wireEvent(ObjectEvent event, ActionHandler handler);
+    ActionHandler wiredHandler(ObjectEvent event) const;
+    void raiseEvent(ObjectEvent event, std::string_view argument = {});
+    // OM_DEFERREDEVENT: queued to this object, raised after the current
+    // event has been handled.
+    void postDeferredEvent(int code);
+    // The action text a handler runs for this object (null: none).
+    virtual const std::string* actionText(ActionHandler handler) const;
+
+    // Object messages; a non-zero result stops a broadcast.
+    virtual int objectMessage(const ObjectMessage& message);
+
+    // Placement on the page.
+    QPoint GroupOffset() const;
+    QPoint PagePosition(QWidget** background = nullptr) const;
+    QWidget* PageBackground() const;
+    bool IsOnPage() const;
+
+    // Drawing (public so a page can compose its objects off screen).
+    virtual void PaintObject(QPainter& painter);
+    virtual void DrawShape(QPainter& painter, const Pen& pen, const Fill& fill);
+    // The pen the outline properties select.
+    Pen OutlinePen() const;
+
+protected:
+    virtual void FillChanged() {}
+    virtual void LineChanged() {}
+    // The class's own content, painted over the shape.
+    virtual void paintContent(QPainter& painter) {}
+    // What OM_DEFERREDEVENT codes raise; the base knows 0 to 2.
+    virtual void deferredEvent(int code);
+
+    void setDrawMode(bool parentDrawn, bool fixed);
+    void setClickable(bool clickable);
+
+    // Key helpers for the families of keys several classes share.
+    bool applyFontKey(const pubdef::KeyLine& line);
+    bool applyActionKey(const pubdef::KeyLine& line); // OBJENTERACTION=, OBJEXITACTION=
+    bool applyHintKey(const pubdef::KeyLine& line);
+
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+    std::string enterAction_;
+    std::string exitAction_;
+
+private:
+    void recomputeParentDrawn();
+    void geometryKey(pubdef::Key key, std::int32_t value);
+
+    int objType_ = 0;
+    std::string name_;
+    std::string txt_;
+    ObjectFont font_;
+    bool visibleState_ = true;
+    bool enabledState_ = true;
+    std::int32_t lineWidth_ = 1;
+    std::int32_t lineColor_ = 0;
+    PenStyle lineStyle_ = PenStyle::Solid;
+    std::int32_t fillColor_;
+    int fillPattern_ = 0;
+    bool transparent_ = false;
+    std::string hint_;
+    std::int16_t tabOrder_ = 0;
+    bool parentDrawn_ = false;
+    bool fixedDrawMode_ = false;
+    bool beingRead_ = false;
+    bool clickable_ = false;
+    ObjectEventSink* sink_ = nullptr;
+    std::array<ActionHandler, kObjectEventCount> wiring_{};
+};
+
+} // namespace quarvel::objects

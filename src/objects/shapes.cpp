@@ -1,0 +1,108 @@
+#include "objects/shapes.h"
+
+#include "objects/colors.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace quarvel::objects {
+
+using pubdef::Key;
+
+TQuarvelRect::TQuarvelRect(QWidget* parent) : TQuarvelObj(parent) {}
+
+int TQuarvelRect::objectMessage(const ObjectMessage& message) {
+    if (message.id == OM_LAYOUTCHANGED) {
+        // A tab stop exactly when it lies on the visible page and hosts a
+        // window.
+        bool hostsWindow = false;
+        for (QObject* child : children()) {
+            hostsWindow = hostsWindow || child->isWidgetType();
+        }
+        setFocusPolicy(hostsWindow && IsOnPage() ? Qt::TabFocus : Qt::NoFocus);
+    }
+    return 0;
+}
+
+TQuarvelCircle::TQuarvelCircle(QWidget* parent) : TQuarvelObj(parent) {
+    setDrawMode(true, true);
+}
+
+void TQuarvelCircle::DrawShape(QPainter& painter, const Pen& pen, const Fill& fill) {
+    DrawEllipse(painter, 0, 0, width() - 1, height() - 1, pen, fill);
+}
+
+TQuarvelRoundRect::TQuarvelRoundRect(QWidget* parent) : TQuarvelObj(parent) {
+    setDrawMode(true, true);
+}
+
+int TQuarvelRoundRect::CornerDiameter(int w, int h) {
+    return std::min(15, std::min(w / 4, h / 4));
+}
+
+void TQuarvelRoundRect::DrawShape(QPainter& painter, const Pen& pen, const Fill& fill) {
+    DrawRoundRect(painter, 0, 0, width() - 1, height() - 1, CornerDiameter(width(), height()), pen,
+                  fill);
+}
+
+TQuarvelLine::TQuarvelLine(QWidget* parent) : TQuarvelObj(parent) {
+    setDrawMode(true, true);
+}
+
+bool TQuarvelLine::applyKey(const pubdef::KeyLine& line) {
+    switch (line.number) {
+    case Key::X1:
+        pendingX1_ = line.integer;
+        return true;
+    case Key::Y1:
+        pendingY1_ = line.integer;
+        return true;
+    case Key::X2:
+        pendingX2_ = line.integer;
+        return true;
+    case Key::Y2:
+        SetEndPoints({pendingX1_, pendingY1_}, {pendingX2_, line.integer});
+        return true;
+    default:
+        return TQuarvelObj::applyKey(line);
+    }
+}
+
+void TQuarvelLine::SetEndPoints(QPoint p1, QPoint p2) {
+    p1_ = p1;
+    p2_ = p2;
+    layout();
+}
+
+void TQuarvelLine::layout() {
+    const int a = std::max(1, LineWidth());
+    const int minX = std::min(p1_.x(), p2_.x()), maxX = std::max(p1_.x(), p2_.x());
+    const int minY = std::min(p1_.y(), p2_.y()), maxY = std::max(p1_.y(), p2_.y());
+    setGeometry(minX - a, minY - a, maxX - minX + 2 * a, maxY - minY + 2 * a);
+    l1_ = p1_ - pos();
+    l2_ = p2_ - pos();
+    update();
+}
+
+void TQuarvelLine::SetLineBox(int left, int top, int right, int bottom) {
+    const int w = width(), h = height();
+    const bool rightHalf = l1_.x() >= w / 2;
+    const bool lowerHalf = l1_.y() >= h / 2;
+    if (rightHalf && lowerHalf) {
+        SetEndPoints({right, bottom}, {left, top});
+    } else if (rightHalf) {
+        SetEndPoints({right, top}, {left, bottom});
+    } else if (!lowerHalf) {
+        SetEndPoints({left, top}, {right, bottom});
+    } else {
+        SetEndPoints({left, bottom}, {right, top});
+    }
+}
+
+void TQuarvelLine::PaintObject(QPainter& painter) {
+    // Raised, sunken and clear lines are drawn solid.
+    const PenStyle style = static_cast<int>(LineStyle()) <= 4 ? LineStyle() : PenStyle::Solid;
+    DrawLine(painter, l1_, l2_, ToQColor(LineColor()), std::max(1, LineWidth()), style);
+}
+
+} // namespace quarvel::objects

@@ -1,0 +1,39 @@
+#include "pages/snapshot.h"
+
+#include "objects/display_text.h"
+#include "pages/page_show.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace quarvel::pages {
+
+QString SnapshotWriter::FileName(int number, const std::string& pageName) {
+    QString name = objects::ToDisplayText(pageName);
+    for (QChar& c : name) {
+        if (c == u'/' || c == u'\\' || c == u'\0' || c.unicode() < 0x20) {
+            c = u'_';
+        }
+    }
+    if (name == u"." || name == u"..") {
+        name = QStringLiteral("_");
+    }
+    return QStringLiteral("%1-%2.png").arg(number, 3, 10, QLatin1Char('0')).arg(name);
+}
+
+QString SnapshotWriter::write(TQVPageList& pages, int index) {
+    TQVPage* page = pages.Page(index);
+    if (page == nullptr) {
+        return {};
+    }
+    const QImage image = ComposePage(pages, index);
+    QDir().mkpath(directory_);
+    const QString path = QDir(directory_).filePath(FileName(++count_, page->Caption()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        return {};
+    }
+    return path;
+}
+
+} // namespace quarvel::pages

@@ -1,0 +1,92 @@
+// quarvel: plays the publication archive appended to PUBLICATION, or to the
+// player's own file.
+
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "shell/command_line.h"
+#include "shell/player.h"
+
+#include <QApplication>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using namespace quarvel;
+
+int UsageFailure(const std::string& message) {
+    std::fprintf(stderr, "quarvel: %s\n%s", message.c_str(), shell::UsageText());
+    return shell::kExitUsage;
+}
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Without a display the player draws offscreen; under Wayland it asks for
+// XWayland, since publications place windows and grab keys. False when there
+// is no display to play on.
+bool ChooseDisplay(bool headless) {
+    if (Set("QT_QPA_PLATFORM")) {
+        return true;
+    }
+    if (headless) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return true;
+    }
+    if (Set("DISPLAY")) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return true;
+    }
+    return Set("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = shell::ParseCommandLine(args);
+    if (auto* usage = std::get_if<shell::UsageError>(&parsed)) {
+        return UsageFailure(usage->message);
+    }
+    const shell::CommandLine& line = std::get<shell::CommandLine>(parsed);
+    if (line.help) {
+        std::fputs(shell::UsageText(), stdout);
+        return shell::kExitEnded;
+    }
+    if (!platform::SetCurrentCodePage(line.codePage)) {
+        return UsageFailure("code page " + std::to_string(line.codePage) + " is not supported");
+    }
+    for (const shell::DriveMapping& drive : line.drives) {
+        platform::MapDrive(drive.letter, drive.folder);
+    }
+    if (line.sendLines) {
+        std::fputs("quarvel: --send: no running publication's macro server can be reached "
+                   "from this build\n",
+                   stderr);
+        return shell::kExitNotStarted;
+    }
+
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        self = std::filesystem::absolute(argv[0], error);
+    }
+
+    if (!ChooseDisplay(line.headless)) {
+        std::fputs("quarvel: no display to play on (DISPLAY is not set); use --headless, or "
+                   "run it under xvfb-run\n",
+                   stderr);
+        return shell::kExitNotStarted;
+    }
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    std::setlocale(LC_NUMERIC, "C");
+    return shell::RunPlayer(line, self);
+}

@@ -1,0 +1,60 @@
+#include "shell/player.h"
+
+#include "container/display_mode.h"
+#include "dialogs/headless_dialogs.h"
+#include "shell/run_mode.h"
+#include "shell/work_form.h"
+#include "shell/x11_display_backend.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+
+namespace quarvel::shell {
+
+int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) {
+    std::error_code error;
+    std::filesystem::path executable =
+        line.publication.empty() ? playerFile : std::filesystem::absolute(line.publication, error);
+    if (error) {
+        executable = line.publication;
+    }
+
+    WorkFormOptions options;
+    options.executable = executable;
+    options.start = DeriveStartMode(executable.string(), line.arguments);
+    options.arguments = line.arguments;
+    options.headless = line.headless;
+
+    if (RunsWithoutMainWindow(options.start)) {
+        std::fprintf(stderr, "quarvel: the screen-saver %s is not available here\n",
+                     options.start.mode == RunMode::Preview ? "preview" : "password change");
+        return kExitEnded;
+    }
+    if (line.headless) {
+        dialogs::EnableHeadlessDialogs(line.answers);
+    }
+    container::PublicationDisplayMode().setBackend(OpenX11DisplayBackend());
+
+    TWorkForm form(options);
+    switch (form.create()) {
+    case CreateResult::Ready:
+        break;
+    case CreateResult::Failed:
+        return kExitNotStarted;
+    case CreateResult::AnotherCopy:
+    case CreateResult::PasswordRefused:
+        return kExitEnded;
+    }
+    form.showPublication();
+
+    if (line.exitAfterSeconds) {
+        const double ms = std::min(*line.exitAfterSeconds * 1000.0, 2147483647.0);
+        QTimer::singleShot(static_cast<int>(std::lround(ms)), &form,
+                           [&form] { form.closeWithoutVetoes(kExitAfterTimeout); });
+    }
+    return QApplication::exec();
+}
+
+} // namespace quarvel::shell

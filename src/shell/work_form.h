@@ -1,0 +1,91 @@
+#pragma once
+// `TWorkForm`: the main window. It opens the publication's archive, takes the
+// publication's settings and language strings, chooses the extraction folder
+// and the start page, hosts the page container, and at the end cleans up what
+// the run left (extracted files, fonts, display mode).
+
+#include "pubdef/language_strings.h"
+#include "pubdef/publication_settings.h"
+#include "shell/run_mode.h"
+
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quarvel::shell {
+
+class TBlankForm;
+
+struct WorkFormOptions {
+    std::filesystem::path executable; // the file whose archive is played (host path)
+    StartMode start;
+    std::vector<std::string> arguments; // the publication's switches
+    bool headless = false;
+};
+
+// How the creation steps ended.
+enum class CreateResult {
+    Ready,          // the window can be shown
+    Failed,         // the publication could not be read; the alert was shown
+    AnotherCopy,    // a single-instance publication already runs; it was brought forward
+    PasswordRefused // the start password was not given
+};
+
+class TWorkForm : public QWidget {
+public:
+    explicit TWorkForm(WorkFormOptions options);
+    ~TWorkForm() override;
+
+    // The form's creation, in order: defaults, archive, settings, the failure
+    // alert, extraction folder, cursors, fonts, start password.
+    CreateResult create();
+    // Showing: the /B switch, the start page, the window sized to the page.
+    void showPublication();
+    // Ends the run through the close path without asking the vetoes; the
+    // event loop ends with `exitStatus`.
+    void closeWithoutVetoes(int exitStatus);
+
+    bool startingUp() const { return startingUp_; }
+    const pubdef::PublicationSettings& settings() const { return settings_; }
+    const pubdef::LanguageStrings& languageStrings() const { return language_; }
+    // The application title: the executable's name until the publication's
+    // TITLE is read.
+    const std::string& applicationTitle() const { return applicationTitle_; }
+    int startPage() const { return startPage_; }
+    // Page names by index; 0 is the master page.
+    const std::vector<std::string>& pageNames() const { return pageNames_; }
+    // The chosen extraction folder (Windows view, ends in "\").
+    const std::string& extractionFolder() const { return extractionFolder_; }
+    QWidget* pageContainer() const { return pageContainer_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int openPublication();
+    void showLoadFailure(int errorCode);
+    void chooseExtractionFolder();
+    void loadCursors();
+    bool closeQuery();
+    void sizeWindow();
+    void bringForward();
+    void cleanUp();
+
+    WorkFormOptions options_;
+    pubdef::PublicationSettings settings_;
+    pubdef::LanguageStrings language_;
+    std::string applicationTitle_;
+    std::string extractionFolder_;
+    std::vector<std::string> pageNames_;
+    QWidget* pageContainer_ = nullptr;
+    std::unique_ptr<TBlankForm> blankForm_;
+    int startPage_ = 1;
+    int exitStatus_ = 0;
+    bool startingUp_ = true;
+    bool vetoesOff_ = false;
+    bool cleanedUp_ = false;
+};
+
+} // namespace quarvel::shell

@@ -1,0 +1,166 @@
+// Damaged archives: every failure is a code, never a crash, a hang or a huge
+// allocation, and a failed extraction leaves nothing behind.
+
+#include "container/archive.h"
+#include "container/archive_writer.h"
+#include "platform/byte_writer.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace quarvel::container {
+namespace {
+
+using platform::ByteWriter;
+
+struct Record {
+    std::string name;
+    std::int32_t inflatedSize;
+    std::int32_t offset;
+    std::int32_t storedSize;
+};
+
+// `data` at offset 0, then a tray-application directory with `records`.
+std::vector<std::uint8_t> Build(std::span<const std::uint8_t> data,
+                                const std::vector<Record>& records) {
+    ByteWriter out;
+    out.append(data);
+    const auto directory = static_cast<std::uint32_t>(out.size());
+    out.u32le(0); // reserved
+    out.u8(2);    // kind: tray, so neither display byte nor preview
+    out.u8(0);    // single instance
+    out.u16le(0); // splash ""
+    out.u16le(0); // icon ""
+    for (const Record& r : records) {
+        out.u16le(static_cast<std::uint16_t>(r.name.size()));
+        out.append(r.name);
+        out.u8(0); // kind
+        out.i32le(r.inflatedSize);
+        out.i32le(r.offset);
+        out.i32le(r.storedSize);
+    }
+    out.u32le(directory);
+    return out.take();
+}
+
+TEST(ArchiveRobustness, DamagedDirectoryGivesReadFailure) {
+    const auto good = Build(testing::Bytes("abc"), {{"A.TXT", 0, 0, 3}});
+    auto truncatedBy = [&](std::size_t count) {
+        // Cut inside the record, then put a trailer back so only the record is short.
+        auto bytes = std::vector<std::uint8_t>(good.begin(), good.end() - 4 - count);
+        ByteWriter trailer;
+        trailer.u32le(3);
+        bytes.insert(bytes.end(), trailer.bytes().begin(), trailer.bytes().end());
+        return bytes;
+    };
+    auto withTrailer = [&](std::uint32_t offset) {
+        auto bytes = good;
+        for (int i = 0; i < 4; ++i) {
+            bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(offset >> (8 * i));
+        }
+        return bytes;
+    };
+    auto withNameLength = [&](std::uint16_t length) {
+        auto bytes = good;
+        const std::size_t nameLength =
+            3 + 4 + 2 + 2 + 2; // data, reserved, kind+single, two strings
+        bytes[nameLength] = static_cast<std::uint8_t>(length);
+        bytes[nameLength + 1] = static_cast<std::uint8_t>(length >> 8);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"empty file", {}},
+        {"shorter than a trailer", {1, 2, 3}},
+        {"trailer only, pointing at itself", {0, 0, 0, 0}},
+        {"trailer offset past the end", withTrailer(static_cast<std::uint32_t>(good.size()))},
+        {"trailer offset far past the end", withTrailer(0x7FFFFFF0)},
+        {"negative trailer offset", withTrailer(0xFFFFFFF0)},
+        {"record cut short before the trailer", truncatedBy(3)},
+        {"record cut inside its name", truncatedBy(14)},
+        {"name length past the end", withNameLength(0xFFFF)},
+    };
+    for (const auto& c : cases) {
+        Archive archive;
+        EXPECT_EQ(OpenArchiveFromMemory(archive, c.bytes), kArchiveReadFailed) << c.what;
+        EXPECT_FALSE(archive.isOpen()) << c.what;
+        EXPECT_TRUE(archive.entries().empty()) << c.what;
+    }
+}
+
+TEST(ArchiveRobustness, UnreadableFilesGiveReadFailure) {
+    testing::TempFolder folder;
+    Archive archive;
+    EXPECT_EQ(OpenArchive(archive, folder / "missing.exe"), kArchiveReadFailed);
+    EXPECT_EQ(OpenArchive(archive, folder.path()), kArchiveReadFailed);
+    testing::WriteFile(folder / "plain.exe", "no archive appended here");
+    EXPECT_EQ(OpenArchive(archive, folder / "plain.exe"), kArchiveReadFailed);
+}
+
+TEST(ArchiveRobustness, EmptyDirectoryOpensWithNoEntries) {
+    Archive archive;
+    ASSERT_EQ(OpenArchiveFromMemory(archive, Build({}, {})), kArchiveOk);
+    EXPECT_TRUE(archive.entries().empty());
+    EXPECT_EQ(FindEntry(archive, "RUNTIME.PUB"), nullptr);
+}
+
+TEST(ArchiveRobustness, DamagedEntriesFailToReadAndExtract) {
+    const std::string text(5000, 'x');
+    const auto deflated = RawDeflate(testing::Bytes(text));
+    const auto size = static_cast<std::int32_t>(deflated.size());
+    const auto full = static_cast<std::int32_t>(text.size());
+    std::vector<std::uint8_t> garbage(64, 0xFF);
+    std::vector<std::uint8_t> data = deflated;
+    data.insert(data.end(), garbage.begin(), garbage.end());
+    const auto garbageAt = size;
+
+    struct Case {
+        const char* what;
+        Record record;
+    } cases[] = {
+        {"stored offset past the end", {"E.BIN", 0, 1 << 20, 4}},
+        {"stored size past the end", {"E.BIN", 0, 0, 1 << 20}},
+        {"negative offset", {"E.BIN", 0, -8, 4}},
+        {"negative stored size", {"E.BIN", 0, 0, -4}},
+        {"inflated size larger than the stream gives", {"E.BIN", full + 1, 0, size}},
+        {"inflated size smaller than the stream gives", {"E.BIN", full - 1, 0, size}},
+        {"inflated size of 2 GB over a small stream", {"E.BIN", 0x7FFFFFFF, 0, size}},
+        {"deflate stream cut short", {"E.BIN", full, 0, size / 2}},
+        {"corrupt deflate stream", {"E.BIN", full, garbageAt, 64}},
+        {"deflated entry past the end", {"E.BIN", full, size, 1 << 20}},
+    };
+    for (const auto& c : cases) {
+        testing::TempFolder folder;
+        testing::WriteFile(folder / "pub.exe", Build(data, {c.record}));
+        Archive archive;
+        ASSERT_EQ(OpenArchive(archive, folder / "pub.exe"), kArchiveOk) << c.what;
+        EXPECT_EQ(OpenEntryStream(archive, "E.BIN").code, kStreamFailed) << c.what;
+        EXPECT_EQ(LoadTextEntry(archive, "E.BIN").code, kStreamFailed) << c.what;
+
+        auto extractFolder = folder / "out";
+        std::filesystem::create_directory(extractFolder);
+        archive.setExtractionFolder(extractFolder);
+        ExtractResult extracted = ExtractEntry(archive, *FindEntry(archive, "E.BIN"));
+        EXPECT_EQ(extracted.code, kExtractFailed) << c.what;
+        EXPECT_EQ(extracted.error, 100) << c.what; // disk read error
+        EXPECT_FALSE(FindEntry(archive, "E.BIN")->extracted) << c.what;
+        auto copied = ExtractFileTo(archive, "E.BIN", extractFolder / "copy.bin");
+        EXPECT_FALSE(copied.done) << c.what;
+        EXPECT_TRUE(testing::FolderListing(extractFolder).empty()) << c.what;
+    }
+}
+
+TEST(ArchiveRobustness, FailedRawReadLeavesArchiveUsable) {
+    const auto bytes = Build(testing::Bytes("abcd"), {{"BAD", 0, 1 << 20, 4}, {"GOOD", 0, 0, 4}});
+    Archive archive;
+    ASSERT_EQ(OpenArchiveFromMemory(archive, bytes), kArchiveOk);
+    std::vector<std::uint8_t> buffer(4);
+    EXPECT_EQ(ReadEntryPart(archive, "BAD", 0, buffer), kRawReadFailed);
+    EXPECT_EQ(ReadEntryPart(archive, "GOOD", 0, buffer), 4);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "abcd");
+}
+
+} // namespace
+} // namespace quarvel::container

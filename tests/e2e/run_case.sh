@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case folder against the real player.
+#
+#   run_case.sh CASE_DIR WORK_DIR QUARVEL QUARVEL_PACK TOUR
+#
+# A case folder holds (all optional):
+#   pub/               publication source: pub/RUNTIME.PUB and its resources,
+#                      packed with quarvel-pack (each other file becomes an
+#                      entry named after it)
+#   pack-options       extra quarvel-pack options, one per line
+#   publication.hex    the publication file as hex bytes ("#" starts a comment),
+#                      for files our packer would never write
+#   publication-name   file name of the publication (default publication.exe)
+#   args               the player's arguments, one per line; @PUB@ is the
+#                      publication, @TOUR@ the demo, @WORK@ the work folder
+#                      (default: --headless @PUB@)
+#   expected-stdout    the exact standard output
+#   expected-stderr    lines that must each appear in standard error
+#   expected-status    the exit status (default 0)
+set -euo pipefail
+
+case_dir=$1 work=$2 quarvel=$3 pack=$4 tour=$5
+name=$(basename "$case_dir")
+rm -rf "$work"
+mkdir -p "$work"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
+export XDG_DATA_HOME="$work/data"
+
+fail() {
+  echo "e2e $name: $*" >&2
+  exit 1
+}
+
+lines_of() { # prints the non-comment, non-empty lines of a file
+  [[ -f $1 ]] || return 0
+  grep -v -e '^#' -e '^[[:space:]]*$' "$1" || true
+}
+
+pub_name=publication.exe
+[[ -f $case_dir/publication-name ]] && pub_name=$(lines_of "$case_dir/publication-name")
+pub="$work/$pub_name"
+
+if [[ -d $case_dir/pub ]]; then
+  [[ -f $case_dir/pub/RUNTIME.PUB ]] || fail "pub/ has no RUNTIME.PUB"
+  mapfile -t options < <(lines_of "$case_dir/pack-options")
+  files=()
+  while IFS= read -r -d '' file; do
+    files+=("$file=$(basename "$file")")
+  done < <(find "$case_dir/pub" -maxdepth 1 -type f ! -name RUNTIME.PUB -print0 | sort -z)
+  "$pack" -o "$pub" --runtime "$quarvel" "${options[@]}" "$case_dir/pub/RUNTIME.PUB" "${files[@]}" \
+    || fail "packing failed"
+elif [[ -f $case_dir/publication.hex ]]; then
+  sed -e 's/#.*//' "$case_dir/publication.hex" | xxd -r -p >"$pub"
+fi
+
+args=()
+if [[ -f $case_dir/args ]]; then
+  while IFS= read -r line; do
+    line=${line//@PUB@/$pub}
+    line=${line//@TOUR@/$tour}
+    line=${line//@WORK@/$work}
+    args+=("$line")
+  done < <(lines_of "$case_dir/args")
+else
+  args=(--headless "$pub")
+fi
+
+status=0
+timeout 60 "$quarvel" "${args[@]}" >"$work/stdout" 2>"$work/stderr" || status=$?
+
+expected_status=0
+[[ -f $case_dir/expected-status ]] && expected_status=$(lines_of "$case_dir/expected-status")
+ok=1
+if [[ $status != "$expected_status" ]]; then
+  echo "e2e $name: exit status $status, expected $expected_status" >&2
+  ok=0
+fi
+if [[ -f $case_dir/expected-stdout ]] && ! diff -u "$case_dir/expected-stdout" "$work/stdout" >&2; then
+  echo "e2e $name: standard output differs (- expected, + got)" >&2
+  ok=0
+fi
+while IFS= read -r line; do
+  if ! grep -qF -- "$line" "$work/stderr"; then
+    echo "e2e $name: standard error lacks: $line" >&2
+    ok=0
+  fi
+done < <(lines_of "$case_dir/expected-stderr")
+if [[ $ok != 1 ]]; then
+  echo "--- standard error ---" >&2
+  cat "$work/stderr" >&2
+  exit 1
+fi

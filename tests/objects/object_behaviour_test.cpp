@@ -1,0 +1,320 @@
+// Properties, keys, events and messages of page objects.
+#include "objects/buttons.h"
+#include "objects/caption.h"
+#include "objects/colors.h"
+#include "objects/group.h"
+#include "objects/input_objects.h"
+#include "objects/object_factory.h"
+#include "objects/object_host.h"
+#include "objects/picture_objects.h"
+#include "objects/shapes.h"
+#include "objects/text_objects.h"
+#include "objects/timer_media.h"
+#include "objects/web_browser.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace quarvel::objects {
+namespace {
+
+using pubdef::DecodeKeyLine;
+
+struct RecordingSink : ObjectEventSink {
+    std::vector<std::string> calls;
+    void record(const char* what, TQuarvelObj& o, std::string_view arg = {}) {
+        calls.push_back(std::string(what) + ":" + o.Name() + (arg.empty() ? "" : ":") +
+                        std::string(arg));
+    }
+    void RunClickAction(TQuarvelObj& o) override { record("click", o); }
+    void RunEnterAction(TQuarvelObj& o) override { record("enter", o); }
+    void RunExitAction(TQuarvelObj& o) override { record("exit", o); }
+    void RunDoneAction(TQuarvelObj& o, std::string_view a) override { record("done", o, a); }
+    void RunCancelAction(TQuarvelObj& o) override { record("cancel", o); }
+    void RunPlayAction(TQuarvelObj& o) override { record("play", o); }
+    void RunHyperlink(TQuarvelObj& o, std::string_view c) override { record("link", o, c); }
+};
+
+class CountingRect : public TQuarvelRect {
+public:
+    using TQuarvelRect::TQuarvelRect;
+    int fillChanges = 0;
+    int lineChanges = 0;
+    std::vector<int> messages;
+    int objectMessage(const ObjectMessage& m) override {
+        messages.push_back(m.id);
+        return 0;
+    }
+
+protected:
+    void FillChanged() override { ++fillChanges; }
+    void LineChanged() override { ++lineChanges; }
+};
+
+TEST(ObjectBase, DefaultsSettersAndDrawMode) {
+    QWidget page;
+    CountingRect r(&page);
+    EXPECT_EQ(r.LineWidth(), 1);
+    EXPECT_EQ(r.LineColor(), 0);
+    EXPECT_EQ(r.FillColor(), kColorButtonFace);
+    EXPECT_EQ(r.FillPattern(), 0);
+    EXPECT_TRUE(r.VisibleState());
+
+    r.setFillPattern(0); // unchanged: no FillChanged
+    r.setFillColor(kColorButtonFace);
+    EXPECT_EQ(r.fillChanges, 0);
+    r.setFillPattern(5);
+    EXPECT_EQ(r.fillChanges, 1);
+    EXPECT_FALSE(r.ParentDrawn()); // a pattern without Transparent is opaque
+    r.setTransparent(true);
+    EXPECT_TRUE(r.ParentDrawn());
+    r.setFillPattern(0);
+    EXPECT_FALSE(r.ParentDrawn()); // solid ignores Transparent
+    r.setFillPattern(1);
+    EXPECT_TRUE(r.ParentDrawn());
+    r.setLineWidth(1);
+    EXPECT_EQ(r.lineChanges, 0);
+    r.setLineColor(255);
+    EXPECT_EQ(r.lineChanges, 1);
+    EXPECT_FALSE(r.setLineStyle(8)); // invalid: ignored
+    EXPECT_EQ(r.LineStyle(), PenStyle::Solid);
+
+    // Classes drawn through the page keep that mode whatever the fill.
+    TQuarvelCircle circle(&page);
+    circle.setFillPattern(0);
+    EXPECT_TRUE(circle.ParentDrawn() && circle.FixedDrawMode());
+    TQuarvelMediaPlayer player(&page);
+    player.setFillPattern(1);
+    EXPECT_FALSE(player.ParentDrawn());
+}
+
+TEST(ObjectBase, KeysGoOnlyToClassesThatTakeThem) {
+    QWidget page;
+    struct Case {
+        int type;
+        std::string_view line;
+        bool taken;
+    };
+    const Case cases[] = {
+        {5, "X=12px", true},
+        {5, "TEXT=hello", false},
+        {5, "FONT=Arial", false},
+        {3, "TEXT=Go", true},
+        {3, "OBJRACTION=Beep", true},
+        {12, "OBJRACTION=Beep", false},
+        {12, "VARNAME=v", true},
+        {8, "HINT=h", false},
+        {2, "HINT=h", true},
+        {15, "FONT=Arial", false},
+        {15, "INTERVAL=-250", true},
+        {16, "FONTSIZE=3", false},
+        {16, "MIN=5", true},
+        {14, "NAVCOMPACTION=x", true},
+        {4, "PICTZOOMFACTOR=3", true},
+        {20, "ENABLED=No", true},
+        {7, "Y2=3", true},
+        {6, "X2=3", false},
+    };
+    for (const Case& c : cases) {
+        TQuarvelObj* o = CreateObject(c.type, &page, nullptr);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->applyKey(DecodeKeyLine(c.line)), c.taken)
+            << ObjectClassName(c.type) << " " << c.line;
+    }
+}
+
+TEST(ObjectBase, ClassKeyRules) {
+    QWidget page;
+    auto* pushButton = static_cast<TQuarvelPushBtn*>(CreateObject(3, &page, nullptr));
+    pushButton->applyKey(DecodeKeyLine("IMAGESTYLE=9"));
+    EXPECT_EQ(pushButton->ImageStyle(), 0);
+    pushButton->applyKey(DecodeKeyLine("OBJACTION=GotoPage A\xB6"
+                                       "Beep"));
+    EXPECT_EQ(pushButton->ClickAction(), "GotoPage A\r\nBeep");
+
+    auto* check = static_cast<TQuarvelCheckBox*>(CreateObject(12, &page, nullptr));
+    check->applyKey(DecodeKeyLine("VARNAME=Choice"));
+    EXPECT_EQ(check->VarName(), "[Choice]");
+
+    auto* track = static_cast<TQuarvelTrackBar*>(CreateObject(16, &page, nullptr));
+    track->applyKey(DecodeKeyLine("MIN=200"));
+    EXPECT_EQ(track->Maximum(), 201);
+    track->applyKey(DecodeKeyLine("MAX=50"));
+    EXPECT_EQ(track->Minimum(), 49);
+    track->applyKey(DecodeKeyLine("ALIGN=7"));
+    EXPECT_EQ(track->Orientation(), 0);
+
+    auto* edit = static_cast<TQuarvelEditField*>(CreateObject(9, &page, nullptr));
+    edit->applyKey(DecodeKeyLine("EDITMASK=999"));
+    edit->applyKey(DecodeKeyLine("EDITCASE=3"));
+    edit->applyKey(DecodeKeyLine("EDITPASSWORD=Yes"));
+    EXPECT_EQ(edit->CharCase(), 0);
+    EXPECT_EQ(edit->EditMask(), "");
+
+    auto* picture = static_cast<TQuarvelPicture*>(CreateObject(4, &page, nullptr));
+    picture->applyKey(DecodeKeyLine("PICTZOOMFACTOR=-3"));
+    EXPECT_EQ(picture->ZoomFactor(), 10);
+
+    auto* timer = static_cast<TQuarvelTimer*>(CreateObject(15, &page, nullptr));
+    timer->applyKey(DecodeKeyLine("INTERVAL=-250"));
+    EXPECT_EQ(timer->Interval(), 250);
+    EXPECT_EQ(timer->size(), QSize(32, 32));
+
+    auto* text = static_cast<TQuarvelText*>(CreateObject(8, &page, nullptr));
+    EXPECT_EQ(text->Txt(), "");
+    EXPECT_EQ(CreateObject(21, &page, nullptr), nullptr);
+    EXPECT_EQ(CreateObject(1, &page, nullptr), nullptr);
+}
+
+TEST(ObjectEvents, WiringFollowsTheClass) {
+    QWidget page;
+    RecordingSink sink;
+    SetStartingUp(false);
+    struct Case {
+        int type;
+        ObjectEvent event;
+        std::string expected; // empty: nothing runs
+    };
+    const Case cases[] = {
+        {3, ObjectEvent::Click, "click:o"},
+        {3, ObjectEvent::RightClick, "done:o"},
+        {3, ObjectEvent::MouseEnter, "enter:o"},
+        {9, ObjectEvent::Change, "click:o"},
+        {15, ObjectEvent::Timer, "click:o"},
+        {15, ObjectEvent::MouseEnter, ""},
+        {14, ObjectEvent::NavigateComplete, "cancel:o"},
+        {18, ObjectEvent::Play, "play:o"},
+        {19, ObjectEvent::DonePlaying, "done:o"},
+        {8, ObjectEvent::Hyperlink, "link:o:code"},
+        {5, ObjectEvent::Click, ""},
+        {20, ObjectEvent::MouseLeave, ""},
+    };
+    for (const Case& c : cases) {
+        sink.calls.clear();
+        TQuarvelObj* o = CreateObject(c.type, &page, &sink);
+        o->setName("o");
+        o->raiseEvent(c.event, c.event == ObjectEvent::Hyperlink ? "code" : "");
+        if (c.expected.empty()) {
+            EXPECT_TRUE(sink.calls.empty()) << c.type;
+        } else {
+            EXPECT_EQ(sink.calls, std::vector<std::string>{c.expected}) << c.type;
+        }
+    }
+}
+
+TEST(ObjectEvents, DeferredEventsArriveLaterAndNotWhileStarting) {
+    QWidget page;
+    RecordingSink sink;
+    TQuarvelObj* field = CreateObject(9, &page, &sink);
+    field->setName("f");
+    SetStartingUp(false);
+    field->postDeferredEvent(kDeferredChange);
+    field->postDeferredEvent(kDeferredMouseEnter);
+    EXPECT_TRUE(sink.calls.empty()); // queued, not raised inside the poster
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"click:f", "enter:f"}));
+
+    sink.calls.clear();
+    SetStartingUp(true);
+    field->postDeferredEvent(kDeferredMouseLeave);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sink.calls.empty());
+    SetStartingUp(false);
+}
+
+TEST(ObjectMessages, BroadcastInChildOrderThroughGroups) {
+    QWidget page;
+    std::vector<std::pair<std::string, int>> seen;
+    struct Probe : CountingRect {
+        Probe(QWidget* p, std::string n, std::vector<std::pair<std::string, int>>& log)
+            : CountingRect(p), name(std::move(n)), log(log) {}
+        std::string name;
+        std::vector<std::pair<std::string, int>>& log;
+        int objectMessage(const ObjectMessage& m) override {
+            log.emplace_back(name, m.id);
+            return 0;
+        }
+    };
+    new Probe(&page, "a", seen);
+    auto* group = new TQuarvelGroup(&page);
+    new Probe(group, "b", seen);
+    new Probe(group, "c", seen);
+    new Probe(&page, "d", seen);
+    ObjectMessage start;
+    start.id = OM_START;
+    BroadcastObjectMessage(&page, start);
+    ObjectMessage paint; // not passed on by groups
+    paint.id = OM_PAINTBEHIND;
+    BroadcastObjectMessage(&page, paint);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"a", OM_START}, {"b", OM_START},       {"c", OM_START},
+        {"d", OM_START}, {"a", OM_PAINTBEHIND}, {"d", OM_PAINTBEHIND}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(ObjectPlacement, OffsetsThroughGroups) {
+    QWidget page;
+    auto* outer = new TQuarvelGroup(&page);
+    outer->setGeometry(10, 20, 300, 300);
+    auto* inner = new TQuarvelGroup(outer);
+    inner->setGeometry(5, 6, 200, 200);
+    auto* r = new TQuarvelRect(inner);
+    r->setGeometry(1, 2, 10, 10);
+    EXPECT_EQ(r->GroupOffset(), QPoint(15, 26));
+    EXPECT_EQ(r->PagePosition(), QPoint(16, 28));
+    EXPECT_EQ(r->PageBackground(), nullptr); // no page background around it
+    EXPECT_TRUE(r->IsOnPage());
+
+    inner->setGroupEnabled(false);
+    EXPECT_FALSE(r->isEnabled());
+    inner->setGroupEnabled(true);
+    EXPECT_TRUE(r->isEnabled());
+}
+
+struct FakeHost : ObjectHost {
+    std::string substitute(std::string_view text) override {
+        std::string out(text);
+        const auto at = out.find("[NAME]");
+        if (at != std::string::npos) {
+            out.replace(at, 6, "Ann");
+        }
+        return out;
+    }
+};
+
+TEST(Captions, PrepareCaption) {
+    FakeHost host;
+    InstallObjectHost(&host);
+    struct Case {
+        std::string_view in, out;
+    };
+    for (const Case& c : {Case{"^File & more", "&File && more"}, Case{"Hi [NAME]", "Hi Ann"},
+                          Case{"plain", "plain"}, Case{"a^^b", "a&&b"}}) {
+        EXPECT_EQ(PrepareCaption(c.in), c.out) << c.in;
+    }
+    InstallObjectHost(nullptr);
+}
+
+TEST(Captions, FontSizeIsFixedAt96Dpi) {
+    ObjectFont font;
+    for (auto [points, pixels] : {std::pair{8, 11}, {10, 13}, {12, 16}, {9, 12}}) {
+        font.size = points;
+        EXPECT_EQ(CaptionFont(font).pixelSize(), pixels) << points;
+    }
+    font.style = 1 | 4;
+    EXPECT_TRUE(CaptionFont(font).bold());
+    EXPECT_TRUE(CaptionFont(font).underline());
+    EXPECT_FALSE(CaptionFont(font).italic());
+    const QSize single = MeasureCaption(font, "Hello", 0, false);
+    const QSize wide = MeasureCaption(font, "Hello", 500, false);
+    EXPECT_EQ(wide.width(), 500);
+    EXPECT_EQ(single.height(), wide.height());
+    const QSize wrapped = MeasureCaption(font, "one two three four five six", 40, true);
+    EXPECT_GT(wrapped.height(), single.height());
+}
+
+} // namespace
+} // namespace quarvel::objects
