@@ -3,6 +3,7 @@
 #include "engine/expression.h"
 #include "engine/variables.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 
 namespace quarvel::engine {
 namespace {
@@ -62,11 +63,6 @@ bool IsPlainNumber(std::string_view text, char decimalSeparator) {
     return true;
 }
 
-std::string_view FileNamePart(std::string_view path) {
-    const std::size_t cut = path.find_last_of("\\:");
-    return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
 std::string FormatMessage(std::string_view pattern, std::string_view value) {
     std::string text(pattern);
     if (const std::size_t at = text.find("%s"); at != std::string::npos)
@@ -124,14 +120,14 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
             }
             break;
         case ptResourceFile:
-            if (!param.empty() && !hadBracket && !literal && FileNamePart(param) == param) {
+            if (!param.empty() && !hadBracket && !literal && !platform::HasFolderPart(param)) {
                 if (auto stored = host.embeddedFileName(param))
                     param = std::move(*stored);
             }
             break;
         case ptDataFile:
             if (!hadBracket && !literal)
-                param = std::string(FileNamePart(param));
+                param = platform::FileNamePart(param);
             break;
         default:
             break;

@@ -48,9 +48,6 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
 // whose further characters are blanks, digits, "." or the separator.
 bool IsPlainNumber(std::string_view text, char decimalSeparator);
 
-// The file-name part of a Windows path: everything after the last "\" or ":".
-std::string_view FileNamePart(std::string_view path);
-
 // Replaces the first "%s" of `pattern` by `value`.
 std::string FormatMessage(std::string_view pattern, std::string_view value);
 
