@@ -2,6 +2,7 @@
 
 #include "container/display_mode.h"
 #include "dialogs/headless_dialogs.h"
+#include "shell/engine_host.h"
 #include "shell/run_mode.h"
 #include "shell/work_form.h"
 #include "shell/x11_display_backend.h"
@@ -48,6 +49,8 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
         return kExitEnded;
     }
     form.showPublication();
+    EngineHost engineHost(form, {executable, line.arguments, line.trace});
+    engineHost.scheduleStartupAction();
 
     if (line.exitAfterSeconds) {
         const double ms = std::min(*line.exitAfterSeconds * 1000.0, 2147483647.0);

@@ -17,6 +17,8 @@
 #   expected-stdout    the exact standard output
 #   expected-stderr    lines that must each appear in standard error
 #   expected-status    the exit status (default 0)
+#   expected-files/    files the run must leave in the work folder (beside the
+#                      publication, where [PubDir] points), compared byte for byte
 set -euo pipefail
 
 case_dir=$1 work=$2 quarvel=$3 pack=$4 tour=$5
@@ -88,6 +90,15 @@ while IFS= read -r line; do
     ok=0
   fi
 done < <(lines_of "$case_dir/expected-stderr")
+if [[ -d $case_dir/expected-files ]]; then
+  while IFS= read -r -d '' expected; do
+    name_in_work=${expected#"$case_dir/expected-files/"}
+    if ! cmp -s "$expected" "$work/$name_in_work"; then
+      echo "e2e $name: $name_in_work differs from expected-files/$name_in_work" >&2
+      ok=0
+    fi
+  done < <(find "$case_dir/expected-files" -type f -print0 | sort -z)
+fi
 if [[ $ok != 1 ]]; then
   echo "--- standard error ---" >&2
   cat "$work/stderr" >&2
