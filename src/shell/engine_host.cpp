@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLocale>
@@ -46,6 +47,26 @@ QString ToUnicode(std::string_view text) {
 QDate DateOf(const engine::LocalDateTime& date) {
     return QDate(date.year, date.month, date.day);
 }
+
+// Swallows mouse and keyboard input while installed.
+class InputDropper : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 // Qt numbers weekdays 1 Monday .. 7 Sunday; scripts 1 Sunday .. 7 Saturday.
 int QtWeekday(int dayOfWeek) {
@@ -438,6 +459,16 @@ void EngineHost::delaySuspended(int milliseconds) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+void EngineHost::discardInput() {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr)
+        return;
+    InputDropper dropper;
+    application->installEventFilter(&dropper);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    application->removeEventFilter(&dropper);
 }
 
 void EngineHost::waitWithoutMessages(int milliseconds) {

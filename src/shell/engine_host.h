@@ -109,6 +109,7 @@ public:
     void delay(int milliseconds) override;
     void delaySuspended(int milliseconds) override;
     void waitWithoutMessages(int milliseconds) override;
+    void discardInput() override;
     void restartIdleTimer() override {}
     std::string languageString(int id) override;
     std::string publicationSetting(std::string_view key) override;

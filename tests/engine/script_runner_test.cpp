@@ -190,6 +190,28 @@ TEST_F(Runner, GoSubRecursionIsBoundedByAScriptError) {
     EXPECT_EQ(engine.CurrentRun(), nullptr);
 }
 
+TEST_F(Runner, LongScriptsHugeValuesAndSelfCallsStayBounded) {
+    std::string script;
+    for (int i = 0; i < 10000; ++i)
+        script += "SetVar \"[n]\" \"[n]+1\"\r\n";
+    Run(script);
+    EXPECT_EQ(Var("n"), "10000");
+
+    const std::string megabyte(1 << 20, 'x');
+    variables.SetVariable("big", megabyte);
+    Run(Lines({"StrLen \"[big][big]\" \"[len]\"", "SearchStr \"y\" \"[big]\" \"[at]\"",
+               "StrReplace \"[big]\" \"x\" \"yy\" \"[bigger]\"",
+               "StrLen \"[bigger]\" \"[len2]\""}));
+    EXPECT_EQ(Var("len"), "2097152");
+    EXPECT_EQ(Var("at"), "0");
+    EXPECT_EQ(Var("len2"), "2097152");
+
+    host.archive[":Self"] = "SetVar \"[calls]\" \"[calls]+1\"\r\nCall \"Self\"";
+    Run("Call \"Self\"");
+    EXPECT_NE(LastError().find("nested too deeply"), std::string::npos);
+    EXPECT_EQ(Var("calls"), std::to_string(ScriptEngine::kMaxScriptDepth - 1));
+}
+
 TEST_F(Runner, CallPrefersTheArchiveEntryThenTheDiskFile) {
     host.archive[":Setup"] = "SetVar \"[from]\" \"archive\"";
     host.files["Setup"] = "SetVar \"[from]\" \"disk\"";
