@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -31,17 +29,13 @@ struct Token {
 // the text was normalised before scanning). Fails on two points, a bare
 // exponent mark or a value outside the double's range.
 bool ConvertNumber(std::string_view text, double& value) {
-    std::string normal;
-    if (text.front() == '.')
-        normal.push_back('0');
-    normal.append(text);
-    std::size_t mark = normal.find('E');
-    std::string_view mantissa = std::string_view(normal).substr(0, mark);
+    std::size_t mark = text.find('E');
+    std::string_view mantissa = text.substr(0, mark);
     if (mantissa.find('.') != mantissa.rfind('.'))
         return false;
     bool negativeExponent = false;
-    if (mark != std::string::npos) {
-        std::string_view exponent = std::string_view(normal).substr(mark + 1);
+    if (mark != std::string_view::npos) {
+        std::string_view exponent = text.substr(mark + 1);
         if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
             negativeExponent = exponent.front() == '-';
             exponent.remove_prefix(1);
@@ -49,8 +43,17 @@ bool ConvertNumber(std::string_view text, double& value) {
         if (exponent.empty())
             return false;
     }
-    const char* begin = normal.data();
-    const char* end = begin + normal.size();
+    // The scanner takes at most three exponent digits, but the digits before
+    // it are unbounded; from_chars reads any length without copying.
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    std::string withZero;
+    if (text.front() == '.') {
+        withZero = "0";
+        withZero.append(text);
+        begin = withZero.data();
+        end = begin + withZero.size();
+    }
     auto [stop, error] = std::from_chars(begin, end, value);
     if (stop != end)
         return false;
@@ -211,15 +214,16 @@ bool ApplyFunction(Function function, double x, double& result) {
     return false;
 }
 
-// a ^ b as e^(b·ln a), computed in extended precision so that whole powers
-// such as 2^9 come out exact.
+// a ^ b, defined as e^(b·ln a) for a positive base within e^±88. The value
+// comes from pow, which rounds correctly where e^(b·ln a) in doubles would
+// lose the last digits (2^9 is exactly 512).
 bool Power(double a, double b, double& result) {
     if (!(a > 0))
         return false;
-    long double exponent = static_cast<long double>(b) * std::log(static_cast<long double>(a));
+    double exponent = b * std::log(a);
     if (!(exponent >= -88 && exponent <= 88))
         return false;
-    result = static_cast<double>(std::exp(exponent));
+    result = std::pow(a, b);
     return true;
 }
 
@@ -412,20 +416,24 @@ private:
 
 // The decimal digits of `magnitude` and the power of ten of the first one.
 struct Digits {
-    std::string digits; // `precision` digits
+    std::string digits; // the significant digits, at most 18
     int exponent = 0;
 };
 
-Digits DigitsOf(double magnitude, int precision) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, magnitude);
+// `magnitude` printed as d.ddd...e±x with `precision` digits.
+std::string_view Scientific(double magnitude, int precision, char (&buffer)[48]) {
+    int length = std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, magnitude);
+    return std::string_view(buffer, static_cast<std::size_t>(length));
+}
+
+Digits DigitsOf(std::string_view scientific) {
     Digits result;
-    std::string_view text = buffer;
-    std::size_t mark = text.find('e');
-    for (char c : text.substr(0, mark))
+    std::size_t mark = scientific.find('e');
+    for (char c : scientific.substr(0, mark))
         if (c != '.')
             result.digits.push_back(c);
-    result.exponent = std::atoi(buffer + mark + 1);
+    std::from_chars(scientific.data() + mark + 1 + (scientific[mark + 1] == '+'),
+                    scientific.data() + scientific.size(), result.exponent);
     return result;
 }
 
@@ -434,14 +442,18 @@ Digits DigitsOf(double magnitude, int precision) {
 // reproduces exactly is given by that text: a typed 0.00001 reads back as
 // 1E-5, not as the 18 digits of its nearest double.
 Digits SignificantDigits(double magnitude) {
-    Digits shortDigits = DigitsOf(magnitude, 15);
+    // The shortest text that reads back as the value: when it has at most
+    // 15 digits, it is also what 15 correctly rounded digits give.
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.14e", magnitude);
-    double back = 0;
-    std::from_chars(buffer, buffer + std::strlen(buffer), back);
-    if (back == magnitude)
-        return shortDigits;
-    return DigitsOf(magnitude, 18);
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    std::string_view shortest(buffer, static_cast<std::size_t>(end - buffer));
+    std::size_t digits = shortest.find('e');
+    if (digits > 1)
+        --digits; // the decimal point
+    if (error == std::errc() && digits <= 15)
+        return DigitsOf(shortest);
+    return DigitsOf(Scientific(magnitude, 18, buffer));
 }
 
 std::string FormatGeneral(double value, char separator) {

@@ -47,23 +47,20 @@ public:
         std::string out;
         out.reserve(text.size());
         std::size_t depth = 0;
-        for (char c : text) {
-            if (depth == 0) {
-                if (c == '[') {
-                    open(depth);
-                } else if (c == ']') {
-                    break; // a stray "]" ends the text
-                } else {
-                    out.push_back(c);
-                }
-                continue;
-            }
-            std::string& name = names_[depth - 1];
-            if (c == '[') {
+        for (std::size_t pos = 0; pos < text.size();) {
+            // copy the run of characters up to the next bracket in one go
+            std::size_t bracket = pos;
+            while (bracket < text.size() && text[bracket] != '[' && text[bracket] != ']')
+                ++bracket;
+            (depth == 0 ? out : names_[depth - 1]).append(text, pos, bracket - pos);
+            if (bracket == text.size())
+                break;
+            pos = bracket + 1;
+            if (text[bracket] == '[') {
                 open(depth);
-            } else if (c != ']') {
-                name.push_back(c);
-            } else if (!name.empty()) {
+            } else if (depth == 0) {
+                break; // a stray "]" ends the text
+            } else if (std::string& name = names_[depth - 1]; !name.empty()) {
                 std::string& target = depth == 1 ? out : names_[depth - 2];
                 if (depth == 1 && options_.nameMode)
                     target.append(name);

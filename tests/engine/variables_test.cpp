@@ -1,5 +1,7 @@
+#include "engine/expression.h"
 #include "engine/variables.h"
 #include "fake_host.h"
+#include "platform/codepage.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -200,6 +202,28 @@ TEST_F(VariablesTest, StoreKeepsOrderCaseAndRemovesEmptyValues) {
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(store.GetVariable("[count]"), "2");
     EXPECT_EQ(store.GetVariable("Count"), "2");
+}
+
+TEST_F(VariablesTest, NamesFoldInThePublicationsCodePage) {
+    struct CodePageGuard {
+        ~CodePageGuard() { platform::SetCurrentCodePage(1252); }
+    } guard;
+    // The byte 0xFF is a lower-case letter in both code pages, with a
+    // different upper-case partner in each.
+    ASSERT_TRUE(platform::SetCurrentCodePage(1251));
+    {
+        VariableStore cyrillic(host);
+        cyrillic.SetVariable("\xE8\xFF", "1");
+        EXPECT_EQ(cyrillic.GetVariable("\xC8\xDF"), "1");
+        EXPECT_EQ(host.notifications.back().name, "[\xC8\xDF]");
+        EXPECT_TRUE(CompareValues("\xFF", "=", "\xDF", false, false, '.'));
+    }
+    ASSERT_TRUE(platform::SetCurrentCodePage(1252));
+    VariableStore western(host);
+    western.SetVariable("\xFF", "2");
+    EXPECT_EQ(western.GetVariable("\x9F"), "2");
+    EXPECT_EQ(western.GetVariable("\xDF"), "");
+    EXPECT_FALSE(CompareValues("\xFF", "=", "\xDF", false, false, '.'));
 }
 
 TEST_F(VariablesTest, ChangesAreAnnouncedOnce) {
