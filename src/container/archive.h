@@ -8,7 +8,8 @@
 // streams, extraction into the extraction folder, and the disk fallback).
 //
 // All names are byte strings in the publication's code page and are compared
-// without regard to case (the code page's own letter pairs). The file-name
+// without regard to case (the letter pairs of the code page current when the
+// archive is opened). The file-name
 // part of an entry name is the text after its last "\", "/" or ":". Paths
 // handed out are host paths.
 
@@ -211,6 +212,10 @@ struct ExtractResult {
     std::filesystem::path path;
     int error = 0; // why it failed (code 100): a Windows error code
 };
+// The file-name part of an entry name as a host file name (UTF-8); empty
+// when that part is empty, "." or "..", which no file may be written under.
+std::string ExtractionFileName(std::string_view entryName);
+
 // Where ExtractEntry puts the entry: the extraction folder joined with the
 // entry's file-name part (as a host name); empty when that part is empty,
 // "." or "..".

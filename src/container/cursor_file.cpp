@@ -1,16 +1,15 @@
 #include "container/cursor_file.h"
 
+#include "imaging/ico_decoder.h"
 #include "platform/byte_reader.h"
-#include "platform/byte_writer.h"
 
-#include <QByteArray>
+#include <algorithm>
 #include <cstdlib>
 
 namespace quarvel::container {
 namespace {
 
 using platform::ByteReader;
-using platform::ByteWriter;
 
 constexpr std::uint16_t kIconType = 1;
 constexpr std::uint16_t kCursorType = 2;
@@ -24,8 +23,6 @@ std::uint32_t FourCC(const char (&text)[5]) {
 struct IconEntry {
     int width = 0; // 0 stands for 256
     int height = 0;
-    std::uint16_t planesOrHotX = 0;
-    std::uint16_t bitsOrHotY = 0;
     std::uint32_t size = 0;
     std::uint32_t offset = 0;
 };
@@ -47,13 +44,13 @@ std::optional<CursorPicture> DecodeIconFile(std::span<const std::uint8_t> bytes)
         return std::nullopt;
     }
     std::optional<IconEntry> best;
+    int bestIndex = 0;
     for (std::uint16_t i = 0; i < count; ++i) {
         IconEntry entry;
         entry.width = reader.u8();
         entry.height = reader.u8();
         reader.skip(2); // colour count, reserved
-        entry.planesOrHotX = reader.u16le();
-        entry.bitsOrHotY = reader.u16le();
+        reader.skip(4); // planes and bits, or the hot spot of a cursor
         entry.size = reader.u32le();
         entry.offset = reader.u32le();
         if (entry.offset > bytes.size() || entry.size == 0 ||
@@ -62,40 +59,26 @@ std::optional<CursorPicture> DecodeIconFile(std::span<const std::uint8_t> bytes)
         }
         if (!best || Distance(entry) < Distance(*best)) {
             best = entry;
+            bestIndex = i;
         }
     }
     if (!reader.ok() || !best) {
         return std::nullopt;
     }
 
-    // The chosen picture alone, as a one-picture icon file.
-    ByteWriter icon;
-    icon.u16le(0);
-    icon.u16le(kIconType);
-    icon.u16le(1);
-    icon.u8(static_cast<std::uint8_t>(best->width));
-    icon.u8(static_cast<std::uint8_t>(best->height));
-    icon.u8(0);
-    icon.u8(0);
-    icon.u16le(1); // planes
-    icon.u16le(type == kIconType ? best->bitsOrHotY : std::uint16_t{0});
-    icon.u32le(best->size);
-    icon.u32le(6 + kDirectoryEntrySize);
-    icon.append(bytes.subspan(best->offset, best->size));
-
-    const auto& data = icon.bytes();
-    QImage image =
-        QImage::fromData(QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
-                                                 static_cast<qsizetype>(data.size())),
-                         "ICO");
+    auto decoded = imaging::DecodeIconEntry(bytes, bestIndex);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    QImage image = decoded->frame.icon.isNull() ? decoded->frame.image : decoded->frame.icon;
     if (image.isNull() || image.width() > kMaxCursorSide || image.height() > kMaxCursorSide) {
         return std::nullopt;
     }
     CursorPicture picture;
     picture.image = image.convertToFormat(QImage::Format_ARGB32);
     if (type == kCursorType) {
-        picture.hotspot = QPoint(std::min<int>(best->planesOrHotX, image.width() - 1),
-                                 std::min<int>(best->bitsOrHotY, image.height() - 1));
+        picture.hotspot = QPoint(std::clamp(decoded->hotSpot.x(), 0, image.width() - 1),
+                                 std::clamp(decoded->hotSpot.y(), 0, image.height() - 1));
     } else {
         picture.hotspot = QPoint(image.width() / 2, image.height() / 2);
     }

@@ -3,9 +3,9 @@
 // one nearest the standard 32 by 32 cursor size) and .ani animated cursors,
 // of which the first frame is used.
 //
-// Reads the icon directory and the RIFF chunk structure itself (for the hot
-// spot and the frame); the chosen picture, a device-independent bitmap with
-// its mask or a PNG, is decoded by Qt's icon reader as a one-picture .ico.
+// Reads the RIFF chunk structure and the icon directory (to choose the
+// picture); the picture itself, a device-independent bitmap with its mask or
+// a PNG, is decoded by the imaging layer's icon decoder.
 
 #include <QImage>
 #include <QPoint>

@@ -2,6 +2,7 @@
 // need a path, or to a target the publication names.
 
 #include "container/archive.h"
+#include "container/entry_names.h"
 #include "container/entry_reader.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
@@ -42,15 +43,34 @@ int copyEntry(const Archive& archive, const Entry& entry, platform::AtomicFileWr
 
 } // namespace
 
-std::filesystem::path ExtractionPath(const Archive& archive, const Entry& entry) {
+std::string ExtractionFileName(std::string_view entryName) {
     // Only the file-name part names the file, so an entry name can never
-    // reach outside the extraction folder.
-    const std::string fileName = platform::FileNamePart(entry.name);
-    if (fileName.empty() || fileName == "." || fileName == ".." ||
-        archive.extractionFolder().empty()) {
+    // reach outside the folder it is extracted to.
+    const std::string fileName = platform::FileNamePart(entryName);
+    if (fileName.empty() || fileName == "." || fileName == "..") {
         return {};
     }
-    return archive.extractionFolder() / platform::CurrentCodePage().toUtf8(fileName);
+    return platform::CurrentCodePage().toUtf8(fileName);
+}
+
+std::filesystem::path ExtractionPath(const Archive& archive, const Entry& entry) {
+    const std::string hostName = ExtractionFileName(entry.name);
+    const std::filesystem::path& folder = archive.extractionFolder();
+    if (hostName.empty() || folder.empty()) {
+        return {};
+    }
+    const auto exact = folder / hostName;
+    std::error_code error;
+    if (std::filesystem::symlink_status(exact, error).type() !=
+        std::filesystem::file_type::not_found) {
+        return exact;
+    }
+    // A file already there in another letter case is the same file, as the
+    // publication sees it.
+    if (auto other = FindInFolder(folder, platform::FileNamePart(entry.name))) {
+        return *other;
+    }
+    return exact;
 }
 
 ExtractResult ExtractEntry(Archive& archive, Entry& entry) {

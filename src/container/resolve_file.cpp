@@ -62,7 +62,7 @@ ResolveResult ResolveFile(Archive& archive, std::string_view name) {
     if (!name.empty()) {
         fs::path path = archive.hostPathOf(name);
         std::error_code error;
-        if (fs::exists(path, error)) {
+        if (fs::exists(path, error) && !fs::is_directory(path, error)) {
             result.code = 2;
             result.path = std::move(path);
             return result;

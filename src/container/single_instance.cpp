@@ -1,5 +1,6 @@
 #include "container/single_instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -31,6 +32,13 @@ QString SingleInstance::baseName(const QString& name) {
             safe += QStringLiteral("%%1").arg(byte, 2, 16, QChar(u'0')).toUpper();
         }
     }
+    // Socket paths are short (about 100 bytes): a long name is cut and told
+    // apart by a hash of the whole.
+    constexpr qsizetype kLongest = 56;
+    if (safe.size() > kLongest) {
+        const QByteArray hash = QCryptographicHash::hash(utf8, QCryptographicHash::Sha1).toHex();
+        safe = safe.left(kLongest) + u'-' + QString::fromLatin1(hash.left(16));
+    }
     return safe;
 }
 
@@ -47,6 +55,11 @@ bool SingleInstance::acquire(const QString& name, std::function<void()> bringFor
     auto lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
     lock->setStaleLockTime(0); // only a dead holder's lock is stale
     if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError) {
+            // No lock could be made at all (a folder we cannot write): run
+            // without the test rather than refuse to run.
+            return true;
+        }
         QLocalSocket socket;
         socket.connectToServer(socketPath);
         if (socket.waitForConnected(kSocketWaitMs)) {

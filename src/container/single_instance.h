@@ -22,9 +22,10 @@ public:
 
     // `name` is the executable's file name without folder and extension;
     // `folder` the user's runtime folder (empty: the system's).
-    // Returns true when this is the only running copy; `bringForward` then
-    // runs whenever a later copy starts. Returns false when another copy holds
-    // the lock; that copy has been asked to come forward.
+    // Returns true when this is the only running copy (or no lock can be
+    // made at all); `bringForward` then runs whenever a later copy starts.
+    // Returns false when another copy holds the lock; that copy has been
+    // asked to come forward.
     bool acquire(const QString& name, std::function<void()> bringForward,
                  const QString& folder = {});
 
@@ -32,7 +33,7 @@ public:
 
     // The lock file and socket names for an executable name: characters other
     // than letters, digits, "." "_" "-" are written as %XX, so the name never
-    // leaves the folder.
+    // leaves the folder; a long name is cut and a hash of it appended.
     static QString baseName(const QString& name);
 
 private:

@@ -1,5 +1,6 @@
 #include "dialogs/ask_password.h"
 
+#include "dialogs/dialog_font.h"
 #include "dialogs/headless_dialogs.h"
 #include "dialogs/query_box.h"
 #include "platform/codepage.h"
@@ -21,9 +22,10 @@ PasswordOutcome AskPassword(std::string_view expected, const PasswordTexts& text
         PrintHeadlessDialog(title, message,
                             codePage.toUnicode(texts.ok) + u'|' + codePage.toUnicode(texts.cancel));
         entry = TakeAnswer();
-    } else if (QApplication::instance() != nullptr) {
+    } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
         QInputDialog dialog(QApplication::activeWindow());
         dialog.setWindowTitle(title);
+        dialog.setFont(DialogFont());
         dialog.setLabelText(message + u'\n' + codePage.toUnicode(texts.prompt));
         dialog.setTextEchoMode(QLineEdit::Password);
         dialog.setOkButtonText(codePage.toUnicode(texts.ok));

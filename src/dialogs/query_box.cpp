@@ -50,7 +50,7 @@ std::uint16_t QueryBox(std::string_view title, std::string_view message, std::st
         PrintHeadlessDialog(titleText, messageText, buttonText);
         return AnswerAsButton(TakeAnswer(), buttonCount);
     }
-    if (QApplication::instance() == nullptr) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return 0;
     }
     // The publication's own picture comes with the image cache; until then

@@ -1,5 +1,7 @@
 #include "dialogs/query_form.h"
 
+#include "dialogs/dialog_font.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -21,6 +23,7 @@ TQueryForm::TQueryForm(const QString& title, const QString& message, const QStri
                        bool showButtons, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(title);
+    setFont(DialogFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     layOut(message, captions, showButtons);

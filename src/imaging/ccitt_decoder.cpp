@@ -460,8 +460,9 @@ bool SkipToRow(BitStream& bits) {
 bool DecodeFax(std::span<const std::uint8_t> data, const FaxParameters& parameters, int rows,
                std::span<std::uint8_t> out, std::size_t stride) {
     const int width = parameters.width;
-    if (width <= 0 || rows < 0 || stride * 8 < static_cast<std::size_t>(width) ||
-        out.size() < stride * static_cast<std::size_t>(rows)) {
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    if (width <= 0 || rows < 0 || stride < rowBytes ||
+        (rows > 0 && out.size() < stride * static_cast<std::size_t>(rows - 1) + rowBytes)) {
         return false;
     }
     BitStream bits(data);

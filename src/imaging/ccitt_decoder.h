@@ -26,9 +26,9 @@ struct FaxParameters {
     int width = 0;
 };
 
-// Decodes `rows` rows of `width` pixels into `out` (rows of `stride` bytes,
-// already zeroed by the caller). Returns false when the data ends early or
-// holds a code that is not valid at that point.
+// Decodes `rows` rows of `width` pixels into `out` (rows `stride` bytes
+// apart, the last one may end after its own bytes; zeroed by the caller). Returns false when the
+// data ends early or holds a code that is not valid at that point.
 bool DecodeFax(std::span<const std::uint8_t> data, const FaxParameters& parameters, int rows,
                std::span<std::uint8_t> out, std::size_t stride);
 

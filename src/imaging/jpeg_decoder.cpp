@@ -2,8 +2,8 @@
 //
 // Decodes baseline and progressive JPEG with libjpeg's default settings
 // (integer slow DCT, fancy upsampling) into 24-bit RGB; greyscale pictures
-// become RGB; CMYK and YCCK pictures are converted from the inverted form
-// Adobe writes. The JFIF density gives the resolution (dots per centimetre
+// become RGB; CMYK and YCCK pictures are read as inverted CMYK, as Adobe writes
+// them. The JFIF density gives the resolution (dots per centimetre
 // converted to dots per inch).
 
 #include "imaging/decoder_registry.h"
@@ -107,16 +107,14 @@ bool RunLibjpeg(std::span<const std::uint8_t> data, bool decode, const DecodeLim
             return false;
         }
         if (cmyk) {
-            const bool inverted = s->info.saw_Adobe_marker;
+            // Writers store CMYK inverted (as Adobe does) whether or not they
+            // add Adobe's marker; libjpeg's own tools read them the same way.
             for (int x = 0; x < header.width; ++x) {
                 const std::uint8_t* p = s->cmykRow.data() + 4 * x;
-                int c = p[0], m = p[1], yellow = p[2], k = p[3];
-                if (!inverted) {
-                    c = 255 - c, m = 255 - m, yellow = 255 - yellow, k = 255 - k;
-                }
-                row[3 * x] = static_cast<uchar>(c * k / 255);
-                row[3 * x + 1] = static_cast<uchar>(m * k / 255);
-                row[3 * x + 2] = static_cast<uchar>(yellow * k / 255);
+                const int k = p[3];
+                row[3 * x] = static_cast<uchar>((p[0] * k * 2 + 255) / 510);
+                row[3 * x + 1] = static_cast<uchar>((p[1] * k * 2 + 255) / 510);
+                row[3 * x + 2] = static_cast<uchar>((p[2] * k * 2 + 255) / 510);
             }
         }
     }

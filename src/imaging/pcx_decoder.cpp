@@ -13,6 +13,7 @@
 #include "platform/byte_reader.h"
 
 #include <array>
+#include <cstring>
 
 namespace quarvel::imaging {
 namespace {
@@ -148,8 +149,18 @@ public:
             result.image.setColorTable({palette[0], palette[1]});
         }
         const int width = header_.width;
+        int blankRow = -1;
         const std::size_t plane = static_cast<std::size_t>(header_.bytesPerLine);
         for (int y = 0; y < header_.height; ++y) {
+            if (y > 0 && reader.atEnd() && runLeft == 0 && blankRow >= 0) {
+                // Past the end of the data every row decodes alike: copy it.
+                std::memcpy(result.image.scanLine(y), result.image.constScanLine(blankRow),
+                            static_cast<std::size_t>(result.image.bytesPerLine()));
+                continue;
+            }
+            if (reader.atEnd() && runLeft == 0) {
+                blankRow = y;
+            }
             std::fill(line.begin(), line.end(), 0);
             readLine();
             uchar* row = result.image.scanLine(y);

@@ -158,12 +158,6 @@ std::uint8_t ReverseBits(std::uint8_t b) {
     return b;
 }
 
-struct Plane {
-    std::vector<std::uint8_t> bytes;
-    std::size_t rowBytes = 0;
-    int samples = 1; // samples per pixel stored in this plane
-};
-
 class StripReader {
 public:
     StripReader(std::span<const std::uint8_t> file, const TiffDirectory& d) : file_(file), d_(d) {}
@@ -187,8 +181,11 @@ private:
     const TiffDirectory& d_;
 };
 
+// Decodes one strip into `out`: `rows` rows of `rowBytes`, `stride` apart
+// (a stride above rowBytes only for fax data decoded straight into a
+// picture, whose padding the caller has zeroed).
 bool DecodeStrip(const TiffDirectory& d, std::span<const std::uint8_t> coded, int width, int rows,
-                 std::size_t rowBytes, std::span<std::uint8_t> out) {
+                 std::size_t stride, std::span<std::uint8_t> out) {
     std::vector<std::uint8_t> reversed;
     if (d.fillOrder == 2) {
         reversed.assign(coded.begin(), coded.end());
@@ -217,24 +214,25 @@ bool DecodeStrip(const TiffDirectory& d, std::span<const std::uint8_t> coded, in
                      : d.compression == kGroup3        ? FaxCoding::Group3
                                                        : FaxCoding::Group4;
         fax.twoDimensional = (d.t4Options & 1) != 0;
-        return DecodeFax(coded, fax, rows, out, rowBytes);
+        return DecodeFax(coded, fax, rows, out, stride);
     }
     default:
         return false;
     }
 }
 
-void UndoPrediction(Plane& plane, int height, int bits, bool bigEndian) {
-    const std::size_t step = static_cast<std::size_t>(plane.samples);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = plane.bytes.data() + plane.rowBytes * static_cast<std::size_t>(y);
+void UndoPrediction(std::uint8_t* rows, int count, std::size_t rowBytes, int samples, int bits,
+                    bool bigEndian) {
+    const std::size_t step = static_cast<std::size_t>(samples);
+    for (int y = 0; y < count; ++y) {
+        std::uint8_t* row = rows + rowBytes * static_cast<std::size_t>(y);
         if (bits == 8) {
-            for (std::size_t i = step; i < plane.rowBytes; ++i) {
+            for (std::size_t i = step; i < rowBytes; ++i) {
                 row[i] = static_cast<std::uint8_t>(row[i] + row[i - step]);
             }
             continue;
         }
-        const std::size_t count = plane.rowBytes / 2;
+        const std::size_t values = rowBytes / 2;
         auto get = [&](std::size_t i) -> std::uint16_t {
             return bigEndian ? static_cast<std::uint16_t>(row[2 * i] << 8 | row[2 * i + 1])
                              : static_cast<std::uint16_t>(row[2 * i + 1] << 8 | row[2 * i]);
@@ -245,7 +243,7 @@ void UndoPrediction(Plane& plane, int height, int bits, bool bigEndian) {
             row[2 * i] = bigEndian ? high : low;
             row[2 * i + 1] = bigEndian ? low : high;
         };
-        for (std::size_t i = step; i < count; ++i) {
+        for (std::size_t i = step; i < values; ++i) {
             put(i, static_cast<std::uint16_t>(get(i) + get(i - step)));
         }
     }
@@ -297,109 +295,95 @@ private:
     std::array<std::uint8_t, 256> map_{};
 };
 
-QImage ToBilevel(const TiffDirectory& d, const Plane& plane, const DecodeLimits& limits) {
-    QImage image = AllocateImage(d.width, d.height, QImage::Format_Mono, limits);
-    if (image.isNull()) {
-        return image;
-    }
-    const QRgb black = qRgb(0, 0, 0);
-    const QRgb white = qRgb(255, 255, 255);
-    image.setColorTable(d.photometric == kWhiteIsZero ? QList<QRgb>{white, black}
-                                                      : QList<QRgb>{black, white});
-    for (std::uint32_t y = 0; y < d.height; ++y) {
-        std::memcpy(image.scanLine(static_cast<int>(y)), plane.bytes.data() + plane.rowBytes * y,
-                    plane.rowBytes);
-    }
-    return image;
-}
-
-QImage ToRgb(const TiffDirectory& d, const std::vector<Plane>& planes, bool planar, bool bigEndian,
-             const DecodeLimits& limits) {
-    QImage image = AllocateImage(d.width, d.height, QImage::Format_RGB888, limits);
-    if (image.isNull()) {
-        return image;
-    }
-    const std::size_t step = planar ? 1 : static_cast<std::size_t>(d.samplesPerPixel);
-    const SampleScaler scaler(d.bitsPerSample, bigEndian, d.photometric == kWhiteIsZero,
-                              d.photometric == kRgb);
-    const int width = static_cast<int>(d.width);
-
-    // Palette colours: a map whose values all fit in 8 bits was written by a
-    // program that got the 16-bit rule wrong; its values are taken as they are.
-    std::vector<QRgb> colours;
-    if (d.photometric == kPalette) {
-        const std::size_t entries = std::size_t{1} << d.bitsPerSample;
-        const bool eightBit = std::all_of(d.colorMap.begin(), d.colorMap.begin() + 3 * entries,
-                                          [](std::uint16_t v) { return v < 256; });
-        const int shift = eightBit ? 0 : 8;
-        for (std::size_t i = 0; i < entries; ++i) {
-            colours.push_back(qRgb(d.colorMap[i] >> shift, d.colorMap[entries + i] >> shift,
-                                   d.colorMap[2 * entries + i] >> shift));
+// Turns decoded rows of samples into 24-bit picture rows.
+class RowConverter {
+public:
+    RowConverter(const TiffDirectory& d, bool planar, bool bigEndian)
+        : d_(d), planar_(planar), step_(planar ? 1 : static_cast<std::size_t>(d.samplesPerPixel)),
+          scaler_(d.bitsPerSample, bigEndian, d.photometric == kWhiteIsZero,
+                  d.photometric == kRgb) {
+        // Palette colours: a map whose values all fit in 8 bits was written
+        // by a program that got the 16-bit rule wrong; its values are taken
+        // as they are.
+        if (d.photometric == kPalette) {
+            const std::size_t entries = std::size_t{1} << d.bitsPerSample;
+            const bool eightBit = std::all_of(d.colorMap.begin(), d.colorMap.begin() + 3 * entries,
+                                              [](std::uint16_t v) { return v < 256; });
+            const int shift = eightBit ? 0 : 8;
+            for (std::size_t i = 0; i < entries; ++i) {
+                colours_.push_back(qRgb(d.colorMap[i] >> shift, d.colorMap[entries + i] >> shift,
+                                        d.colorMap[2 * entries + i] >> shift));
+            }
         }
     }
 
-    for (int y = 0; y < static_cast<int>(d.height); ++y) {
-        auto row = [&](int channel) {
-            const Plane& p = planes[planar ? static_cast<std::size_t>(channel) : 0];
-            return p.bytes.data() + p.rowBytes * static_cast<std::size_t>(y);
-        };
+    // `rows[c]`: the row of channel c's plane (all the same row when chunky).
+    void convert(const std::uint8_t* const* rows, std::uint8_t* out, int width) const {
         auto index = [&](int x, int channel) {
-            return static_cast<std::size_t>(x) * step +
-                   (planar ? 0 : static_cast<std::size_t>(channel));
+            return static_cast<std::size_t>(x) * step_ +
+                   (planar_ ? 0 : static_cast<std::size_t>(channel));
         };
-        std::uint8_t* out = image.scanLine(y);
-        switch (d.photometric) {
+        switch (d_.photometric) {
         case kWhiteIsZero:
-        case kBlackIsZero: {
-            const std::uint8_t* grey = row(0);
+        case kBlackIsZero:
             for (int x = 0; x < width; ++x) {
-                const std::uint8_t v = scaler.scaled(grey, index(x, 0));
+                const std::uint8_t v = scaler_.scaled(rows[0], index(x, 0));
                 out[0] = out[1] = out[2] = v;
                 out += 3;
             }
             break;
-        }
-        case kPalette: {
-            const std::uint8_t* indices = row(0);
+        case kPalette:
             for (int x = 0; x < width; ++x) {
-                const QRgb c = colours[scaler.raw(indices, index(x, 0))];
+                const QRgb c = colours_[scaler_.raw(rows[0], index(x, 0))];
                 out[0] = static_cast<std::uint8_t>(qRed(c));
                 out[1] = static_cast<std::uint8_t>(qGreen(c));
                 out[2] = static_cast<std::uint8_t>(qBlue(c));
                 out += 3;
             }
             break;
-        }
-        case kRgb: {
-            const std::uint8_t* red = row(0);
-            const std::uint8_t* green = row(1);
-            const std::uint8_t* blue = row(2);
-            if (!planar && d.bitsPerSample == 8 && d.samplesPerPixel == 3) {
-                std::memcpy(out, red, static_cast<std::size_t>(width) * 3);
+        case kRgb:
+            if (!planar_ && d_.bitsPerSample == 8 && d_.samplesPerPixel == 3) {
+                std::memcpy(out, rows[0], static_cast<std::size_t>(width) * 3);
                 break;
             }
             for (int x = 0; x < width; ++x) {
-                out[0] = scaler.scaled(red, index(x, 0));
-                out[1] = scaler.scaled(green, index(x, 1));
-                out[2] = scaler.scaled(blue, index(x, 2));
+                out[0] = scaler_.scaled(rows[0], index(x, 0));
+                out[1] = scaler_.scaled(rows[1], index(x, 1));
+                out[2] = scaler_.scaled(rows[2], index(x, 2));
                 out += 3;
             }
             break;
-        }
-        case kSeparated: {
+        case kSeparated:
             for (int x = 0; x < width; ++x) {
-                const int k = 255 - static_cast<int>(scaler.raw(row(3), index(x, 3)));
+                const int k = 255 - static_cast<int>(scaler_.raw(rows[3], index(x, 3)));
                 for (int c = 0; c < 3; ++c) {
-                    const int ink = static_cast<int>(scaler.raw(row(c), index(x, c)));
+                    const int ink = static_cast<int>(scaler_.raw(rows[c], index(x, c)));
                     out[c] = static_cast<std::uint8_t>(k * (255 - ink) / 255);
                 }
                 out += 3;
             }
             break;
-        }
         default:
-            return {};
+            break;
         }
+    }
+
+private:
+    const TiffDirectory& d_;
+    bool planar_;
+    std::size_t step_;
+    SampleScaler scaler_;
+    std::vector<QRgb> colours_;
+};
+
+QImage AllocatePicture(const TiffDirectory& d, bool bilevel, const DecodeLimits& limits) {
+    QImage image = AllocateImage(d.width, d.height,
+                                 bilevel ? QImage::Format_Mono : QImage::Format_RGB888, limits);
+    if (!image.isNull() && bilevel) {
+        const QRgb black = qRgb(0, 0, 0);
+        const QRgb white = qRgb(255, 255, 255);
+        image.setColorTable(d.photometric == kWhiteIsZero ? QList<QRgb>{white, black}
+                                                          : QList<QRgb>{black, white});
     }
     return image;
 }
@@ -410,7 +394,6 @@ std::optional<DecodedFrame> DecodeDirectory(const TiffFile& file, const TiffDire
         return std::nullopt;
     }
     const int width = static_cast<int>(d.width);
-    const int height = static_cast<int>(d.height);
     const bool planar = d.planarConfiguration == 2 && d.samplesPerPixel > 1;
     const std::size_t planeCount = planar ? static_cast<std::size_t>(ChannelsNeeded(d)) : 1;
     const int samplesInPlane = planar ? 1 : d.samplesPerPixel;
@@ -436,40 +419,74 @@ std::optional<DecodedFrame> DecodeDirectory(const TiffFile& file, const TiffDire
         }
     }
 
-    std::vector<Plane> planes(planeCount);
+    const bool bilevel = IsBilevel(d);
+    QImage image = AllocatePicture(d, bilevel, limits);
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    const std::size_t stride = static_cast<std::size_t>(image.bytesPerLine());
+    const bool fax = d.compression >= kModifiedHuffman && d.compression <= kGroup4;
+    // Rows that are already the picture's rows are decoded in place.
+    const bool direct = (bilevel && (fax || stride == rowBytes)) ||
+                        (!planar && d.photometric == kRgb && d.bitsPerSample == 8 &&
+                         d.samplesPerPixel == 3 && stride == rowBytes);
+    if (direct && fax) {
+        image.fill(0);
+    }
+    std::vector<std::vector<std::uint8_t>> buffers(direct ? 0 : planeCount);
     try {
-        for (auto& plane : planes) {
-            plane.rowBytes = rowBytes;
-            plane.samples = samplesInPlane;
-            plane.bytes.assign(rowBytes * d.height, 0);
+        for (auto& buffer : buffers) {
+            buffer.resize(rowBytes * rowsPerStrip);
         }
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    for (std::size_t p = 0; p < planeCount; ++p) {
-        for (std::size_t s = 0; s < stripsPerPlane; ++s) {
-            const std::uint32_t firstRow = static_cast<std::uint32_t>(s) * rowsPerStrip;
-            const int rows = static_cast<int>(std::min(rowsPerStrip, d.height - firstRow));
-            auto out = std::span(planes[p].bytes)
-                           .subspan(rowBytes * firstRow, rowBytes * static_cast<std::size_t>(rows));
-            if (!DecodeStrip(d, strips.strip(p * stripsPerPlane + s), width, rows, rowBytes, out)) {
+    const RowConverter converter(d, planar, file.bigEndian());
+    std::uint8_t* const bits = image.bits();
+    for (std::size_t s = 0; s < stripsPerPlane; ++s) {
+        const std::uint32_t firstRow = static_cast<std::uint32_t>(s) * rowsPerStrip;
+        const int rows = static_cast<int>(std::min(rowsPerStrip, d.height - firstRow));
+        for (std::size_t p = 0; p < planeCount; ++p) {
+            const auto coded = strips.strip(p * stripsPerPlane + s);
+            std::span<std::uint8_t> out;
+            std::size_t outStride = rowBytes;
+            if (direct) {
+                outStride = fax ? stride : rowBytes;
+                out = {bits + stride * firstRow,
+                       outStride * static_cast<std::size_t>(rows - 1) + rowBytes};
+            } else {
+                out = std::span(buffers[p]).first(rowBytes * static_cast<std::size_t>(rows));
+            }
+            if (!DecodeStrip(d, coded, width, rows, outStride, out)) {
                 return std::nullopt;
             }
+            if (d.predictor == 2) {
+                UndoPrediction(out.data(), rows, rowBytes, samplesInPlane, d.bitsPerSample,
+                               file.bigEndian());
+            }
         }
-        if (d.predictor == 2) {
-            UndoPrediction(planes[p], height, d.bitsPerSample, file.bigEndian());
+        if (direct) {
+            continue;
+        }
+        for (int r = 0; r < rows; ++r) {
+            const std::size_t at = rowBytes * static_cast<std::size_t>(r);
+            std::uint8_t* target = bits + stride * (firstRow + static_cast<std::uint32_t>(r));
+            if (bilevel) {
+                std::memcpy(target, buffers[0].data() + at, rowBytes);
+                continue;
+            }
+            const std::uint8_t* planeRows[4];
+            for (std::size_t c = 0; c < 4; ++c) {
+                planeRows[c] = buffers[planar && c < planeCount ? c : 0].data() + at;
+            }
+            converter.convert(planeRows, target, width);
         }
     }
 
     DecodedFrame frame;
-    frame.image = IsBilevel(d) ? ToBilevel(d, planes[0], limits)
-                               : ToRgb(d, planes, planar, file.bigEndian(), limits);
-    if (frame.image.isNull()) {
-        return std::nullopt;
-    }
-    const TiffDirectory& dir = d;
-    const int dpiX = dir.xResolution > 0 ? ToDpi(dir.xResolution, dir.resolutionUnit) : 96;
-    const int dpiY = dir.yResolution > 0 ? ToDpi(dir.yResolution, dir.resolutionUnit) : 96;
+    frame.image = std::move(image);
+    const int dpiX = d.xResolution > 0 ? ToDpi(d.xResolution, d.resolutionUnit) : 96;
+    const int dpiY = d.yResolution > 0 ? ToDpi(d.yResolution, d.resolutionUnit) : 96;
     frame.image.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / 0.0254)));
     frame.image.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / 0.0254)));
     return frame;

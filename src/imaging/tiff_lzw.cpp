@@ -1,144 +1,154 @@
 #include "imaging/tiff_lzw.h"
 
-#include <memory>
+#include <array>
+#include <cstring>
 
 namespace quarvel::imaging {
 namespace {
 
 constexpr int kClearCode = 256;
-constexpr int kEndCode = 257;
 constexpr int kFirstFreeCode = 258;
 constexpr int kTableSize = 4096;
 
+// Every string of the table is also a run of bytes already written: the
+// string of the previous code followed by the first byte written after it.
+// So an entry is just where that run starts in `out` and how long it is, and
+// emitting a code is a copy from earlier output.
 struct Entry {
-    std::uint16_t prefix;
-    std::uint16_t length;
-    std::uint8_t suffix;
-    std::uint8_t first;
-};
-
-template <bool MostSignificantFirst>
-class CodeReader {
-public:
-    explicit CodeReader(std::span<const std::uint8_t> data) : data_(data) {}
-
-    int read(int width) {
-        while (available_ < width) {
-            const std::uint64_t byte = next_ < data_.size() ? data_[next_] : 0;
-            ++next_;
-            if constexpr (MostSignificantFirst) {
-                buffer_ = (buffer_ << 8) | byte;
-            } else {
-                buffer_ |= byte << available_;
-            }
-            available_ += 8;
-        }
-        available_ -= width;
-        const std::uint64_t mask = (std::uint64_t{1} << width) - 1;
-        if constexpr (MostSignificantFirst) {
-            return static_cast<int>((buffer_ >> available_) & mask);
-        } else {
-            const int code = static_cast<int>(buffer_ & mask);
-            buffer_ >>= width;
-            return code;
-        }
-    }
-
-    bool overrun() const {
-        return next_ * 8 - static_cast<std::size_t>(available_) > data_.size() * 8;
-    }
-
-private:
-    std::span<const std::uint8_t> data_;
-    std::size_t next_ = 0;
-    std::uint64_t buffer_ = 0;
-    int available_ = 0;
+    std::uint32_t offset;
+    std::uint32_t length;
 };
 
 template <bool MostSignificantFirst>
 bool Decode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) {
     // New-style codes widen when the next free code is one below the limit.
     constexpr int kEarly = MostSignificantFirst ? 1 : 0;
-    auto table = std::make_unique<Entry[]>(kTableSize);
-    for (int i = 0; i < 256; ++i) {
-        table[i] = {0, 1, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)};
+    if (out.size() > 0xFFFFFFFFu) {
+        return false;
     }
-    CodeReader<MostSignificantFirst> codes(data);
-    int width = 9;
-    int freeCode = kFirstFreeCode;
-    int previous = -1;
-    std::uint8_t* const begin = out.data();
-    std::size_t written = 0;
-    const std::size_t size = out.size();
+    std::array<Entry, kTableSize> table;
+    const std::uint8_t* const in = data.data();
+    const std::size_t inSize = data.size();
+    const std::uint64_t inBits = std::uint64_t{inSize} * 8;
+    std::size_t next = 0;
+    std::uint64_t buffer = 0;
+    int available = 0;
+    std::uint64_t consumed = 0;
 
-    auto emit = [&](int code) {
-        const std::size_t length = table[code].length;
-        const std::size_t room = size - written;
-        std::size_t position = length;
-        int c = code;
-        // Past the end of `out` only the head of the string is kept.
-        while (position > room) {
-            c = table[c].prefix;
-            --position;
-        }
-        std::uint8_t* dst = begin + written + position;
-        while (position-- > 0) {
-            *--dst = table[c].suffix;
-            c = table[c].prefix;
-        }
-        written += std::min(length, room);
-    };
+    std::uint8_t* const begin = out.data();
+    const std::size_t size = out.size();
+    std::size_t written = 0;
+    int width = 9;
+    int codeMask = (1 << width) - 1;
+    int freeCode = kFirstFreeCode;
+    std::size_t previousStart = 0;
+    std::uint32_t previousLength = 0; // 0: no previous code since a clear
 
     while (written < size) {
-        int code = codes.read(width);
-        if (codes.overrun()) {
-            return false;
-        }
-        if (code == kEndCode) {
-            return false;
-        }
-        if (code == kClearCode) {
-            width = 9;
-            freeCode = kFirstFreeCode;
-            code = codes.read(width);
-            if (codes.overrun() || code == kEndCode || code > 255) {
-                return false;
+        if (available < width) {
+            if (next + 8 <= inSize) {
+                // Most of the strip: whole bytes up to 63 bits in one load.
+                const int count = (63 - available) / 8;
+                std::uint64_t word;
+                std::memcpy(&word, in + next, 8);
+                if constexpr (MostSignificantFirst) {
+                    word = __builtin_bswap64(word);
+                    buffer = buffer << (count * 8) | word >> (64 - count * 8);
+                } else {
+                    buffer |= (word & ((std::uint64_t{1} << (count * 8)) - 1)) << available;
+                }
+                next += static_cast<std::size_t>(count);
+                available += count * 8;
             }
-            begin[written++] = static_cast<std::uint8_t>(code);
-            previous = code;
-            continue;
-        }
-        if (previous < 0) {
-            // The first code of a strip should be a clear code; a literal is
-            // accepted in its place.
-            if (code > 255) {
-                return false;
+            while (available <= 56) {
+                const std::uint64_t byte = next < inSize ? in[next] : 0;
+                ++next;
+                if constexpr (MostSignificantFirst) {
+                    buffer = buffer << 8 | byte;
+                } else {
+                    buffer |= byte << available;
+                }
+                available += 8;
             }
-            begin[written++] = static_cast<std::uint8_t>(code);
-            previous = code;
-            continue;
         }
-        if (code < freeCode) {
-            emit(code);
-            if (freeCode < kTableSize) {
-                table[freeCode] = {static_cast<std::uint16_t>(previous),
-                                   static_cast<std::uint16_t>(table[previous].length + 1),
-                                   table[code].first, table[previous].first};
-                ++freeCode;
-            }
-        } else if (code == freeCode && freeCode < kTableSize) {
-            table[freeCode] = {static_cast<std::uint16_t>(previous),
-                               static_cast<std::uint16_t>(table[previous].length + 1),
-                               table[previous].first, table[previous].first};
-            ++freeCode;
-            emit(code);
+        int code;
+        if constexpr (MostSignificantFirst) {
+            available -= width;
+            code = static_cast<int>(buffer >> available) & codeMask;
         } else {
-            return false;
+            code = static_cast<int>(buffer) & codeMask;
+            buffer >>= width;
+            available -= width;
         }
-        previous = code;
-        if (freeCode + kEarly >= (1 << width) && width < 12) {
-            ++width;
+        consumed += static_cast<unsigned>(width);
+        if (consumed > inBits) {
+            return false; // the data ends before the strip is full
         }
+        const std::size_t start = written;
+        std::uint32_t length;
+        if (code >= kFirstFreeCode) {
+            if (code > freeCode || (code == freeCode && previousLength == 0)) {
+                return false;
+            }
+            if (code == freeCode) {
+                // The string being defined by this very code: the previous
+                // string and its own first byte.
+                table[static_cast<std::size_t>(code)] = {static_cast<std::uint32_t>(previousStart),
+                                                         previousLength + 1};
+            }
+            const Entry entry = table[static_cast<std::size_t>(code)];
+            length = entry.length;
+            const std::uint8_t* source = begin + entry.offset;
+            std::uint8_t* target = begin + written;
+            if (length <= 16 && written + 16 <= size && entry.offset + 16 <= written) {
+                // Short strings, the common case: two fixed-size moves; the
+                // bytes past the string are overwritten by what follows.
+                std::uint64_t head;
+                std::uint64_t tail;
+                std::memcpy(&head, source, 8);
+                std::memcpy(&tail, source + 8, 8);
+                std::memcpy(target, &head, 8);
+                std::memcpy(target + 8, &tail, 8);
+                written += length;
+            } else {
+                const std::size_t count = std::min<std::size_t>(length, size - written);
+                if (entry.offset + count <= written) {
+                    std::memcpy(target, source, count);
+                } else {
+                    for (std::size_t i = 0; i < count; ++i) {
+                        target[i] = source[i]; // overlapping: byte by byte
+                    }
+                }
+                written += count;
+                if (count < length) {
+                    return true; // `out` is full
+                }
+            }
+        } else if (code < 256) {
+            begin[written++] = static_cast<std::uint8_t>(code);
+            length = 1;
+        } else if (code == kClearCode) {
+            width = 9;
+            codeMask = (1 << width) - 1;
+            freeCode = kFirstFreeCode;
+            previousLength = 0;
+            continue;
+        } else {
+            return false; // the end code (257) before the strip is full
+        }
+        if (previousLength != 0 && freeCode < kTableSize) {
+            if (code != freeCode) {
+                table[static_cast<std::size_t>(freeCode)] = {
+                    static_cast<std::uint32_t>(previousStart), previousLength + 1};
+            }
+            ++freeCode;
+            if (freeCode + kEarly >= (1 << width) && width < 12) {
+                ++width;
+                codeMask = (1 << width) - 1;
+            }
+        }
+        previousStart = start;
+        previousLength = length;
     }
     return true;
 }

@@ -150,8 +150,10 @@ TQuarvelObj* CreateObject(int type, QWidget* parent, ObjectEventSink* sink) {
     for (const auto& [event, handler] : WiringOf(type)) {
         object->wireEvent(event, handler);
     }
-    if (type != 15) {
-        object->show(); // shown with its parent; VISIBLE=No hides it again
+    // Objects of pages being loaded appear with their page; one added to a
+    // page on screen is shown at once. VISIBLE=No hides it again.
+    if (type != 15 && parent->isVisible()) {
+        object->show();
     }
     return object;
 }

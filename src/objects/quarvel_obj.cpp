@@ -32,10 +32,9 @@ public:
 } // namespace
 
 TQuarvelObj::TQuarvelObj(QWidget* parent) : QWidget(parent), fillColor_(kColorButtonFace) {
+    // Not a tab stop, no background of its own, no mouse tracking: Qt's
+    // defaults for a plain widget.
     setAttribute(Qt::WA_NoSystemBackground);
-    setAutoFillBackground(false);
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(false);
 }
 
 TQuarvelObj::~TQuarvelObj() = default;
@@ -444,6 +443,9 @@ void TQuarvelObj::DrawShape(QPainter& painter, const Pen& pen, const Fill& fill)
 void TQuarvelObj::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // Shapes may reach past the edges (an outline-less rectangle starts one
+    // pixel outside); nothing shows outside the object's own window.
+    painter.setClipRect(rect(), Qt::IntersectClip);
     PaintObject(painter);
     paintContent(painter);
 }

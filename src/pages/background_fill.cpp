@@ -39,6 +39,23 @@ struct Stepper {
     }
 };
 
+// Each target pixel takes the source pixel under its centre.
+QImage StretchNearest(const QImage& source, QSize size) {
+    const QImage from = source.convertToFormat(QImage::Format_ARGB32);
+    QImage to(size, QImage::Format_ARGB32);
+    const qint64 sw = from.width(), sh = from.height();
+    const qint64 tw = size.width(), th = size.height();
+    for (qint64 y = 0; y < th; ++y) {
+        const auto* in =
+            reinterpret_cast<const QRgb*>(from.constScanLine(int((2 * y + 1) * sh / (2 * th))));
+        auto* out = reinterpret_cast<QRgb*>(to.scanLine(int(y)));
+        for (qint64 x = 0; x < tw; ++x) {
+            out[x] = in[(2 * x + 1) * sw / (2 * tw)];
+        }
+    }
+    return to;
+}
+
 bool SameRgb(QColor a, QColor b) {
     return a.red() == b.red() && a.green() == b.green() && a.blue() == b.blue();
 }
@@ -108,7 +125,7 @@ void PaintWallpaper(QPainter& painter, const QRect& area, const QImage& picture,
         break;
     }
     case WallpaperStyle::wsStretched:
-        painter.drawImage(area, picture);
+        painter.drawImage(area.topLeft(), StretchNearest(picture, area.size()));
         break;
     }
     painter.restore();

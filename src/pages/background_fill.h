@@ -28,7 +28,8 @@ void PaintGradient(QPainter& painter, const QRect& area, QColor from, QColor to,
 QColor GradientStripColor(QColor from, QColor to, int length, int index);
 
 // A wallpaper in `area`, clipped to it: tiled from the top-left corner at
-// natural size, centred once (the rest filled with `color`), or stretched.
+// natural size, centred once (the rest filled with `color`), or stretched
+// (nearest pixel, sampled at pixel centres).
 void PaintWallpaper(QPainter& painter, const QRect& area, const QImage& picture,
                     WallpaperStyle style, QColor color);
 

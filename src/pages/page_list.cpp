@@ -155,6 +155,11 @@ void TQVPageList::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     for (TQVPage* page : pages_) {
         page->setGeometry(0, 0, width(), height());
+        // Hidden pages get their resize event only when shown: fit the
+        // background now so off-screen composition sees the right size.
+        if (TQuarvelBackground* b = page->Background(); b != nullptr && b->parentWidget() == page) {
+            b->setGeometry(0, 0, width(), height());
+        }
     }
 }
 

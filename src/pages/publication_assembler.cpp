@@ -1,5 +1,6 @@
 #include "pages/publication_assembler.h"
 
+#include "container/archive.h"
 #include "objects/object_factory.h"
 #include "objects/quarvel_obj.h"
 #include "pubdef/publication_builder.h"
@@ -232,6 +233,32 @@ bool LoadPublicationInto(pubdef::TextSource& source, PublicationTarget& target) 
     EnsureMasterPage(*target.pages);
     Assembler assembler(target);
     return pubdef::LoadPublication(source, assembler).success;
+}
+
+int LoadPublicationFromArchive(const container::Archive& archive, std::string_view name,
+                               PublicationTarget& target) {
+    constexpr int kReadFailure = 100;
+    const container::Entry* entry = container::FindEntry(archive, name);
+    if (entry == nullptr) {
+        return kReadFailure;
+    }
+    if (!entry->compressed() && !archive.path().empty()) {
+        std::unique_ptr<pubdef::TextSource> source;
+        try {
+            source = pubdef::OpenFileRangeSource(
+                archive.path().string(), static_cast<std::uint64_t>(entry->offset),
+                static_cast<std::uint64_t>(std::max(0, entry->storedSize)));
+        } catch (const pubdef::TextReadError&) {
+            return kReadFailure;
+        }
+        return LoadPublicationInto(*source, target) ? 0 : kReadFailure;
+    }
+    const container::EntryStream stream = container::OpenEntryStream(archive, *entry);
+    if (stream.code != container::kStreamOk) {
+        return kReadFailure;
+    }
+    pubdef::MemoryTextSource source({stream.bytes.data(), stream.bytes.size()});
+    return LoadPublicationInto(source, target) ? 0 : kReadFailure;
 }
 
 } // namespace quarvel::pages

@@ -17,6 +17,10 @@
 #include "pubdef/publication_settings.h"
 #include "pubdef/text_source.h"
 
+namespace quarvel::container {
+class Archive;
+}
+
 #include <functional>
 #include <string>
 
@@ -47,5 +51,13 @@ TQVPage* EnsureMasterPage(TQVPageList& pages);
 // `LoadPublication`: false when an exception ended the load (the error has
 // been shown through `showError`).
 bool LoadPublicationInto(pubdef::TextSource& source, PublicationTarget& target);
+
+// `LoadPublication` of the entry `name` (RUNTIME.PUB) of `archive`: a stored
+// entry is read in chunks straight from the archive's file, a compressed one
+// is inflated into memory first. Returns 0, or 100 when the entry is missing,
+// cannot be read or an exception ended the load (start-up then shows message
+// 236 with that code).
+int LoadPublicationFromArchive(const container::Archive& archive, std::string_view name,
+                               PublicationTarget& target);
 
 } // namespace quarvel::pages

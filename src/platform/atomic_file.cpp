@@ -40,6 +40,12 @@ fs::path RealTarget(const fs::path& target) {
     return target;
 }
 
+// Temporary files are hidden, named after their target and end in six
+// random characters.
+std::string TemporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".new-";
+}
+
 void SyncFolder(const fs::path& folder) {
     const int fd =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -76,7 +82,7 @@ int AtomicFileWriter::open() {
     }
     const fs::path real = RealTarget(target_);
     const fs::path folder = real.parent_path();
-    std::string pattern = (folder / ("." + real.filename().string() + ".new-XXXXXX")).string();
+    std::string pattern = (folder / (TemporaryPrefix(real) + "XXXXXX")).string();
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
         return fail(WindowsErrorFromErrno(errno));
@@ -161,6 +167,21 @@ void AtomicFileWriter::discard() {
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();
+    }
+}
+
+void RemoveStaleTemporaries(const fs::path& target) {
+    const fs::path real = RealTarget(target);
+    const std::string prefix = TemporaryPrefix(real);
+    std::error_code error;
+    fs::directory_iterator it(real.parent_path().empty() ? fs::path(".") : real.parent_path(),
+                              error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
     }
 }
 

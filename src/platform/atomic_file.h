@@ -47,6 +47,10 @@ private:
     bool committed_ = false;
 };
 
+// Removes the temporary files an interrupted writer of `target` left beside
+// it. Only safe while nobody else writes `target` (hold its lock).
+void RemoveStaleTemporaries(const std::filesystem::path& target);
+
 // Writes `bytes` to `target` through an AtomicFileWriter.
 int WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 

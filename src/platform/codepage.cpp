@@ -236,8 +236,12 @@ QString CodePage::toUnicode(std::string_view bytes) const {
         result.append(buffer, (sizeof(buffer) - outLeft) / sizeof(char16_t));
         if (error == EILSEQ || error == EINVAL) {
             // An invalid pair, or a lead byte at the end: one replacement
-            // character per bad byte, then go on.
+            // character per bad byte, then go on. (Some converters report
+            // the bad sequence after taking all input: nothing left to skip.)
             result.push_back(kReplacement);
+            if (inLeft == 0) {
+                break;
+            }
             ++in;
             --inLeft;
             decoder.reset();
@@ -283,6 +287,9 @@ std::string CodePage::fromUnicode(const QString& text) const {
             // Not in this code page: "?" for the whole character (a
             // surrogate pair counts as one).
             result.push_back('?');
+            if (inLeft < sizeof(char16_t)) {
+                break;
+            }
             const char16_t unit = *reinterpret_cast<const char16_t*>(in);
             std::size_t skip = sizeof(char16_t);
             if (QChar::isHighSurrogate(unit) && inLeft >= 2 * sizeof(char16_t) &&

@@ -253,13 +253,23 @@ HostPath ToHostPath(std::string_view windowsPath) {
     addComponents(rest);
 
     const CodePage& page = CurrentCodePage();
-    fs::path host = *root;
-    bool resolving = true;
+    std::vector<std::string> names;
+    names.reserve(components.size());
+    fs::path exact = *root;
     for (const auto& component : components) {
         if (component.find(':') != std::string::npos || component.find('\0') != std::string::npos) {
             return {{}, err::PathNotFound};
         }
-        std::string name = page.toUtf8(component);
+        names.push_back(page.toUtf8(component));
+        exact /= names.back();
+    }
+    if (Exists(exact)) {
+        return {exact, err::None}; // the usual case: every name in its exact case
+    }
+
+    fs::path host = *root;
+    bool resolving = true;
+    for (auto& name : names) {
         if (resolving && !Exists(host / name)) {
             std::string match = MatchInFolder(host, name);
             if (match.empty()) {

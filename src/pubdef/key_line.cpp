@@ -1,5 +1,7 @@
 #include "pubdef/key_line.h"
 
+#include <algorithm>
+
 namespace quarvel::pubdef {
 namespace {
 
@@ -23,9 +25,9 @@ SplitLine SplitKeyLine(std::string_view line) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
         // A marker: the value is the whole line, so only an empty line is dropped.
-        return {std::string(Trim(line)), line};
+        return {Trim(line), false, line};
     }
-    return {std::string(Trim(line.substr(0, equals))) + "=", line.substr(equals + 1)};
+    return {Trim(line.substr(0, equals)), true, line.substr(equals + 1)};
 }
 
 KeyLine DecodeKeyLine(std::string_view line) {
@@ -34,7 +36,18 @@ KeyLine DecodeKeyLine(std::string_view line) {
     if (split.value.empty()) {
         return result;
     }
-    const KeyInfo* info = FindKey(split.key);
+    const KeyInfo* info = nullptr;
+    if (split.hasEquals) {
+        // The table holds key lines with their "=": look up name + "=".
+        char buffer[40];
+        if (split.key.size() + 1 <= sizeof buffer) {
+            std::copy(split.key.begin(), split.key.end(), buffer);
+            buffer[split.key.size()] = '=';
+            info = FindKey(std::string_view(buffer, split.key.size() + 1));
+        }
+    } else {
+        info = FindKey(split.key);
+    }
     if (info == nullptr) {
         return result;
     }

@@ -30,7 +30,10 @@ KeyLine DecodeKeyLine(std::string_view line);
 // Splits key text and value without looking anything up (for diagnostics and
 // for keys read outside the table).
 struct SplitLine {
-    std::string key; // trimmed, blanks before the "=" removed, "=" kept
+    // Trimmed; for a key line the name before the "=" (blanks before the "="
+    // removed), with `hasEquals` standing for the "=" itself.
+    std::string_view key;
+    bool hasEquals = false;
     std::string_view value;
 };
 SplitLine SplitKeyLine(std::string_view line);

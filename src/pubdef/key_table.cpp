@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace quarvel::pubdef {
@@ -210,9 +211,13 @@ bool LessIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() < b.size();
 }
 
+// Keys longer than this are in no table entry.
+constexpr std::size_t kLongestKey = 32;
+
 struct Table {
     std::vector<KeyInfo> byKey;
     std::vector<std::string> languageKeys; // owns the "L_...=" texts
+    std::unordered_map<std::string_view, const KeyInfo*> byUpperKey;
 
     Table() {
         languageKeys.reserve(kLanguageStringCount);
@@ -233,6 +238,10 @@ struct Table {
         std::sort(byKey.begin(), byKey.end(), [](const KeyInfo& a, const KeyInfo& b) {
             return LessIgnoringCase(a.key, b.key);
         });
+        byUpperKey.reserve(byKey.size() * 2);
+        for (const KeyInfo& info : byKey) {
+            byUpperKey.emplace(info.key, &info); // table keys are upper case
+        }
     }
 };
 
@@ -248,14 +257,16 @@ std::span<const KeyInfo> AllKeys() {
 }
 
 const KeyInfo* FindKey(std::string_view key) {
-    const auto& keys = TheTable().byKey;
-    auto it = std::lower_bound(keys.begin(), keys.end(), key, [](const KeyInfo& info, auto text) {
-        return LessIgnoringCase(info.key, text);
-    });
-    if (it == keys.end() || LessIgnoringCase(key, it->key)) {
+    if (key.size() > kLongestKey) {
         return nullptr;
     }
-    return &*it;
+    std::array<char, kLongestKey> upper;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        upper[i] = UpperAscii(key[i]);
+    }
+    const auto& index = TheTable().byUpperKey;
+    const auto it = index.find(std::string_view(upper.data(), key.size()));
+    return it == index.end() ? nullptr : it->second;
 }
 
 const KeyInfo* FindKey(Key number) {

@@ -27,20 +27,22 @@ bool LineReader::fill() {
     return true;
 }
 
-std::optional<std::string> LineReader::next() {
+std::optional<std::string_view> LineReader::next() {
     for (;;) {
         const std::string_view view(pending_.data() + start_, pending_.size() - start_);
         const std::size_t from = scanned_ > 0 ? scanned_ - 1 : 0; // a CR may end the last chunk
         const std::size_t crlf = view.find("\r\n", from);
         if (crlf != std::string_view::npos) {
-            std::string line(view.substr(0, crlf));
-            start_ += crlf + 2;
-            scanned_ = 0;
-            // Drop consumed text once it dominates, so memory stays near one chunk.
+            // Drop returned text once it dominates, so memory stays near one
+            // chunk; lines handed out before stay valid only until now.
             if (start_ > kChunkSize && start_ * 2 > pending_.size()) {
                 pending_.erase(0, start_);
                 start_ = 0;
+                continue;
             }
+            const std::string_view line = view.substr(0, crlf);
+            start_ += crlf + 2;
+            scanned_ = 0;
             return line;
         }
         scanned_ = view.size();
@@ -48,11 +50,11 @@ std::optional<std::string> LineReader::next() {
             if (view.empty()) {
                 return std::nullopt;
             }
-            std::string line(view);
+            last_.assign(view);
             pending_.clear();
             start_ = 0;
             scanned_ = 0;
-            return line;
+            return std::string_view(last_);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quarvel::pubdef {
 
@@ -20,8 +21,9 @@ public:
     explicit LineReader(TextSource& source, std::function<void(int percent)> progress = {})
         : source_(source), progress_(std::move(progress)) {}
 
-    // The next line without its CR LF; nullopt once the text is exhausted.
-    std::optional<std::string> next();
+    // The next line without its CR LF, valid until the next call; nullopt
+    // once the text is exhausted.
+    std::optional<std::string_view> next();
 
 private:
     bool fill(); // appends one chunk; false at the end of the text
@@ -31,6 +33,7 @@ private:
     std::string pending_;
     std::size_t start_ = 0;   // first pending byte not yet returned
     std::size_t scanned_ = 0; // bytes from start_ known to hold no CR LF
+    std::string last_;        // the final line without CR LF, once taken
     bool exhausted_ = false;
 };
 

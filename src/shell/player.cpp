@@ -2,8 +2,13 @@
 
 #include "container/display_mode.h"
 #include "dialogs/headless_dialogs.h"
+<<<<<<< HEAD
 #include "shell/engine_host.h"
+=======
+#include "shell/player_options.h"
+>>>>>>> main
 #include "shell/run_mode.h"
+#include "shell/termination_signals.h"
 #include "shell/work_form.h"
 #include "shell/x11_display_backend.h"
 
@@ -33,6 +38,7 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
                      options.start.mode == RunMode::Preview ? "preview" : "password change");
         return kExitEnded;
     }
+    SetPlayerOptions({line.headless, line.trace, line.snapshotDir});
     if (line.headless) {
         dialogs::EnableHeadlessDialogs(line.answers);
     }
@@ -49,8 +55,12 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
         return kExitEnded;
     }
     form.showPublication();
+<<<<<<< HEAD
     EngineHost engineHost(form, {executable, line.arguments, line.trace});
     engineHost.scheduleStartupAction();
+=======
+    EndRunOnTerminationSignals([&form] { form.closeWithoutVetoes(kExitEnded); });
+>>>>>>> main
 
     if (line.exitAfterSeconds) {
         const double ms = std::min(*line.exitAfterSeconds * 1000.0, 2147483647.0);

@@ -6,7 +6,9 @@
 #include "container/fonts.h"
 #include "container/single_instance.h"
 #include "dialogs/ask_password.h"
+#include "dialogs/dialog_font.h"
 #include "dialogs/query_box.h"
+#include "imaging/image_view.h"
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
 #include "platform/messages.h"
@@ -18,6 +20,7 @@
 #include "shell/extraction_folder.h"
 #include "shell/folder_drive.h"
 #include "shell/parse_switch.h"
+#include "shell/splash_form.h"
 #include "shell/start_page.h"
 
 #include <QCloseEvent>
@@ -41,6 +44,20 @@ void Note(const std::string& text) {
     std::fprintf(stderr, "quarvel: %s\n", text.c_str());
 }
 
+// The plain model, moving the splash screen's bar as the loader reads.
+class SplashModel : public pubdef::PublicationModel {
+public:
+    SplashModel(int runMode, TSplashForm* splash) : PublicationModel(runMode), splash_(splash) {}
+    void progress(int percent) override {
+        if (splash_) {
+            splash_->setProgress(percent);
+        }
+    }
+
+private:
+    TSplashForm* splash_;
+};
+
 } // namespace
 
 TWorkForm::TWorkForm(WorkFormOptions options) : options_(std::move(options)) {
@@ -62,7 +79,7 @@ CreateResult TWorkForm::create() {
     // Slot 3 holds the move cursor for the whole process.
     container::PublicationCursors().set(container::kMoveCursorSlot, QCursor(Qt::SizeAllCursor));
 
-    // The master page and the splash screen come with the page layer.
+    // The master page comes with the page layer.
     const int errorCode = openPublication();
     if (errorCode == -1) {
         return CreateResult::AnotherCopy;
@@ -71,19 +88,19 @@ CreateResult TWorkForm::create() {
         showLoadFailure(errorCode);
         return CreateResult::Failed;
     }
-    applicationTitle_ = settings_.title;
+    // Without a TITLE the executable's name stays the title.
+    if (!settings_.title.empty()) {
+        applicationTitle_ = settings_.title;
+    }
+    dialogs::SetDialogFont({settings_.customFontName, settings_.customFontSize,
+                            settings_.customFontStyle, settings_.customCharset});
 
     chooseExtractionFolder();
     loadCursors();
     container::InstallFonts(container::PublicationArchive());
 
     if (!settings_.startPassword.empty()) {
-        const dialogs::PasswordTexts texts{
-            language_[pubdef::L_PWORDTITLE],  language_[pubdef::L_PWORDMSG],
-            language_[pubdef::L_PWORDPROMPT], language_[pubdef::L_PWORDERROR],
-            language_[pubdef::L_OK],          language_[pubdef::L_CANCEL],
-            settings_.alertBoxImage};
-        if (dialogs::AskPassword(settings_.startPassword, texts) !=
+        if (dialogs::AskPassword(settings_.startPassword, passwordTexts()) !=
             dialogs::PasswordOutcome::Accepted) {
             return CreateResult::PasswordRefused;
         }
@@ -130,13 +147,15 @@ int TWorkForm::openPublication() {
         }
     }
 
+    showSplash(header.splash);
+
     // Until pages are widgets, the publication is read into a plain model:
     // the window takes its settings, language strings and page names.
     const container::EntryStream definition = container::OpenEntryStream(archive, kDefinitionEntry);
     if (definition.code != container::kStreamOk) {
         return platform::err::DiskReadError;
     }
-    pubdef::PublicationModel model(static_cast<int>(options_.start.mode));
+    SplashModel model(static_cast<int>(options_.start.mode), splash_.get());
     model.settings = settings_;
     pubdef::MemoryTextSource source(definition.bytes);
     if (!pubdef::LoadPublication(source, model).success) {
@@ -151,7 +170,31 @@ int TWorkForm::openPublication() {
     return 0;
 }
 
+void TWorkForm::showSplash(const std::string& pictureName) {
+    if (pictureName.empty()) {
+        return;
+    }
+    const container::EntryStream stream =
+        container::OpenEntryStream(container::PublicationArchive(), pictureName);
+    if (stream.code != container::kStreamOk) {
+        return;
+    }
+    imaging::TQVImageView picture;
+    if (!picture.LoadFromStream(stream.bytes) || picture.BadImage()) {
+        return;
+    }
+    splash_ = std::make_unique<TSplashForm>(picture.Bitmap(), this);
+}
+
+void TWorkForm::closeSplash() {
+    if (splash_) {
+        splash_->finish();
+        splash_.reset();
+    }
+}
+
 void TWorkForm::showLoadFailure(int errorCode) {
+    closeSplash();
     const std::string text = platform::Message(platform::msg::UnableToAccessResourceData) + "\r\r" +
                              platform::ErrorCodeText(errorCode);
     dialogs::QueryBox(applicationTitle_, text, platform::Message(platform::msg::Ok));
@@ -218,9 +261,10 @@ void TWorkForm::showPublication() {
                                      return 0;
                                  });
 
-    setWindowTitle(platform::CurrentCodePage().toUnicode(settings_.title));
+    setWindowTitle(platform::CurrentCodePage().toUnicode(applicationTitle_));
     sizeWindow();
     show();
+    closeSplash();
     if (blankForm_) {
         blankForm_.reset();
     }
@@ -263,17 +307,19 @@ void TWorkForm::bringForward() {
     activateWindow();
 }
 
+dialogs::PasswordTexts TWorkForm::passwordTexts() const {
+    return {language_[pubdef::L_PWORDTITLE],  language_[pubdef::L_PWORDMSG],
+            language_[pubdef::L_PWORDPROMPT], language_[pubdef::L_PWORDERROR],
+            language_[pubdef::L_OK],          language_[pubdef::L_CANCEL],
+            settings_.alertBoxImage};
+}
+
 bool TWorkForm::closeQuery() {
     if (vetoesOff_) {
         return true;
     }
     if (!settings_.exitPassword.empty()) {
-        const dialogs::PasswordTexts texts{
-            language_[pubdef::L_PWORDTITLE],  language_[pubdef::L_PWORDMSG],
-            language_[pubdef::L_PWORDPROMPT], language_[pubdef::L_PWORDERROR],
-            language_[pubdef::L_OK],          language_[pubdef::L_CANCEL],
-            settings_.alertBoxImage};
-        if (dialogs::AskPassword(settings_.exitPassword, texts) !=
+        if (dialogs::AskPassword(settings_.exitPassword, passwordTexts()) !=
             dialogs::PasswordOutcome::Accepted) {
             return false;
         }
@@ -304,6 +350,7 @@ void TWorkForm::cleanUp() {
         return;
     }
     cleanedUp_ = true;
+    splash_.reset();
     blankForm_.reset();
     container::Archive& archive = container::PublicationArchive();
     if (archive.isOpen()) {

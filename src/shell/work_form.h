@@ -4,6 +4,7 @@
 // and the start page, hosts the page container, and at the end cleans up what
 // the run left (extracted files, fonts, display mode).
 
+#include "dialogs/ask_password.h"
 #include "pubdef/language_strings.h"
 #include "pubdef/publication_settings.h"
 #include "shell/run_mode.h"
@@ -17,6 +18,7 @@
 namespace quarvel::shell {
 
 class TBlankForm;
+class TSplashForm;
 
 struct WorkFormOptions {
     std::filesystem::path executable; // the file whose archive is played (host path)
@@ -65,9 +67,12 @@ protected:
 
 private:
     int openPublication();
+    void showSplash(const std::string& pictureName);
+    void closeSplash();
     void showLoadFailure(int errorCode);
     void chooseExtractionFolder();
     void loadCursors();
+    dialogs::PasswordTexts passwordTexts() const;
     bool closeQuery();
     void sizeWindow();
     void bringForward();
@@ -81,6 +86,7 @@ private:
     std::vector<std::string> pageNames_;
     QWidget* pageContainer_ = nullptr;
     std::unique_ptr<TBlankForm> blankForm_;
+    std::unique_ptr<TSplashForm> splash_;
     int startPage_ = 1;
     int exitStatus_ = 0;
     bool startingUp_ = true;

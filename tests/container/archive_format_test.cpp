@@ -5,6 +5,7 @@
 #include "platform/byte_writer.h"
 #include "test_support.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace quarvel::container {
@@ -84,6 +85,36 @@ TEST(ArchiveFormat, ReadsHeaderEntriesAndContent) {
     EXPECT_EQ(Text(OpenEntryStream(archive, "C:\\TXT\\HELLO.TXT")), "hello");
     EXPECT_EQ(Text(OpenEntryStream(archive, "C:\\ART\\Logo.bmp")), "PIC");
     EXPECT_EQ(OpenEntryStream(archive, "MISSING.TXT").code, kStreamNoEntry);
+}
+
+TEST(ArchiveFormat, EveryEntryReadsBackThroughEachPath) {
+    testing::TempFolder folder;
+    testing::WriteFile(folder / "saver.scr", ScreenSaverArchive());
+    Archive archive;
+    ASSERT_EQ(OpenArchive(archive, folder / "saver.scr"), kArchiveOk);
+    std::filesystem::create_directory(folder / "extracted");
+    archive.setExtractionFolder(folder / "extracted");
+    const std::string command = std::string("'") + QUARVEL_PACK + "' --extract '" +
+                                (folder / "saver.scr").string() + "' '" +
+                                (folder / "tool").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    struct Case {
+        const char* name;
+        const char* fileName;
+        std::string_view content;
+    } cases[] = {
+        {"RUNTIME.PUB", "RUNTIME.PUB", "TITLE=X\r\n"},
+        {"C:\\TXT\\HELLO.TXT", "HELLO.TXT", "hello"},
+        {"C:\\ART\\Logo.bmp", "Logo.bmp", "PIC"},
+    };
+    for (const auto& c : cases) {
+        const auto expected = Bytes(c.content);
+        EXPECT_EQ(testing::Vector(OpenEntryStream(archive, c.name).bytes), expected) << c.name;
+        ExtractResult extracted = ExtractEntry(archive, *FindEntry(archive, c.name));
+        EXPECT_EQ(extracted.code, kExtractWritten) << c.name;
+        EXPECT_EQ(testing::ReadFile(extracted.path), expected) << c.name;
+        EXPECT_EQ(testing::ReadFile(folder / "tool" / c.fileName), expected) << c.name;
+    }
 }
 
 TEST(ArchiveFormat, LookupByFullNameSlashesAndFileName) {

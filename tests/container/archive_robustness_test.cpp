@@ -90,6 +90,29 @@ TEST(ArchiveRobustness, DamagedDirectoryGivesReadFailure) {
     }
 }
 
+TEST(ArchiveRobustness, PublicationCutAtAnyLengthNeverMisbehaves) {
+    ArchiveWriter writer(testing::Bytes("RUNTIME-IMAGE"));
+    for (const char* name : {"RUNTIME.PUB", "C:\\ART\\A.BMP", "B.TXT"}) {
+        EntryToWrite entry;
+        entry.name = name;
+        entry.kind = name[0] == 'C' ? entry_kind::kPicture : 0;
+        entry.content = testing::Bytes(std::string(300, name[0]) + name);
+        writer.add(entry);
+    }
+    DirectoryHeader header;
+    header.splash = "C:\\ART\\A.BMP";
+    const auto whole = writer.finish(header);
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        Archive archive;
+        const int code = OpenArchiveFromMemory(archive, std::span(whole).first(length));
+        ASSERT_TRUE(code == kArchiveOk || code == kArchiveReadFailed) << length;
+        for (const Entry& entry : archive.entries()) {
+            const int stream = OpenEntryStream(archive, entry).code;
+            EXPECT_TRUE(stream == kStreamOk || stream == kStreamFailed) << length;
+        }
+    }
+}
+
 TEST(ArchiveRobustness, UnreadableFilesGiveReadFailure) {
     testing::TempFolder folder;
     Archive archive;
@@ -149,6 +172,30 @@ TEST(ArchiveRobustness, DamagedEntriesFailToReadAndExtract) {
         auto copied = ExtractFileTo(archive, "E.BIN", extractFolder / "copy.bin");
         EXPECT_FALSE(copied.done) << c.what;
         EXPECT_TRUE(testing::FolderListing(extractFolder).empty()) << c.what;
+    }
+}
+
+TEST(ArchiveRobustness, HighlyCompressedEntriesReadBackWhole) {
+    // Far more than the first buffer sized from the stored size; the larger
+    // one also takes the huge-page allocation.
+    for (std::size_t size : {std::size_t{3} << 20, std::size_t{12} << 20}) {
+        std::vector<std::uint8_t> content(size);
+        for (std::size_t i = 0; i < size; i += 4096) {
+            content[i] = static_cast<std::uint8_t>(i >> 12);
+        }
+        ArchiveWriter writer;
+        EntryToWrite entry;
+        entry.name = "BIG.BIN";
+        entry.content = content;
+        ASSERT_TRUE(writer.add(entry));
+        Archive archive;
+        ASSERT_EQ(OpenArchiveFromMemory(archive, writer.finish({})), kArchiveOk);
+        EXPECT_LT(archive.entries()[0].storedSize, static_cast<std::int32_t>(size / 64));
+        EntryStream stream = OpenEntryStream(archive, "BIG.BIN");
+        ASSERT_EQ(stream.code, kStreamOk) << size;
+        EXPECT_TRUE(
+            std::equal(stream.bytes.begin(), stream.bytes.end(), content.begin(), content.end()))
+            << size;
     }
 }
 

@@ -58,6 +58,15 @@ TEST(Extraction, WritesOnceThenUsesTheFileThere) {
     EXPECT_EQ(ReadFile(first.path), Bytes("changed by someone"));
 }
 
+TEST(Extraction, ExistingFileInOtherCaseIsTheSameFile) {
+    Fixture f({Plain("A\\Intro.WAV", "ours")});
+    WriteFile(f.extraction / "intro.wav", "theirs");
+    ExtractResult result = ExtractEntry(f.archive, *FindEntry(f.archive, "A\\Intro.WAV"));
+    EXPECT_EQ(result.code, kExtractAlreadyThere);
+    EXPECT_EQ(result.path, f.extraction / "intro.wav");
+    EXPECT_EQ(FolderListing(f.extraction), std::vector<std::string>{"intro.wav"});
+}
+
 TEST(Extraction, FileFromAnotherRunIsNeitherOverwrittenNorDeleted) {
     Fixture f({Plain("A\\SHARED.DAT", "ours")});
     WriteFile(f.extraction / "SHARED.DAT", "theirs");
@@ -202,6 +211,7 @@ TEST(ResolveFile, EntryThenDiskFileThenExecutableFolderSearch) {
         {"DEEP.wav", 2, home / "sub" / "deeper" / "deep.WAV"},
         {"secret.wav", 0, {}}, // folders beginning with "." are not searched
         {"nowhere.wav", 0, {}},
+        {(home / "sub").string(), 0, {}}, // a folder is not a file
     };
     for (const auto& c : cases) {
         ResolveResult result = ResolveFile(f.archive, c.name);

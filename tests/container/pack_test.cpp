@@ -149,7 +149,7 @@ TEST(Pack, RoundTripThroughReaderExtractionAndExtract) {
     }
 }
 
-TEST(Pack, HeaderOfEachKindAndPackageFreeArchive) {
+TEST(Pack, HeaderOfEachKindWithoutRuntime) {
     TempFolder folder;
     WriteFile(folder / "pub.txt", "TITLE=Saver\r\n");
     struct Case {
@@ -176,6 +176,40 @@ TEST(Pack, HeaderOfEachKindAndPackageFreeArchive) {
         // Without a runtime the first entry's data starts the file.
         EXPECT_EQ(archive.entries()[0].offset, 0) << c.options;
     }
+}
+
+TEST(Pack, PackageHasOnlyTheReservedFieldAndNoRuntime) {
+    TempFolder folder;
+    WriteFile(folder / "bin" / "quarvel", "PLAYER");
+    WriteFile(folder / "pub.txt", "TITLE=Second\r\n");
+    PackRequest request;
+    request.output = folder / "Chapter2.PKG";
+    request.package = true;
+    request.definition = folder / "pub.txt";
+    std::ostringstream err;
+    ASSERT_EQ(Pack(request, folder / "bin", err), 0);
+    const auto bytes = ReadFile(request.output);
+    // Entry data from offset 0, then the directory: reserved int32 and the
+    // first record's name length right after it.
+    ASSERT_GT(bytes.size(), 10u);
+    const std::size_t directory = bytes[bytes.size() - 4] | bytes[bytes.size() - 3] << 8;
+    EXPECT_EQ(bytes[directory + 4], 11); // strlen("RUNTIME.PUB")
+    EXPECT_EQ(bytes[directory + 5], 0);
+
+    container::Archive archive;
+    container::OpenOptions switching;
+    switching.publicationSwitch = true;
+    ASSERT_EQ(container::OpenArchive(archive, request.output, switching), container::kArchiveOk);
+    EXPECT_EQ(archive.header().kind, container::PublicationKind::Package);
+    ASSERT_EQ(archive.entries().size(), 1u);
+    EXPECT_EQ(archive.entries()[0].offset, 0);
+    EXPECT_EQ(Vector(container::OpenEntryStream(archive, "RUNTIME.PUB").bytes),
+              Bytes("TITLE=Second\r\n"));
+
+    std::string error;
+    EXPECT_TRUE(ParseCommandLine({"-o", "x.pkg", "pub.txt"}, error).value().pack.package);
+    EXPECT_FALSE(ParseCommandLine({"-o", "x.pkg", "--kind", "tray", "pub.txt"}, error));
+    EXPECT_FALSE(ParseCommandLine({"-o", "x.pkg", "--splash", "s.bmp", "pub.txt"}, error));
 }
 
 TEST(Pack, ListPrintsKindSizesAndName) {
@@ -239,6 +273,37 @@ TEST(Pack, RuntimeBesideThePackerIsTheDefault) {
     container::Archive archive;
     ASSERT_EQ(container::OpenArchive(archive, folder / "out.exe"), container::kArchiveOk);
     EXPECT_EQ(archive.entries()[0].offset, 0);
+}
+
+TEST(Pack, PictureSizeFromThePlayersOwnDecoders) {
+    // A 1-bit, uncompressed TIFF that Qt's own readers do not open here.
+    const std::vector<std::uint8_t> tiff = {
+        'I',  'I',  42, 0, 8, 0, 0, 0,               // little-endian, first directory at 8
+        8,    0,                                     // 8 tags
+        0x00, 0x01, 3,  0, 1, 0, 0, 0, 19,  0, 0, 0, // ImageWidth 19
+        0x01, 0x01, 3,  0, 1, 0, 0, 0, 7,   0, 0, 0, // ImageLength 7
+        0x02, 0x01, 3,  0, 1, 0, 0, 0, 1,   0, 0, 0, // BitsPerSample 1
+        0x03, 0x01, 3,  0, 1, 0, 0, 0, 1,   0, 0, 0, // Compression none
+        0x06, 0x01, 3,  0, 1, 0, 0, 0, 1,   0, 0, 0, // black is zero
+        0x11, 0x01, 4,  0, 1, 0, 0, 0, 110, 0, 0, 0, // StripOffsets
+        0x16, 0x01, 3,  0, 1, 0, 0, 0, 7,   0, 0, 0, // RowsPerStrip 7
+        0x17, 0x01, 4,  0, 1, 0, 0, 0, 21,  0, 0, 0, // StripByteCounts 3 x 7
+        0,    0,    0,  0,                           // no next directory
+        0,    0,    0,  0, 0, 0, 0, 0, 0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // pixels
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* name;
+        std::pair<int, int> size;
+    } cases[] = {
+        {"TIFF", tiff, "SCAN.TIF", {19, 7}},
+        {"PNG", Picture(12, 34, "PNG"), "a.png", {12, 34}},
+        {"not a picture", Bytes("plain text"), "x.bmp", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PictureDimensions(c.bytes, c.name), c.size) << c.what;
+    }
 }
 
 TEST(Pack, InputFileNamesAndEntryKinds) {

@@ -17,7 +17,9 @@
 #   expected-stdout    the exact standard output
 #   expected-stderr    lines that must each appear in standard error
 #   expected-status    the exit status (default 0)
-#   expected-files/    files the run must leave in the work folder (beside the
+#   expected-files     after the run, "present GLOB" or "absent GLOB" per line,
+#                      relative to the work folder (TMPDIR is its tmp/)
+#   expected-content/  files the run must leave in the work folder (beside the
 #                      publication, where [PubDir] points), compared byte for byte
 set -euo pipefail
 
@@ -55,7 +57,7 @@ if [[ -d $case_dir/pub ]]; then
   "$pack" -o "$pub" --runtime "$quarvel" "${options[@]}" "$case_dir/pub/RUNTIME.PUB" "${files[@]}" \
     || fail "packing failed"
 elif [[ -f $case_dir/publication.hex ]]; then
-  sed -e 's/#.*//' "$case_dir/publication.hex" | xxd -r -p >"$pub"
+  perl -ne 's/#.*//; s/\s+//g; print pack("H*", $_)' "$case_dir/publication.hex" >"$pub"
 fi
 
 args=()
@@ -90,14 +92,24 @@ while IFS= read -r line; do
     ok=0
   fi
 done < <(lines_of "$case_dir/expected-stderr")
-if [[ -d $case_dir/expected-files ]]; then
+while read -r what pattern; do
+  shopt -s nullglob
+  matches=("$work"/$pattern)
+  shopt -u nullglob
+  case $what in
+    present) [[ ${#matches[@]} -gt 0 ]] || { echo "e2e $name: missing after the run: $pattern" >&2; ok=0; } ;;
+    absent) [[ ${#matches[@]} -eq 0 ]] || { echo "e2e $name: left after the run: ${matches[*]}" >&2; ok=0; } ;;
+    *) fail "expected-files: unknown check $what" ;;
+  esac
+done < <(lines_of "$case_dir/expected-files")
+if [[ -d $case_dir/expected-content ]]; then
   while IFS= read -r -d '' expected; do
-    name_in_work=${expected#"$case_dir/expected-files/"}
+    name_in_work=${expected#"$case_dir/expected-content/"}
     if ! cmp -s "$expected" "$work/$name_in_work"; then
-      echo "e2e $name: $name_in_work differs from expected-files/$name_in_work" >&2
+      echo "e2e $name: $name_in_work differs from expected-content/$name_in_work" >&2
       ok=0
     fi
-  done < <(find "$case_dir/expected-files" -type f -print0 | sort -z)
+  done < <(find "$case_dir/expected-content" -type f -print0 | sort -z)
 fi
 if [[ $ok != 1 ]]; then
   echo "--- standard error ---" >&2

@@ -2,6 +2,7 @@
 // and ImageMagick: both versions, interlace, transparency, local tables,
 // frames at an offset, small code sizes.
 
+#include "imaging/gif_animation.h"
 #include "imaging/gif_decoder.h"
 #include "imaging/image_view.h"
 #include "reference_tools.h"
@@ -93,6 +94,41 @@ TEST_F(GifReference, TransparentIndexAndColourComeFromTheControlExtension) {
     EXPECT_TRUE(view.Params().gif.hasTransparency);
     EXPECT_EQ(view.Params().gif.transparentColour, qRgb(128, 0, 0));
     EXPECT_EQ(view.Params().palette.at(view.Params().gif.transparentIndex), qRgb(128, 0, 0));
+}
+
+} // namespace
+} // namespace quarvel::imaging
+
+namespace quarvel::imaging {
+namespace {
+
+// Frames with each disposal method, transparency, and a frame reaching past
+// the screen's right edge, composed like ImageMagick's -coalesce.
+TEST_F(GifReference, ComposedScreensEqualTheCoalescedReference) {
+    ASSERT_TRUE(reference::Run(Expand(
+        "cd {d} && convert -size 11x11 xc:red r.png && "
+        "convert -size 18x11 xc:blue -fill none -draw 'color 3,3 point' b.png && "
+        "convert -size 9x9 xc:none -fill green -draw 'circle 4,4 7,5' g.png && "
+        "convert -size 30x5 xc:yellow y.png && "
+        "convert -dispose none -page 30x20+2+2 r.png -dispose previous -page 30x20+8+5 b.png "
+        "-dispose background -page 30x20+11+6 g.png -dispose none -page 30x20+0+15 y.png "
+        "-page 30x20+20+0 r.png -loop 0 disp.gif && "
+        "convert disp.gif -alpha set -background none -coalesce +adjoin -depth 8 co-%d.pam",
+        folder_)));
+    auto animation = GifAnimation::Open(ReadBytes(folder_ / "disp.gif"));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_EQ(animation->frameCount(), 5);
+    EXPECT_EQ(animation->size(), QSize(30, 20));
+    for (int index : {0, 1, 2, 3, 4, 2}) { // the last one starts again from the first frame
+        SCOPED_TRACE(index);
+        auto expected = ReadNetpbm(folder_ / ("co-" + std::to_string(index) + ".pam"));
+        ASSERT_TRUE(expected);
+        auto screen = animation->screen(index);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(ComparePixels(*screen, *expected, true), "");
+        EXPECT_EQ(CompareAlpha(*screen, *expected), "");
+    }
+    EXPECT_FALSE(animation->screen(5));
 }
 
 } // namespace

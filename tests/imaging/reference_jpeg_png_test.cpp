@@ -103,3 +103,25 @@ TEST(PngReference, AlphaIsKeptOnlyWhenItCarriesTransparency) {
 
 } // namespace
 } // namespace quarvel::imaging
+
+namespace quarvel::imaging {
+namespace {
+
+TEST(JpegReference, CmykPicturesEqualLibjpegsOwnConversion) {
+    for (const char* tool : {"convert", "djpeg"}) {
+        if (!reference::HaveTool(tool)) {
+            GTEST_SKIP() << tool << " is not installed";
+        }
+    }
+    const auto folder = reference::CorpusFolder("jpeg-cmyk");
+    reference::WriteSourcePictures(folder);
+    reference::CheckAgainstReference(
+        folder,
+        {"cmyk", "convert {d}/photo.ppm -colorspace CMYK {d}/cmyk.jpg", "cmyk.jpg", 0, 8, 3},
+        [](const std::filesystem::path& file) {
+            return reference::DecodeWithTool("djpeg -pnm", file);
+        });
+}
+
+} // namespace
+} // namespace quarvel::imaging

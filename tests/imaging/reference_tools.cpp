@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace quarvel::imaging::reference {
@@ -14,7 +15,10 @@ std::filesystem::path& LogFile() {
 } // namespace
 
 std::filesystem::path CorpusFolder(const std::string& name) {
-    const auto folder = std::filesystem::path(QUARVEL_BINARY_DIR) / "imaging-corpus" / name;
+    // One folder per test case: ctest runs the cases of one suite in parallel.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto folder = std::filesystem::path(QUARVEL_BINARY_DIR) / "imaging-corpus" / name /
+                        (test != nullptr ? test->name() : "any");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     LogFile() = folder / "tools.log";

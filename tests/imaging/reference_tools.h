@@ -14,7 +14,7 @@
 
 namespace quarvel::imaging::reference {
 
-// A fresh folder under the build tree for one test's corpus.
+// A fresh folder under the build tree for the running test case's corpus.
 std::filesystem::path CorpusFolder(const std::string& name);
 
 bool HaveTool(const std::string& name);

@@ -72,6 +72,8 @@ TEST(CodePage, BrokenDoubleByteTextDecodesWithoutLosingTheRest) {
     EXPECT_EQ(page.toUnicode("ab\x82"), QString::fromUtf8("ab\xEF\xBF\xBD"));
     const QString broken = page.toUnicode(std::string("\x82\x00z", 3));
     EXPECT_TRUE(broken.endsWith(u'z'));
+    // A converter that takes all input before it reports the bad pair.
+    EXPECT_FALSE(CodePage::get(949).toUnicode(std::string("\xE0\xF4\x00\xA2\xE8", 5)).isEmpty());
 }
 
 struct CaseMapping {

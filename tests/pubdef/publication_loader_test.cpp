@@ -41,7 +41,7 @@ std::vector<std::string> ReadAllLines(const std::string& text,
     });
     std::vector<std::string> lines;
     while (auto line = reader.next()) {
-        lines.push_back(*line);
+        lines.emplace_back(*line);
     }
     return lines;
 }
@@ -88,16 +88,15 @@ TEST(LineReader, ZeroByteEndsItsChunkAndProgressReachesHundred) {
 
 TEST(Loader, PagesObjectsAndContext) {
     LoadResult result;
-    const PublicationModel m =
-        Load(Lines({"TITLE=Tour",    "SCREENWIDTH=800", "L_OK=OK",      "ObjectType=5",
-                    "X=1",         // before any page: no object, key skipped
-                    "PAGECOLOR=1", // no page yet: skipped
-                    "MasterPage",    "PAGECOLOR=255",   "ObjectType=6", "NAME=logo",
-                    "NewPage=Menu",  "PAGESTYLE=1",     "ObjectType=3", "TEXT=Go",
-                    "ObjectType=21",
-                    "X=7", // type 21 created nothing: X goes to the button
-                    "NewPage=menu",  "NEWPAGE=",        "TITLE=Later",  "VALIGN=3"}),
-             &result);
+    const PublicationModel m = Load(
+        Lines({"TITLE=Tour",   "SCREENWIDTH=800", "L_OK=OK",      "ObjectType=5",
+               "X=1",         // before any page: no object, key skipped
+               "PAGECOLOR=1", // no page yet: skipped
+               "MasterPage",   "PAGECOLOR=255",   "ObjectType=6", "NAME=logo",     "NewPage=Menu",
+               "PAGESTYLE=1",  "ObjectType=3",    "TEXT=Go",      "ObjectType=21",
+               "X=7", // type 21 created nothing: X goes to the button
+               "NewPage=menu", "NEWPAGE=",        "TITLE=Later",  "VALIGN=3"}),
+        &result);
     EXPECT_TRUE(result.success);
     EXPECT_EQ(m.settings.title, "Later"); // publication keys apply anywhere
     EXPECT_EQ(m.settings.screenWidth, 800);

@@ -1,4 +1,5 @@
 #include "dialogs/ask_password.h"
+#include "dialogs/dialog_font.h"
 #include "dialogs/headless_dialogs.h"
 #include "dialogs/query_box.h"
 #include "dialogs/query_form.h"
@@ -120,6 +121,35 @@ TEST(QueryForm, EscapeAndAnEmptyListGiveNoChoice) {
     QTest::keyClick(&none, Qt::Key_Escape);
     EXPECT_EQ(none.chosenButton(), 0);
     EXPECT_EQ(none.result(), QDialog::Rejected);
+}
+
+TEST(DialogFont, StyleBitsSizeAndName) {
+    quarvel::test::GuiApp();
+    struct Case {
+        int style;
+        bool bold, italic, underline, strikeOut;
+    };
+    const Case cases[] = {
+        {0, false, false, false, false}, {1, true, false, false, false},
+        {2, false, true, false, false},  {4, false, false, true, false},
+        {8, false, false, false, true},  {15 | 16, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        const QFont font = MakeDialogFont({"Liberation Sans", 11, c.style, 1});
+        SCOPED_TRACE(c.style);
+        EXPECT_EQ(font.bold(), c.bold);
+        EXPECT_EQ(font.italic(), c.italic);
+        EXPECT_EQ(font.underline(), c.underline);
+        EXPECT_EQ(font.strikeOut(), c.strikeOut);
+        EXPECT_EQ(font.pointSize(), 11);
+        EXPECT_EQ(font.family(), "Liberation Sans");
+    }
+
+    SetDialogFont({"Liberation Serif", 14, 2, 1});
+    TQueryForm form("Title", "Message", {"OK"}, true);
+    EXPECT_EQ(form.font().family(), "Liberation Serif");
+    EXPECT_TRUE(form.font().italic());
+    SetDialogFont({});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "gui_app.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -47,6 +48,19 @@ TEST(SingleInstance, ALockLeftBehindByAnEndedCopyIsTakenOver) {
         "Title", [] {}, folder.path()));
 }
 
+TEST(SingleInstance, AFolderThatCannotHoldTheLockDoesNotStopTheRun) {
+    quarvel::test::GuiApp();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile blocker(folder.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SingleInstance instance;
+    EXPECT_TRUE(instance.acquire(
+        "Title", [] {}, folder.filePath("not-a-folder/runtime")));
+    EXPECT_FALSE(instance.holdsLock());
+}
+
 TEST(SingleInstance, NamesStayInsideTheFolder) {
     struct Case {
         const char* name;
@@ -61,6 +75,12 @@ TEST(SingleInstance, NamesStayInsideTheFolder) {
     for (const Case& c : cases) {
         EXPECT_EQ(SingleInstance::baseName(QString::fromUtf8(c.name)), QString::fromUtf8(c.base));
     }
+    // Long names stay short enough for a socket path and distinct.
+    const QString longA = SingleInstance::baseName(QString(200, u'a') + "1");
+    const QString longB = SingleInstance::baseName(QString(200, u'a') + "2");
+    EXPECT_LE(longA.size(), 80);
+    EXPECT_NE(longA, longB);
+    EXPECT_LE(SingleInstance::baseName(QString(100, QChar(0x00E9))).size(), 80);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "container/archive_writer.h"
 #include "container/entry_names.h"
+#include "imaging/decoder_registry.h"
+#include "imaging/image_recognition.h"
 #include "platform/atomic_file.h"
 #include "platform/error_codes.h"
 #include "platform/paths.h"
@@ -65,16 +67,13 @@ bool writeAtomically(const fs::path& target, std::span<const std::uint8_t> bytes
 } // namespace
 
 int EntryKindForName(std::string_view name) {
-    static const char* const pictures[] = {".BMP", ".DIB", ".GIF", ".JPG",  ".JPEG", ".PNG",
-                                           ".PCX", ".ICO", ".TIF", ".TIFF", ".WMF",  ".EMF"};
     static const char* const fonts[] = {".TTF", ".OTF", ".TTC", ".FON", ".FNT"};
     static const char* const plugIns[] = {".DLL", ".SO"};
-    const std::string extension = extensionOf(name);
-    for (const char* candidate : pictures) {
-        if (extension == candidate) {
-            return container::entry_kind::kPicture;
-        }
+    if (imaging::FormatFromExtension(platform::FileNamePart(name)) !=
+        imaging::ImageFormat::Unrecognised) {
+        return container::entry_kind::kPicture;
     }
+    const std::string extension = extensionOf(name);
     for (const char* candidate : fonts) {
         if (extension == candidate) {
             return container::entry_kind::kFont;
@@ -88,13 +87,25 @@ int EntryKindForName(std::string_view name) {
     return 0;
 }
 
-std::pair<int, int> PictureDimensions(std::span<const std::uint8_t> bytes) {
+std::pair<int, int> PictureDimensions(std::span<const std::uint8_t> bytes, std::string_view name) {
+    // The player's own decoders first, so the record says what the player
+    // will see; Qt's readers for anything they do not open.
+    imaging::ImageFormat format = imaging::FormatFromContent(bytes);
+    if (format == imaging::ImageFormat::Unrecognised) {
+        format = imaging::FormatFromExtension(platform::FileNamePart(name));
+    }
+    if (auto decoder = imaging::OpenDecoder(format, bytes)) {
+        const QSize size = decoder->size();
+        if (size.isValid()) {
+            return {size.width(), size.height()};
+        }
+    }
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    QSize size = reader.size();
+    const QSize size = reader.size();
     if (!size.isValid()) {
         return {0, 0};
     }
@@ -103,7 +114,7 @@ std::pair<int, int> PictureDimensions(std::span<const std::uint8_t> bytes) {
 
 int Pack(const PackRequest& request, const fs::path& packerFolder, std::ostream& err) {
     std::optional<fs::path> runtime = request.runtime;
-    if (!request.runtimeGiven) {
+    if (!request.runtimeGiven && !request.package) {
         std::error_code error;
         fs::path beside = packerFolder / "quarvel";
         if (fs::is_regular_file(beside, error)) {
@@ -135,7 +146,7 @@ int Pack(const PackRequest& request, const fs::path& packerFolder, std::ostream&
             return false;
         }
         if (kind == container::entry_kind::kPicture) {
-            std::tie(entry.width, entry.height) = PictureDimensions(entry.content);
+            std::tie(entry.width, entry.height) = PictureDimensions(entry.content, entryName);
         }
         if (!writer.add(entry)) {
             err << "quarvel-pack: cannot store " << file.string()
@@ -156,7 +167,7 @@ int Pack(const PackRequest& request, const fs::path& packerFolder, std::ostream&
             return 1;
         }
     }
-    auto bytes = writer.finish(request.header);
+    auto bytes = writer.finish(request.header, request.package);
     return writeAtomically(request.output, bytes, runtime.has_value(), err) ? 0 : 1;
 }
 
@@ -199,17 +210,16 @@ int Extract(const ExtractRequest& request, std::ostream& err) {
     }
     std::error_code error;
     fs::create_directories(request.folder, error);
-    archive.setExtractionFolder(request.folder);
     int status = 0;
     for (const container::Entry* entry : chosen) {
         // Entry names are never host paths: only their file-name part is used.
-        const fs::path target = container::ExtractionPath(archive, *entry);
-        if (target.empty()) {
+        const std::string fileName = container::ExtractionFileName(entry->name);
+        if (fileName.empty()) {
             err << "quarvel-pack: entry " << entry->name << " has no usable file name\n";
             status = 1;
             continue;
         }
-        auto result = container::ExtractFileTo(archive, *entry, target);
+        auto result = container::ExtractFileTo(archive, *entry, request.folder / fileName);
         if (!result.done) {
             err << "quarvel-pack: cannot extract " << entry->name << ": "
                 << platform::ErrorCodeText(result.error) << "\n";

@@ -1,0 +1,8 @@
+// Fuzzes the pcx decoder: headers, every image's description and pixels.
+
+#include "../imaging_common/decode_all.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    quarvel::imaging::fuzzing::DecodeAll(quarvel::imaging::ImageFormat::Pcx, data, size);
+    return 0;
+}
