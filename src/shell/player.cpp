@@ -2,11 +2,8 @@
 
 #include "container/display_mode.h"
 #include "dialogs/headless_dialogs.h"
-<<<<<<< HEAD
 #include "shell/engine_host.h"
-=======
 #include "shell/player_options.h"
->>>>>>> main
 #include "shell/run_mode.h"
 #include "shell/termination_signals.h"
 #include "shell/work_form.h"
@@ -55,12 +52,9 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
         return kExitEnded;
     }
     form.showPublication();
-<<<<<<< HEAD
+    EndRunOnTerminationSignals([&form] { form.closeWithoutVetoes(kExitEnded); });
     EngineHost engineHost(form, {executable, line.arguments, line.trace});
     engineHost.scheduleStartupAction();
-=======
-    EndRunOnTerminationSignals([&form] { form.closeWithoutVetoes(kExitEnded); });
->>>>>>> main
 
     if (line.exitAfterSeconds) {
         const double ms = std::min(*line.exitAfterSeconds * 1000.0, 2147483647.0);
