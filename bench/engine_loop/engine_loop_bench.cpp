@@ -67,17 +67,9 @@ double RunEngine(long iterations, bool pump, long& lines) {
     return seconds;
 }
 
-// The same loop in Tcl; seconds as Tcl measures them, negative on failure.
-double RunTcl(long iterations) {
-    const std::string script = "set sum 0\n"
-                               "set t0 [clock microseconds]\n"
-                               "for {set i 1} {$i <= " +
-                               std::to_string(iterations) +
-                               "} {incr i} {\n"
-                               "    set x $i\n"
-                               "    set sum [expr {$sum + $x}]\n"
-                               "}\n"
-                               "puts [expr {[clock microseconds] - $t0}]\n";
+// Runs a Tcl script that prints its own timing in microseconds; seconds,
+// negative on failure.
+double RunTclScript(const std::string& script) {
     const std::string command = std::string("echo '") + script + "' | " QUARVEL_TCLSH;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -87,6 +79,37 @@ double RunTcl(long iterations) {
     if (pclose(pipe) != 0 || !read)
         return -1;
     return std::atof(buffer) / 1e6;
+}
+
+// The same loop as Tcl is written: its body is compiled to bytecode once.
+double RunTcl(long iterations) {
+    return RunTclScript("set sum 0\n"
+                        "set t0 [clock microseconds]\n"
+                        "for {set i 1} {$i <= " +
+                        std::to_string(iterations) +
+                        "} {incr i} {\n"
+                        "    set x $i\n"
+                        "    set sum [expr {$sum + $x}]\n"
+                        "}\n"
+                        "puts [expr {[clock microseconds] - $t0}]\n");
+}
+
+// The same loop with every body line taken from its text each time it runs
+// (a fresh string, so Tcl cannot keep its compiled form), as the script
+// language does with its lines.
+double RunTclFromText(long iterations) {
+    return RunTclScript("set sum 0\n"
+                        "set body [list {set x $i} {set sum [expr {$sum + $x}]}]\n"
+                        "set t0 [clock microseconds]\n"
+                        "for {set i 1} {$i <= " +
+                        std::to_string(iterations) +
+                        "} {incr i} {\n"
+                        "    foreach line $body { eval \"$line \" }\n"
+                        "}\n"
+                        "if {$sum != " +
+                        std::to_string(static_cast<long long>(iterations) * (iterations + 1) / 2) +
+                        "} { exit 1 }\n"
+                        "puts [expr {[clock microseconds] - $t0}]\n");
 }
 
 } // namespace
@@ -100,6 +123,7 @@ int main(int argc, char** argv) {
     const double engineSeconds = RunEngine(iterations, true, lines);
     const double unpumpedSeconds = RunEngine(iterations, false, unpumpedLines);
     const double tclSeconds = RunTcl(iterations);
+    const double tclTextSeconds = RunTclFromText(iterations);
 
     std::printf("iterations            %ld (%ld script lines)\n", iterations, lines);
     std::printf("engine, pumped        %.3f s  %.0f lines/s\n", engineSeconds,
@@ -107,10 +131,12 @@ int main(int argc, char** argv) {
     std::printf("engine, no pump       %.3f s  %.0f lines/s  (pump costs %.0f%%)\n",
                 unpumpedSeconds, unpumpedLines / unpumpedSeconds,
                 100.0 * (engineSeconds - unpumpedSeconds) / engineSeconds);
-    if (tclSeconds > 0) {
-        std::printf("tclsh, same loop      %.3f s\n", tclSeconds);
+    if (tclSeconds > 0 && tclTextSeconds > 0) {
+        std::printf("tclsh, same loop      %.3f s  (body compiled once)\n", tclSeconds);
+        std::printf("tclsh, lines as text  %.3f s  (each line from its text)\n", tclTextSeconds);
         std::printf("ratio engine/Tcl      %.2f  (above 1: the engine is faster)\n",
                     tclSeconds / engineSeconds);
+        std::printf("ratio engine/Tcl text %.2f\n", tclTextSeconds / engineSeconds);
     } else {
         std::printf("tclsh not available: no ratio\n");
     }
