@@ -1,5 +1,6 @@
 #include "shell/engine_host.h"
 
+#include "commands/file_command_registration.h"
 #include "container/archive.h"
 #include "dialogs/headless_dialogs.h"
 #include "dialogs/query_box.h"
@@ -87,6 +88,19 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     engine_->SetAllowEsc(settings.allowEsc);
     engine_->SetSubroutineText(settings.subroutineAction);
     engine_->SeedRandom(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()));
+
+    commands::FileCommandEnvironment files;
+    files.busyCursor = [](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
+    files.showError = [this](std::string_view text) {
+        dialogs::QueryBox(form_.applicationTitle(), text, form_.languageStrings()[pubdef::L_OK],
+                          form_.settings().alertBoxImage);
+    };
+    commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
 }
 
 EngineHost::~EngineHost() = default;
