@@ -251,6 +251,7 @@ void ScriptEngine::runLines(TActionScriptRec& run) {
         first = false;
 
         ++run.LineNo;
+        run.CurLineNo = run.LineNo;
         run.CurLine =
             run.LineNo <= run.lineCount() ? run.Lines[run.LineNo - 1] : std::string_view{};
         if (run.SkipLines > 0) {
@@ -268,7 +269,7 @@ void ScriptEngine::traceLine(const TActionScriptRec& run) {
     line.reserve(run.Origin.size() + run.CurLine.size() + 16);
     line.append(run.Origin.empty() ? std::string_view("script") : std::string_view(run.Origin));
     line.push_back(':');
-    line.append(std::to_string(run.LineNo));
+    line.append(std::to_string(run.CurLineNo));
     line.append(": ");
     line.append(run.CurLine);
     host_.trace(line);
@@ -309,7 +310,7 @@ ParsedLine& ScriptEngine::parsedLine(TActionScriptRec& run, int lineNo) {
 }
 
 void ScriptEngine::executeLine(TActionScriptRec& run) {
-    ParsedLine& line = parsedLine(run, run.LineNo);
+    ParsedLine& line = parsedLine(run, run.CurLineNo);
     switch (line.kind) {
     case ParsedLine::kNothing:
         return;
@@ -353,7 +354,7 @@ void ScriptEngine::blockKeyword(TActionScriptRec& run, ParsedLine& line) {
             return line.opener;
         int nested = 0;
         line.opener = 0;
-        for (int above = run.LineNo - 1; above >= 1; --above) {
+        for (int above = run.CurLineNo - 1; above >= 1; --above) {
             const std::string_view word = CommandWord(run.Lines[above - 1]);
             if (WordIs(word, closer)) {
                 ++nested;

@@ -78,6 +78,7 @@ struct TActionScriptRec {
     std::uint8_t SkipMode = kRunLines;
     std::vector<std::string_view> Lines; // views into Text
     std::string_view CurLine;
+    std::int32_t CurLineNo = 0; // the number of CurLine (LineNo may have jumped past it)
 
     // The invocation that runs this record.
     bool NoPageChange = false;

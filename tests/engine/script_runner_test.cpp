@@ -122,6 +122,17 @@ const FlowCase kFlowCases[] = {
 INSTANTIATE_TEST_SUITE_P(Scripts, ControlFlow, ::testing::ValuesIn(kFlowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Runner, SkipLinesRunsTheNextLineThenJumpsOverTheRest) {
+    // Menu commands leave one action line per item below them this way.
+    engine.Handlers().Set(code::PlayTone, [](CommandContext& c) { c.run.SkipLines = 2; });
+    host.traceOn = true;
+    Run(Lines({"PlayTone \"1\"", "SetVar \"[out]\" \"[out]a\"", "SetVar \"[out]\" \"[out]b\"",
+               "SetVar \"[out]\" \"[out]c\"", "SetVar \"[out]\" \"[out]d\""}));
+    EXPECT_EQ(Var("out"), "ad");
+    ASSERT_EQ(host.traceLines.size(), 3u);
+    EXPECT_EQ(host.traceLines[1], "script:2: SetVar \"[out]\" \"[out]a\"");
+}
+
 TEST_F(Runner, GotoLabelLoopsUntilTheConditionTurns) {
     Run(Lines({"SetVar \"[n]\" \"0\"", ":Top", "SetVar \"[n]\" \"[n]+1\"", "If \"[n]\" \"<\" \"5\"",
                "GotoLine \"top\"", "EndIf"}));
