@@ -179,6 +179,8 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
                 queuedPage_ = pendingPage;
                 queuedNoPageChange_ = noPageChange;
                 queuedFromWebLink_ = fromWebLink;
+                queuedOwner_ = std::string(owner);
+                queuedOrigin_ = std::string(origin);
             }
             deferNextScript_ = false;
             return;
@@ -192,11 +194,15 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
 
         auto run = std::make_unique<TActionScriptRec>();
         ++scriptDepth_;
+        std::string_view runOrigin = origin;
         if (!queuedScript_.empty()) {
             run->Text = std::move(queuedScript_);
             run->PendingPage = queuedPage_;
             run->NoPageChange = queuedNoPageChange_;
             run->FromWebLink = queuedFromWebLink_;
+            run->Owner = std::move(queuedOwner_);
+            run->Origin = std::move(queuedOrigin_);
+            runOrigin = run->Origin;
             queuedScript_.clear();
             queuedPage_ = -1;
         } else {
@@ -204,11 +210,12 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
             run->PendingPage = pendingPage;
             run->NoPageChange = noPageChange;
             run->FromWebLink = fromWebLink;
+            run->Owner = std::string(owner);
         }
-        run->Owner = std::string(owner);
-        run->Origin = std::string(owner);
-        if (!origin.empty())
-            run->Origin.append(owner.empty() ? "" : "/").append(origin);
+        std::string label = run->Owner;
+        if (!runOrigin.empty())
+            label.append(run->Owner.empty() ? "" : "/").append(runOrigin);
+        run->Origin = std::move(label);
         SplitScriptLines(run->Text, run->Lines);
 
         {

@@ -224,6 +224,8 @@ private:
     int queuedPage_ = -1;
     bool queuedNoPageChange_ = false;
     bool queuedFromWebLink_ = false;
+    std::string queuedOwner_;
+    std::string queuedOrigin_;
     bool deferNextScript_ = false;
     bool closing_ = false;
     bool allowEsc_ = true;

@@ -289,9 +289,14 @@ TEST_F(Runner, PageChangeAtTheEndOfAScriptRunsThePageScriptsAfterIt) {
     host.currentPage = 1;
     host.exitAction = "SetVar \"[order]\" \"[order] exit:[depth]\"";
     host.enterActions[2] = "SetVar \"[order]\" \"[order] enter\"";
+    host.traceOn = true;
     Run(Lines(
-        {"SetVar \"[order]\" \"click\"", "GotoPage \"Two\"", ".only comments below", "EndIf"}));
+            {"SetVar \"[order]\" \"click\"", "GotoPage \"Two\"", ".only comments below", "EndIf"}),
+        false, false, -1, "Button1");
     EXPECT_EQ(Var("order"), "click exit: enter");
+    EXPECT_EQ(host.traceLines.at(2), "ExitAction:1: SetVar \"[order]\" \"[order] exit:[depth]\"")
+        << "the queued script keeps its own name";
+    EXPECT_EQ(variables.selfName(), "");
     EXPECT_EQ(host.currentPage, 2);
     EXPECT_EQ(engine.ScriptDepth(), 0);
     EXPECT_FALSE(engine.HasQueuedScript());
