@@ -466,7 +466,12 @@ void EngineHost::delay(int milliseconds) {
 }
 
 void EngineHost::delaySuspended(int milliseconds) {
-    // Only timers and paints while suspended: input waits in the queue.
+    // While suspended only timers and paints are handled, and only when the
+    // publication lets Esc end it; input waits in the queue.
+    if (!engine_->AllowEsc()) {
+        waitWithoutMessages(milliseconds);
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < milliseconds && !engine_->Closing()) {
