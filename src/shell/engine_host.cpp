@@ -6,6 +6,8 @@
 #include "dialogs/query_box.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
+#include "pages/navigation_session.h"
+#include "pages/page_list.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
@@ -105,12 +107,11 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
 
 EngineHost::~EngineHost() = default;
 
-void EngineHost::scheduleStartupAction() {
-    QTimer::singleShot(0, &form_, [this] {
-        const std::string& startup = form_.settings().startupAction;
-        if (!startup.empty())
-            engine_->RunActionScript(startup, false, false, -1, "", "StartupAction");
-    });
+void EngineHost::attachPages() {
+    // StartupAction runs with the first page shown (page navigation).
+    const pubdef::PublicationSettings& settings = form_.settings();
+    form_.session().attach(*engine_, settings.pageChangeAction, settings.startupAction,
+                           settings.showMarquee);
 }
 
 // --- clock and locale ------------------------------------------------------------
@@ -265,7 +266,8 @@ std::int64_t EngineHost::windowHandle() {
 // --- publication and system facts -------------------------------------------------
 
 int EngineHost::nextPageIndex() {
-    return form_.pageNames().empty() ? -1 : form_.startPage();
+    const pages::TQVPageList* pages = form_.pageList();
+    return pages == nullptr || pages->PageCount() == 0 ? -1 : pages->NextPageIndex();
 }
 
 std::string EngineHost::pageTitle(int index) {
@@ -432,24 +434,23 @@ bool EngineHost::hasPageChangeAction() {
 }
 
 int EngineHost::currentPageIndex() {
-    return form_.startPage();
+    const pages::TQVPageList* pages = form_.pageList();
+    return pages != nullptr ? pages->PageIndex() : -1;
 }
 
 bool EngineHost::navigate(engine::Navigation kind, std::string_view pageName) {
-    if (kind == engine::Navigation::GotoPage) {
-        const auto& names = form_.pageNames();
-        const platform::CodePage& codePage = platform::CurrentCodePage();
-        bool exists = false;
-        for (std::size_t i = 1; i < names.size(); ++i)
-            exists = exists || codePage.equalsNoCase(names[i], pageName);
-        if (!exists)
-            return false;
-    }
-    if (!navigationNoted_) {
-        navigationNoted_ = true;
-        notice("page changes are not available in this build; the script goes on");
-    }
-    return true;
+    pages::PageNavigator* navigator = form_.session().navigator();
+    return navigator != nullptr && navigator->Navigate(kind, pageName);
+}
+
+void EngineHost::showPage(int index) {
+    if (pages::PageNavigator* navigator = form_.session().navigator())
+        navigator->ShowPage(index);
+}
+
+void EngineHost::notifyVariableChanged(std::string_view bracketedName,
+                                       const std::optional<std::string>& value) {
+    form_.session().broadcastVariable(bracketedName, value);
 }
 
 // --- waiting ----------------------------------------------------------------------

@@ -41,9 +41,9 @@ public:
     engine::ScriptEngine& engine() { return *engine_; }
     engine::VariableStore& variables() { return *variables_; }
 
-    // Runs the publication's StartupAction from the event loop, once the
-    // window is up (the first page shown).
-    void scheduleStartupAction();
+    // Hands the engine to the main window's navigation session: object
+    // events run scripts, the page actions are set and objects get OM_START.
+    void attachPages();
 
     // --- engine::Host ---
     engine::LocalDateTime now() override;
@@ -92,7 +92,7 @@ public:
     std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                         std::string_view initial) override;
     void notifyVariableChanged(std::string_view bracketedName,
-                               const std::optional<std::string>& value) override {}
+                               const std::optional<std::string>& value) override;
     std::optional<std::string> objectProperty(std::string_view object,
                                               std::string_view property) override {
         return std::nullopt;
@@ -104,7 +104,7 @@ public:
     bool hasPageChangeAction() override;
     int currentPageIndex() override;
     bool navigate(engine::Navigation kind, std::string_view pageName) override;
-    void showPage(int index) override {}
+    void showPage(int index) override;
     void pumpMessages(engine::PumpMode mode) override { pump_.pump(mode); }
     void delay(int milliseconds) override;
     void delaySuspended(int milliseconds) override;
@@ -127,7 +127,6 @@ private:
     engine::QtMessagePump pump_;
     std::string mailServer_;
     char decimalSeparator_ = '.';
-    bool navigationNoted_ = false;
 };
 
 } // namespace quarvel::shell

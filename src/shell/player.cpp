@@ -54,7 +54,7 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     form.showPublication();
     EndRunOnTerminationSignals([&form] { form.closeWithoutVetoes(kExitEnded); });
     EngineHost engineHost(form, {executable, line.arguments, line.trace});
-    engineHost.scheduleStartupAction();
+    engineHost.attachPages();
 
     if (line.exitAfterSeconds) {
         const double ms = std::min(*line.exitAfterSeconds * 1000.0, 2147483647.0);
