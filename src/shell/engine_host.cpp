@@ -1,8 +1,11 @@
 #include "shell/engine_host.h"
 
+#include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "container/archive.h"
+#include "dialogs/folder_browse.h"
 #include "dialogs/headless_dialogs.h"
+#include "dialogs/input_box.h"
 #include "dialogs/query_box.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
@@ -103,6 +106,7 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
                           form_.settings().alertBoxImage);
     };
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
+    commands::RegisterDialogCommands(engine_->Handlers());
 }
 
 EngineHost::~EngineHost() = default;
@@ -422,9 +426,26 @@ void EngineHost::showError(std::string_view text) {
                       form_.settings().alertBoxImage);
 }
 
-std::optional<std::string> EngineHost::inputBox(std::string_view, std::string_view,
-                                                std::string_view) {
-    return std::nullopt; // the input dialog comes with the dialog commands
+std::optional<std::string> EngineHost::inputBox(std::string_view title, std::string_view prompt,
+                                                std::string_view initial) {
+    const pubdef::LanguageStrings& language = form_.languageStrings();
+    return dialogs::ShowInputBox(title, prompt, initial, language[pubdef::L_OK],
+                                 language[pubdef::L_CANCEL]);
+}
+
+std::optional<std::string> EngineHost::folderBox(std::string_view title, std::string_view initial) {
+    dialogs::TFolderBrowse browse;
+    browse.Title = std::string(title);
+    if (!initial.empty()) {
+        const platform::HostPath host = platform::ToHostPath(initial);
+        if (host.ok())
+            browse.Directory = host.path.string();
+    }
+    if (!browse.Execute())
+        return std::nullopt;
+    if (dialogs::HeadlessDialogs())
+        return browse.Directory; // the answer is already in the Windows view
+    return platform::ToWindowsPath(std::filesystem::path(browse.Directory));
 }
 
 // --- pages ------------------------------------------------------------------------

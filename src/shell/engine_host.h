@@ -91,6 +91,7 @@ public:
     void showError(std::string_view text) override;
     std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                         std::string_view initial) override;
+    std::optional<std::string> folderBox(std::string_view title, std::string_view initial) override;
     void notifyVariableChanged(std::string_view bracketedName,
                                const std::optional<std::string>& value) override;
     std::optional<std::string> objectProperty(std::string_view object,
