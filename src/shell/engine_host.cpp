@@ -20,12 +20,14 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -472,6 +474,63 @@ void EngineHost::showPage(int index) {
 void EngineHost::notifyVariableChanged(std::string_view bracketedName,
                                        const std::optional<std::string>& value) {
     form_.session().broadcastVariable(bracketedName, value);
+}
+
+// --- the pointer -----------------------------------------------------------------
+
+std::optional<std::pair<int, int>> EngineHost::pointerPosition() {
+    if (pointer_)
+        return pointer_;
+    const pages::TQVPageList* pages = form_.pageList();
+    if (pages == nullptr)
+        return std::nullopt;
+    const QPoint at = pages->mapFromGlobal(QCursor::pos());
+    return std::pair<int, int>{at.x(), at.y()};
+}
+
+void EngineHost::setPointerPosition(int x, int y) {
+    pointer_ = std::pair<int, int>{x, y};
+    pages::TQVPageList* pages = form_.pageList();
+    if (pages == nullptr)
+        return;
+    QCursor::setPos(pages->mapToGlobal(QPoint(x, y)));
+    // The object under the pointer learns that the mouse entered it.
+    QWidget* under = pages->childAt(QPoint(x, y));
+    if (under == hovered_)
+        return;
+    if (hovered_) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(hovered_, &leave);
+    }
+    hovered_ = under;
+    if (under != nullptr) {
+        const QPointF local = under->mapFrom(pages, QPoint(x, y));
+        QEnterEvent enter(local, local, under->mapToGlobal(local));
+        QCoreApplication::sendEvent(under, &enter);
+    }
+}
+
+void EngineHost::clickAtPointer() {
+    pages::TQVPageList* pages = form_.pageList();
+    const std::optional<std::pair<int, int>> at = pointerPosition();
+    if (pages == nullptr || !at)
+        return;
+    const QPoint point(at->first, at->second);
+    QPointer<QWidget> target = pages->childAt(point);
+    if (!target)
+        return;
+    auto send = [&](QEvent::Type type) {
+        if (!target)
+            return;
+        const QPointF local = target->mapFrom(pages, point);
+        QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    send(QEvent::MouseButtonRelease);
 }
 
 // --- waiting ----------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "engine/host.h"
 #include "engine/qt_message_pump.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -112,6 +114,9 @@ public:
     void waitWithoutMessages(int milliseconds) override;
     void discardInput() override;
     void restartIdleTimer() override {}
+    std::optional<std::pair<int, int>> pointerPosition() override;
+    void setPointerPosition(int x, int y) override;
+    void clickAtPointer() override;
     std::string languageString(int id) override;
     std::string publicationSetting(std::string_view key) override;
     void closeMainWindow() override;
@@ -127,6 +132,10 @@ private:
     std::unique_ptr<engine::ScriptEngine> engine_;
     engine::QtMessagePump pump_;
     std::string mailServer_;
+    // Where scripts put the pointer (page-area coordinates): a display
+    // without a pointer (offscreen) keeps it here.
+    std::optional<std::pair<int, int>> pointer_;
+    QPointer<QWidget> hovered_;
     char decimalSeparator_ = '.';
 };
 
