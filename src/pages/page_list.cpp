@@ -79,6 +79,11 @@ int TQVPageList::IndexOfName(std::string_view name) const {
 }
 
 void TQVPageList::Clear() {
+    // A shared master background goes home first, so it is freed with page 0.
+    if (TQVPage* master = Page(0); master != nullptr && master->Background() != nullptr &&
+                                   master->Background()->parentWidget() != master) {
+        master->Background()->setParent(master);
+    }
     for (TQVPage* page : pages_) {
         page->hide();
         delete page;
