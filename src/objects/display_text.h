@@ -1,6 +1,6 @@
 #pragma once
 // Publication text (bytes in the publication's code page) to the QString a
-// widget shows, and back.
+// widget shows, and back, through the player's code-page converter.
 
 #include <QString>
 #include <string>
