@@ -80,7 +80,8 @@ void DrawCaption(QPainter& painter, const ObjectFont& font, std::string_view tex
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(background);
     }
-    painter.drawText(target, TextFlags(wordWrap) | horizontal | Qt::AlignTop, ToDisplayText(text));
+    painter.drawText(target, TextFlags(wordWrap) | horizontal | Qt::AlignTop,
+                     ToDisplayText(text, font.charset));
     painter.restore();
 }
 

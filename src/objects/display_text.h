@@ -9,6 +9,8 @@
 namespace quarvel::objects {
 
 QString ToDisplayText(std::string_view bytes);
+// Text drawn in a font whose Windows character set names its own code page.
+QString ToDisplayText(std::string_view bytes, int charset);
 std::string FromDisplayText(const QString& text);
 
 } // namespace quarvel::objects
