@@ -1,9 +1,11 @@
 #include "engine/expression.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -538,6 +540,16 @@ std::string FormatFixed(double value, int decimals, char separator) {
 } // namespace
 
 std::optional<double> EvaluateNumber(std::string_view expression, char decimalSeparator) {
+    // A whole number of up to 15 digits, optionally negative, is its own
+    // exact value (Math evaluates the already evaluated text once more).
+    if (std::string_view digits = expression.starts_with('-') ? expression.substr(1) : expression;
+        !digits.empty() && digits.size() <= 15 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int64_t whole = 0;
+        for (char c : digits)
+            whole = whole * 10 + (c - '0');
+        return static_cast<double>(expression.front() == '-' ? -whole : whole);
+    }
     // The prepared text: upper case, "." as the decimal point, and a 0 in
     // front of a leading "+". Short texts (nearly all) stay on the stack.
     std::array<char, 256> local;
@@ -563,6 +575,16 @@ std::optional<double> EvaluateNumber(std::string_view expression, char decimalSe
 std::string FormatNumber(double value, int decimals, char decimalSeparator) {
     if (value == 0)
         value = 0; // no "-0"
+    // Whole numbers (counters, sums) print their digits directly: below 1e15
+    // every such double is exact, so the 18-digit forms hold the same digits.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        std::string text = std::to_string(static_cast<long long>(value));
+        if (decimals > 0) {
+            text.push_back(decimalSeparator);
+            text.append(static_cast<std::size_t>(std::min(decimals, 18)), '0');
+        }
+        return text;
+    }
     if (decimals < 0)
         return FormatGeneral(value, decimalSeparator);
     return FormatFixed(value, decimals, decimalSeparator);
