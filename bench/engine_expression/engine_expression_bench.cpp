@@ -1,9 +1,13 @@
-// Evaluations per second of one 30-token script expression, against two
+// Evaluations per second of one 30-token script expression, against
 // references measured in the same run:
 //  - strtod of a number text as long as the expression (the cheapest thing
 //    that still reads every character once);
 //  - a hand-written evaluator of the same 30 tokens, already scanned and in
-//    postfix order (the arithmetic alone, no scanning or parsing).
+//    postfix order (the arithmetic alone, no scanning or parsing);
+//  - Tcl's expr on the same expression in tclsh (when it is installed),
+//    once on a fresh string each time (scanned and compiled anew, as ours
+//    is) and once on its cached compiled form. Tcl's round() rounds halves
+//    away from zero, so its result differs; the work is the same.
 // Ratios above 1 mean the reference is faster.
 #include "engine/expression.h"
 #include "runs_per_second.h"
@@ -11,7 +15,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -66,6 +73,43 @@ double RunPostfix(const std::vector<Step>& program) {
     return stack[0];
 }
 
+struct TclRates {
+    double fresh = 0;
+    double cached = 0;
+};
+
+// Runs the expression in tclsh; nullopt when tclsh cannot be run.
+std::optional<TclRates> MeasureTcl() {
+    char path[] = "/tmp/bench_engine_expression_XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0)
+        return std::nullopt;
+    close(fd);
+    {
+        std::ofstream script(path);
+        // Each figure is net of the same loop without expr.
+        script << "set e {(1.5+2.25)*3-4/(5.0+6)**-2+sqrt(49)-round(2.5)*7}\n"
+                  "set n 300000\n"
+                  "set copy [lindex [time {string length [string cat $e {}]} $n] 0]\n"
+                  "set plain [lindex [time {string length $e} $n] 0]\n"
+                  "set fresh [lindex [time {string length [expr [string cat $e {}]]} $n] 0]\n"
+                  "set cached [lindex [time {string length [expr $e]} $n] 0]\n"
+                  "puts \"[expr {$fresh - $copy}] [expr {$cached - $plain}]\"\n";
+    }
+    std::string command = "tclsh " + std::string(path) + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::optional<TclRates> rates;
+    if (pipe) {
+        double freshMicros = 0, cachedMicros = 0;
+        if (std::fscanf(pipe, "%lf %lf", &freshMicros, &cachedMicros) == 2 && freshMicros > 0 &&
+            cachedMicros > 0)
+            rates = TclRates{1e6 / freshMicros, 1e6 / cachedMicros};
+        pclose(pipe);
+    }
+    std::remove(path);
+    return rates;
+}
+
 } // namespace
 
 int main() {
@@ -99,5 +143,13 @@ int main() {
                 strtodRate, strtodRate / evaluate);
     std::printf("%-44s %14.0f /s   ratio to Evaluate %.2f\n",
                 "postfix of the same tokens, pre-scanned", postfixRate, postfixRate / evaluate);
+    if (std::optional<TclRates> tcl = MeasureTcl()) {
+        std::printf("%-44s %14.0f /s   ratio to Evaluate %.2f\n",
+                    "tclsh expr, fresh string each time", tcl->fresh, tcl->fresh / evaluate);
+        std::printf("%-44s %14.0f /s   ratio to Evaluate %.2f\n",
+                    "tclsh expr, cached compiled form", tcl->cached, tcl->cached / evaluate);
+    } else {
+        std::printf("tclsh not available: no Tcl reference\n");
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "commands/data_file_path.h"
 
+#include "platform/error_codes.h"
 #include "platform/paths.h"
 
 namespace quarvel::commands {
@@ -16,6 +17,15 @@ std::string ResolveDataFileName(const FileCommandEnvironment& env, std::string_v
         rest.remove_prefix(1);
     }
     return platform::DrivePart(env.publicationFolder) + "\\" + std::string(rest);
+}
+
+int ErrorForMissingFolder(const std::filesystem::path& file, int error) {
+    std::error_code ignored;
+    if (error == platform::err::FileNotFound &&
+        !std::filesystem::is_directory(file.parent_path(), ignored)) {
+        return platform::err::PathNotFound;
+    }
+    return error;
 }
 
 } // namespace quarvel::commands

@@ -6,11 +6,16 @@
 
 #include "commands/file_command_environment.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace quarvel::commands {
 
 std::string ResolveDataFileName(const FileCommandEnvironment& env, std::string_view name);
+
+// A Windows "path not found" (3) instead of "file not found" (2) when the
+// folder that should hold `file` is missing, as a Windows program is told.
+int ErrorForMissingFolder(const std::filesystem::path& file, int error);
 
 } // namespace quarvel::commands

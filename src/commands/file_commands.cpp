@@ -19,6 +19,7 @@
 #include "platform/file_lock.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/unique_fd.h"
 
 #include <array>
 #include <cerrno>
@@ -50,39 +51,18 @@ int LineNumber(std::string_view text, bool words, bool appendAllowed) {
     return engine::ReadInteger(text);
 }
 
-// A Windows "path not found" when the folder that should hold `file` is
-// missing, as a Windows program would be told.
-int ErrorForMissingFolder(const fs::path& file, int error) {
-    std::error_code ignored;
-    if (error == platform::err::FileNotFound && !fs::is_directory(file.parent_path(), ignored)) {
-        return platform::err::PathNotFound;
-    }
-    return error;
-}
-
 platform::HostPath ResolveForReading(const FileCommandEnvironment& env, std::string_view file) {
     return platform::ToHostPath(ResolveDataFileName(env, file));
 }
 
-class ReadOnlyFile {
-public:
+// The resolved file opened for reading, or the Windows code of why not.
+struct ReadOnlyFile {
     explicit ReadOnlyFile(const fs::path& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)),
-          error_(fd_ < 0 ? ErrorForMissingFolder(path, platform::WindowsErrorFromErrno(errno))
-                         : 0) {}
-    ~ReadOnlyFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    int fd() const { return fd_; }
-    int error() const { return error_; }
-
-private:
-    int fd_;
-    int error_;
+        : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)),
+          error(fd.valid() ? 0
+                           : ErrorForMissingFolder(path, platform::WindowsErrorFromErrno(errno))) {}
+    platform::UniqueFd fd;
+    int error;
 };
 
 bool IsDeviceName(std::string_view file) {
@@ -254,10 +234,10 @@ CommandOutcome FileRead(FileCommandEnvironment& env, std::string_view file, std:
         busy.show();
     }
     ReadOnlyFile input(host.path);
-    if (input.error() != 0) {
-        return CommandOutcome::failed(ErrorCodeText(input.error()));
+    if (input.error != 0) {
+        return CommandOutcome::failed(ErrorCodeText(input.error));
     }
-    LineReader reader(input.fd());
+    LineReader reader(input.fd.get());
     std::string current;
     if (number >= 1) {
         for (int index = 1; reader.next(current); ++index) {
@@ -304,10 +284,10 @@ CommandOutcome FileLen(FileCommandEnvironment& env, std::string_view file) {
         return CommandOutcome::failed(ErrorCodeText(host.error));
     }
     ReadOnlyFile input(host.path);
-    if (input.error() != 0) {
-        return CommandOutcome::failed(ErrorCodeText(input.error()));
+    if (input.error != 0) {
+        return CommandOutcome::failed(ErrorCodeText(input.error));
     }
-    LineReader reader(input.fd());
+    LineReader reader(input.fd.get());
     std::string current;
     long count = 0;
     while (reader.next(current)) {

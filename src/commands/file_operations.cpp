@@ -9,6 +9,7 @@
 #include "platform/error_codes.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/unique_fd.h"
 #include "platform/wildcard.h"
 
 #include <cerrno>
@@ -22,32 +23,6 @@ using platform::ErrorCodeText;
 using platform::Message;
 
 namespace {
-
-// A Windows "path not found" when the folder that should hold `file` is
-// missing.
-int ErrorForMissingFolder(const fs::path& file, int error) {
-    std::error_code ignored;
-    if (error == platform::err::FileNotFound && !fs::is_directory(file.parent_path(), ignored)) {
-        return platform::err::PathNotFound;
-    }
-    return error;
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Copies the open source into `target` through a new file renamed over
 // it; returns 0 or a Windows error code.
@@ -117,7 +92,8 @@ CommandOutcome FileCopy(FileCommandEnvironment& env, std::string_view source,
 
     BusyCursor busy(env);
     busy.show();
-    const Descriptor input(::open(sourceHost.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    const platform::UniqueFd input(
+        ::open(sourceHost.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (input.get() < 0) {
         return CommandOutcome::failed(ErrorCodeText(
             ErrorForMissingFolder(sourceHost.path, platform::WindowsErrorFromErrno(errno))));
@@ -191,8 +167,18 @@ CommandOutcome FileExists(FileCommandEnvironment& env, std::string_view file) {
     if (!host.ok()) {
         return answer(false);
     }
-    const auto& page = platform::CurrentCodePage();
     std::error_code error;
+    if (!fs::is_directory(host.path, error)) {
+        return answer(false);
+    }
+    // A directory search lists "." and ".." in every folder but a drive's
+    // root, so "*.*" finds something in an empty folder too.
+    const bool driveRoot = platform::FolderPart(resolved).size() <= 3; // "T:\"
+    if (!driveRoot &&
+        (platform::MatchesWildcard(pattern, ".") || platform::MatchesWildcard(pattern, ".."))) {
+        return answer(true);
+    }
+    const auto& page = platform::CurrentCodePage();
     fs::directory_iterator it(host.path, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         if (platform::MatchesWildcard(pattern, page.fromUtf8(it->path().filename().string()))) {

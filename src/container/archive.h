@@ -8,7 +8,8 @@
 // streams, extraction into the extraction folder, and the disk fallback).
 //
 // All names are byte strings in the publication's code page and are compared
-// without regard to case (the code page's own letter pairs). The file-name
+// without regard to case (the letter pairs of the code page current when the
+// archive is opened). The file-name
 // part of an entry name is the text after its last "\", "/" or ":". Paths
 // handed out are host paths.
 

@@ -3,6 +3,7 @@
 #include "engine/expression.h"
 #include "engine/variables.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 
 namespace quarvel::engine {
 namespace {
@@ -14,6 +15,36 @@ bool TakesLiteralMark(ParamType type) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// The name inside "[name]" when the text is exactly one reference without
+// inner brackets; empty otherwise.
+std::string_view SimpleReference(std::string_view text) {
+    if (text.size() < 3 || text.front() != '[' || text.back() != ']')
+        return {};
+    const std::string_view name = text.substr(1, text.size() - 2);
+    return name.find_first_of("[]") == std::string_view::npos ? name : std::string_view{};
+}
+
+// Substitution of one argument. The most common argument, a single
+// reference to a user variable, is read from the store directly; the result
+// is the same as the full substitution's.
+void SubstituteRaw(std::string_view raw, ParamType type, VariableStore& variables,
+                   std::string& param) {
+    if (const std::string_view name = SimpleReference(raw); !name.empty()) {
+        if (type == ptVarName) {
+            param.assign(name);
+            return;
+        }
+        if (const std::string* value = variables.findUser(name)) {
+            param.assign(*value);
+            return;
+        }
+    }
+    SubstituteOptions options;
+    options.emptyReadsZero = type == ptNumber;
+    options.nameMode = type == ptVarName;
+    param = variables.Substitute(raw, options);
 }
 
 } // namespace
@@ -32,11 +63,6 @@ bool IsPlainNumber(std::string_view text, char decimalSeparator) {
     return true;
 }
 
-std::string_view FileNamePart(std::string_view path) {
-    const std::size_t cut = path.find_last_of("\\:");
-    return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
 std::string FormatMessage(std::string_view pattern, std::string_view value) {
     std::string text(pattern);
     if (const std::size_t at = text.find("%s"); at != std::string::npos)
@@ -46,10 +72,15 @@ std::string FormatMessage(std::string_view pattern, std::string_view value) {
 
 std::optional<std::string> PrepareArguments(std::string_view line, const ActionRec& action,
                                             VariableStore& variables, PreparedArguments& out) {
-    SplitArguments(line, out.raw);
-    out.Count = out.raw.Count;
+    return PrepareArguments(line, SplitArgumentViews(line), action, variables, out);
+}
+
+std::optional<std::string> PrepareArguments(std::string_view line, const ArgumentViews& split,
+                                            const ActionRec& action, VariableStore& variables,
+                                            PreparedArguments& out) {
+    out.Count = split.Count;
     out.Literal.fill(false);
-    if (out.raw.QuoteOpen) {
+    if (split.QuoteOpen) {
         for (std::string& param : out.Param)
             param.clear();
         out.Count = 0;
@@ -65,15 +96,12 @@ std::optional<std::string> PrepareArguments(std::string_view line, const ActionR
             continue;
         }
         const ParamType type = action.type(i + 1);
-        std::string& raw = out.raw.Param[i];
-        const bool hadBracket = raw.find('[') != std::string::npos;
+        const std::string_view raw = split.Param[i];
+        const bool hadBracket = (split.HasBracket >> i) & 1u;
         if (hadBracket) {
-            SubstituteOptions options;
-            options.emptyReadsZero = type == ptNumber;
-            options.nameMode = type == ptVarName;
-            param = variables.Substitute(raw, options);
+            SubstituteRaw(raw, type, variables, param);
         } else {
-            param.swap(raw);
+            param.assign(raw);
         }
 
         if (TakesLiteralMark(type) && !param.empty() && param.front() == '!') {
@@ -92,14 +120,14 @@ std::optional<std::string> PrepareArguments(std::string_view line, const ActionR
             }
             break;
         case ptResourceFile:
-            if (!param.empty() && !hadBracket && !literal && FileNamePart(param) == param) {
+            if (!param.empty() && !hadBracket && !literal && !platform::HasFolderPart(param)) {
                 if (auto stored = host.embeddedFileName(param))
                     param = std::move(*stored);
             }
             break;
         case ptDataFile:
             if (!hadBracket && !literal)
-                param = std::string(FileNamePart(param));
+                param = platform::FileNamePart(param);
             break;
         default:
             break;

@@ -31,8 +31,6 @@ struct PreparedArguments {
         return n >= 1 && n <= kMaxParams ? Param[n - 1] : empty;
     }
     bool IsLiteral(int n) const { return n >= 1 && n <= kMaxParams && Literal[n - 1]; }
-
-    SplitResult raw; // scratch space reused from line to line
 };
 
 // Prepares `line` for `action` into `out`. On failure returns the text of
@@ -40,14 +38,15 @@ struct PreparedArguments {
 // message); the command must not run then.
 std::optional<std::string> PrepareArguments(std::string_view line, const ActionRec& action,
                                             VariableStore& variables, PreparedArguments& out);
+// The same with the line already split (the runner keeps each line's split).
+std::optional<std::string> PrepareArguments(std::string_view line, const ArgumentViews& split,
+                                            const ActionRec& action, VariableStore& variables,
+                                            PreparedArguments& out);
 
 // A plain number is taken as written, never evaluated: a non-empty text whose
 // first character is a blank, a digit, "-", "." or the decimal separator and
 // whose further characters are blanks, digits, "." or the separator.
 bool IsPlainNumber(std::string_view text, char decimalSeparator);
-
-// The file-name part of a Windows path: everything after the last "\" or ":".
-std::string_view FileNamePart(std::string_view path);
 
 // Replaces the first "%s" of `pattern` by `value`.
 std::string FormatMessage(std::string_view pattern, std::string_view value);

@@ -59,6 +59,7 @@ const ActionRec& CommandTable::RegisterAction(ActionGroupRec& group, std::int32_
                                               std::string_view name,
                                               std::span<const std::uint8_t> types,
                                               std::uint8_t count) {
+    ++generation_;
     ActionRec& action = group.Actions.emplace_back();
     action.Name.reserve(name.size());
     for (char c : name) {
@@ -112,6 +113,7 @@ void CommandTable::RemoveGroup(const ActionGroupRec& group) {
         return;
     std::function<void()> onRemove = std::move(it->OnRemove);
     groups_.erase(it);
+    ++generation_;
     rebuildIndex();
     if (onRemove)
         onRemove();
@@ -160,29 +162,33 @@ std::string_view CommandWord(std::string_view line) {
     return trimmed.substr(0, std::min(blank, quote));
 }
 
-void SplitArguments(std::string_view line, SplitResult& out) {
-    out.Count = 0;
-    out.QuoteOpen = false;
-    for (std::string& param : out.Param)
-        param.clear();
-    bool inside = false;
-    for (std::size_t i = 0; i < line.size() && out.Count < kMaxParams; ++i) {
-        const char c = line[i];
-        if (c == '"') {
-            if (inside)
-                ++out.Count;
-            inside = !inside;
-        } else if (inside) {
-            // Append runs of plain characters at once.
-            const std::size_t next = line.find('"', i);
-            const std::size_t stop = next == std::string_view::npos ? line.size() : next;
-            out.Param[out.Count].append(line.substr(i, stop - i));
-            i = stop - 1;
+ArgumentViews SplitArgumentViews(std::string_view line) {
+    ArgumentViews out;
+    std::size_t at = 0;
+    while (out.Count < kMaxParams) {
+        const std::size_t open = line.find('"', at);
+        if (open == std::string_view::npos)
+            break;
+        const std::size_t close = line.find('"', open + 1);
+        if (close == std::string_view::npos) {
+            out.QuoteOpen = true;
+            break;
         }
+        out.Param[out.Count] = line.substr(open + 1, close - open - 1);
+        if (out.Param[out.Count].find('[') != std::string_view::npos)
+            out.HasBracket |= static_cast<std::uint16_t>(1u << out.Count);
+        ++out.Count;
+        at = close + 1;
     }
-    out.QuoteOpen = inside;
-    if (inside) // the unfinished argument is not one of those found
-        out.Param[out.Count].clear();
+    return out;
+}
+
+void SplitArguments(std::string_view line, SplitResult& out) {
+    const ArgumentViews views = SplitArgumentViews(line);
+    out.Count = views.Count;
+    out.QuoteOpen = views.QuoteOpen;
+    for (int i = 0; i < kMaxParams; ++i)
+        out.Param[i].assign(views.Param[i]);
 }
 
 SplitResult SplitArguments(std::string_view line) {

@@ -101,6 +101,9 @@ public:
     void RemoveGroup(const ActionGroupRec& group);
 
     const std::list<ActionGroupRec>& Groups() const { return groups_; }
+    // Changes with every registration and removal; look-ups remembered
+    // under an older generation are stale.
+    std::uint64_t Generation() const { return generation_; }
     // The built-in group, or nullptr before RegisterBuiltInActions ran.
     const ActionGroupRec* BuiltInGroup() const;
 
@@ -122,6 +125,7 @@ private:
     std::size_t positionOf(const ActionGroupRec& group) const;
 
     std::list<ActionGroupRec> groups_;
+    std::uint64_t generation_ = 0;
     std::unordered_map<std::string, IndexEntry, CaseFoldHash, CaseFoldEqual> index_;
 };
 
@@ -177,9 +181,18 @@ struct SplitResult {
     bool QuoteOpen = false; // the line ended inside quotes
 };
 
-// Fills `out`, reusing its buffers (the runner calls it for every line).
 void SplitArguments(std::string_view line, SplitResult& out);
 SplitResult SplitArguments(std::string_view line);
+
+// The same split as views into the line: an argument is always the text
+// between two quotes.
+struct ArgumentViews {
+    std::array<std::string_view, kMaxParams> Param;
+    int Count = 0;
+    bool QuoteOpen = false;
+    std::uint16_t HasBracket = 0; // bit i: Param[i] holds a "["
+};
+ArgumentViews SplitArgumentViews(std::string_view line);
 
 // True when the upper-cased `word` equals `upperKeyword` (ASCII letters only).
 bool WordIs(std::string_view word, std::string_view upperKeyword);

@@ -1,9 +1,11 @@
 #include "engine/expression.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -23,30 +25,13 @@ struct Token {
     Function function = Function::Abs;
 };
 
-// Reads a number's characters as written ("." is the decimal point here;
-// the text was normalised before scanning). Fails on two points, a bare
-// exponent mark or a value outside the double's range.
-bool ConvertNumber(std::string_view text, double& value) {
-    std::size_t mark = text.find('E');
-    std::string_view mantissa = text.substr(0, mark);
-    if (mantissa.find('.') != mantissa.rfind('.'))
-        return false;
-    bool negativeExponent = false;
-    if (mark != std::string_view::npos) {
-        std::string_view exponent = text.substr(mark + 1);
-        if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
-            negativeExponent = exponent.front() == '-';
-            exponent.remove_prefix(1);
-        }
-        if (exponent.empty())
-            return false;
-    }
-    // The scanner takes at most three exponent digits, but the digits before
-    // it are unbounded; from_chars reads any length without copying.
+// Converts a number's characters as the scanner took them ("." is the
+// decimal point here; the text was normalised before scanning).
+bool ConvertNumber(std::string_view text, bool negativeExponent, double& value) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     std::string withZero;
-    if (text.front() == '.') {
+    if (text.front() == '.') { // read as if a 0 stood before it
         withZero = "0";
         withZero.append(text);
         begin = withZero.data();
@@ -68,17 +53,23 @@ class Scanner {
 public:
     explicit Scanner(std::string_view text) : text_(text) {}
 
-    Token next() {
+    // Reads the next token into `token`.
+    void next(Token& token) {
         while (pos_ < text_.size() && text_[pos_] == ' ')
             ++pos_;
-        Token token;
-        if (pos_ >= text_.size())
-            return token;
+        if (pos_ >= text_.size()) {
+            token.kind = TokenKind::End;
+            return;
+        }
         char c = text_[pos_];
-        if ((c >= '0' && c <= '9') || c == '.')
-            return number();
-        if (c >= 'A' && c <= 'Z')
-            return name();
+        if ((c >= '0' && c <= '9') || c == '.') {
+            number(token);
+            return;
+        }
+        if (c >= 'A' && c <= 'Z') {
+            name(token);
+            return;
+        }
         ++pos_;
         switch (c) {
         case '+':
@@ -106,48 +97,54 @@ public:
             token.kind = TokenKind::Bad;
             break;
         }
-        return token;
     }
 
 private:
-    Token number() {
-        std::size_t start = pos_;
-        while (pos_ < text_.size() &&
-               ((text_[pos_] >= '0' && text_[pos_] <= '9') || text_[pos_] == '.'))
-            ++pos_;
+    // Digits and points, then "E", an optional sign and at most three
+    // digits. Two points, an "E" without digits or a lone "." fail.
+    void number(Token& token) {
+        const std::size_t start = pos_;
+        int points = 0;
+        for (; pos_ < text_.size(); ++pos_) {
+            char c = text_[pos_];
+            if (c == '.')
+                ++points;
+            else if (c < '0' || c > '9')
+                break;
+        }
+        bool exponentOk = true;
+        bool negativeExponent = false;
         if (pos_ < text_.size() && text_[pos_] == 'E') {
             ++pos_;
             if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-'))
-                ++pos_;
-            for (int digits = 0;
-                 digits < 3 && pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
+                negativeExponent = text_[pos_++] == '-';
+            int digits = 0;
+            for (; digits < 3 && pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
                  ++digits)
                 ++pos_;
+            exponentOk = digits > 0;
         }
         std::string_view text = text_.substr(start, pos_ - start);
-        Token token;
-        if (text == "." || !ConvertNumber(text, token.value)) {
-            token.kind = TokenKind::Bad;
-            return token;
-        }
-        token.kind = TokenKind::Number;
-        return token;
+        token.kind = points <= 1 && exponentOk && text != "." &&
+                             ConvertNumber(text, negativeExponent, token.value)
+                         ? TokenKind::Number
+                         : TokenKind::Bad;
     }
 
     // Every name of the table that matches at the current position is
     // consumed, in table order; the last one consumed is the function. So
     // SQRT is taken whole before SQR is tried.
-    Token name() {
-        Token token;
+    void name(Token& token) {
         token.kind = TokenKind::Bad;
         for (std::size_t i = 0; i < kFunctionNames.size(); ++i) {
-            if (text_.substr(pos_).starts_with(kFunctionNames[i])) {
-                pos_ += kFunctionNames[i].size();
+            std::string_view name = kFunctionNames[i];
+            if (pos_ < text_.size() && text_[pos_] == name.front() &&
+                text_.substr(pos_).starts_with(name)) {
+                pos_ += name.size();
                 token.kind = TokenKind::Name;
                 token.function = static_cast<Function>(i);
             }
         }
-        return token;
     }
 
     std::string_view text_;
@@ -212,15 +209,16 @@ bool ApplyFunction(Function function, double x, double& result) {
     return false;
 }
 
-// a ^ b as e^(b·ln a), computed in extended precision so that whole powers
-// such as 2^9 come out exact.
+// a ^ b, defined as e^(b·ln a) for a positive base within e^±88. The value
+// comes from pow, which rounds correctly where e^(b·ln a) in doubles would
+// lose the last digits (2^9 is exactly 512).
 bool Power(double a, double b, double& result) {
     if (!(a > 0))
         return false;
-    long double exponent = static_cast<long double>(b) * std::log(static_cast<long double>(a));
+    double exponent = b * std::log(a);
     if (!(exponent >= -88 && exponent <= 88))
         return false;
-    result = static_cast<double>(std::exp(exponent));
+    result = std::pow(a, b);
     return true;
 }
 
@@ -233,7 +231,6 @@ bool Power(double a, double b, double& result) {
 //   Primary:    number | ( Expression ) | name ( Expression )
 enum class Symbol {
     Start,
-    Number,
     Name,
     Open,
     Close,
@@ -262,6 +259,10 @@ struct Entry {
 // and an expression that needs more than 20 fails (17 nested pairs of
 // parentheses around a number still fit, 18 do not). Nothing recurses, so
 // no input can exhaust the native stack.
+//
+// The parser alternates between two phases: before an operand it shifts
+// "(", names and a minus until a number arrives; after an operand it
+// reduces as far as the next token allows and shifts that operator.
 class Parser {
 public:
     static constexpr std::size_t kStackLimit = 20;
@@ -271,117 +272,135 @@ public:
     std::optional<double> run() {
         stack_[0] = {Symbol::Start};
         size_ = 1;
-        Token look = scanner_.next();
+        scanner_.next(look_);
         for (;;) {
-            Entry& top = stack_[size_ - 1];
-            switch (top.symbol) {
-            case Symbol::Number:
-                top.symbol = Symbol::Primary;
-                break;
-            case Symbol::Close: {
-                // [name] ( Expression ) -> Primary
-                double value = stack_[size_ - 2].value;
-                size_ -= 3;
-                if (stack_[size_ - 1].symbol == Symbol::Name) {
-                    if (!ApplyFunction(stack_[size_ - 1].function, value, value))
-                        return std::nullopt;
-                    --size_;
-                }
-                stack_[size_++] = {Symbol::Primary, value};
-                break;
-            }
-            case Symbol::Primary:
-                if (below(1) == Symbol::Negate) {
-                    double value = -top.value;
-                    --size_;
-                    stack_[size_ - 1] = {Symbol::Unary, value};
-                } else {
-                    top.symbol = Symbol::Unary;
-                }
-                break;
-            case Symbol::Unary:
-                if (look.kind == TokenKind::Power) {
-                    if (!shift({Symbol::Power}))
-                        return std::nullopt;
-                    look = scanner_.next();
-                } else {
-                    top.symbol = Symbol::Factor;
-                }
-                break;
-            case Symbol::Factor:
-                if (below(1) == Symbol::Power) {
-                    double result;
-                    if (!Power(stack_[size_ - 3].value, top.value, result))
-                        return std::nullopt;
-                    size_ -= 2;
-                    stack_[size_ - 1] = {Symbol::Factor, result};
-                } else if (below(1) == Symbol::Times || below(1) == Symbol::Divide) {
-                    double left = stack_[size_ - 3].value;
-                    double result;
-                    if (below(1) == Symbol::Times) {
-                        result = left * top.value;
-                    } else {
-                        if (top.value == 0)
-                            return std::nullopt;
-                        result = left / top.value;
-                    }
-                    if (!std::isfinite(result))
-                        return std::nullopt;
-                    size_ -= 2;
-                    stack_[size_ - 1] = {Symbol::Term, result};
-                } else {
-                    top.symbol = Symbol::Term;
-                }
-                break;
-            case Symbol::Term:
-                if (look.kind == TokenKind::Times || look.kind == TokenKind::Divide) {
-                    if (!shift({look.kind == TokenKind::Times ? Symbol::Times : Symbol::Divide}))
-                        return std::nullopt;
-                    look = scanner_.next();
-                } else if (below(1) == Symbol::Plus || below(1) == Symbol::Minus) {
-                    double left = stack_[size_ - 3].value;
-                    double result = below(1) == Symbol::Plus ? left + top.value : left - top.value;
-                    if (!std::isfinite(result))
-                        return std::nullopt;
-                    size_ -= 2;
-                    stack_[size_ - 1] = {Symbol::Expression, result};
-                } else {
-                    top.symbol = Symbol::Expression;
-                }
-                break;
-            case Symbol::Expression:
-                if (look.kind == TokenKind::Plus || look.kind == TokenKind::Minus) {
-                    if (!shift({look.kind == TokenKind::Plus ? Symbol::Plus : Symbol::Minus}))
-                        return std::nullopt;
-                    look = scanner_.next();
-                } else if (look.kind == TokenKind::Close && below(1) == Symbol::Open) {
-                    if (!shift({Symbol::Close}))
-                        return std::nullopt;
-                    look = scanner_.next();
-                } else if (look.kind == TokenKind::End && below(1) == Symbol::Start) {
-                    return top.value;
-                } else {
+            switch (look_.kind) {
+            case TokenKind::Number:
+                // a number is shifted and becomes a Primary in the same entry
+                if (!shift({Symbol::Primary, look_.value}))
+                    return std::nullopt;
+                scanner_.next(look_);
+                switch (afterOperand()) {
+                case Next::Operand:
+                    break;
+                case Next::Accept:
+                    return stack_[1].value;
+                case Next::Fail:
                     return std::nullopt;
                 }
                 break;
-            case Symbol::Name:
-                if (look.kind != TokenKind::Open || !shift({Symbol::Open}))
+            case TokenKind::Open:
+                if (!shift({Symbol::Open}))
                     return std::nullopt;
-                look = scanner_.next();
+                scanner_.next(look_);
                 break;
-            default: // a primary must follow: Start, "(", an operator or a minus
-                if (!shiftPrimaryStart(top.symbol, look))
+            case TokenKind::Name:
+                if (!shift({Symbol::Name, 0, look_.function}))
                     return std::nullopt;
-                look = scanner_.next();
+                scanner_.next(look_);
+                if (look_.kind != TokenKind::Open)
+                    return std::nullopt; // a name must be followed by "("
                 break;
+            case TokenKind::Minus:
+                // a single minus only: "--3" is no expression
+                if (top().symbol == Symbol::Negate || !shift({Symbol::Negate}))
+                    return std::nullopt;
+                scanner_.next(look_);
+                break;
+            default:
+                return std::nullopt;
             }
         }
     }
 
 private:
-    Symbol below(std::size_t depth) const {
-        return size_ > depth ? stack_[size_ - 1 - depth].symbol : Symbol::Start;
+    enum class Next { Operand, Accept, Fail };
+
+    // The top entry is a Primary. Reduces it with what lies below as far as
+    // the lookahead allows, then shifts the lookahead operator (another
+    // operand follows) or accepts at the end of the text.
+    Next afterOperand() {
+        for (;;) {
+            // Primary -> Unary, taking a minus in front along
+            if (below() == Symbol::Negate) {
+                double value = -top().value;
+                --size_;
+                top() = {Symbol::Unary, value};
+            } else {
+                top().symbol = Symbol::Unary;
+            }
+            if (look_.kind == TokenKind::Power)
+                return shiftOperator(Symbol::Power);
+            // Unary -> Factor, then every Unary ^ Factor below (right to left)
+            top().symbol = Symbol::Factor;
+            while (below() == Symbol::Power) {
+                double result;
+                if (!Power(stack_[size_ - 3].value, top().value, result))
+                    return Next::Fail;
+                size_ -= 2;
+                top() = {Symbol::Factor, result};
+            }
+            // Factor -> Term, with a Term * Factor or Term / Factor below
+            if (below() == Symbol::Times || below() == Symbol::Divide) {
+                double left = stack_[size_ - 3].value;
+                double right = top().value;
+                if (below() == Symbol::Divide && right == 0)
+                    return Next::Fail;
+                double result = below() == Symbol::Times ? left * right : left / right;
+                if (!std::isfinite(result))
+                    return Next::Fail;
+                size_ -= 2;
+                top() = {Symbol::Term, result};
+            } else {
+                top().symbol = Symbol::Term;
+            }
+            if (look_.kind == TokenKind::Times)
+                return shiftOperator(Symbol::Times);
+            if (look_.kind == TokenKind::Divide)
+                return shiftOperator(Symbol::Divide);
+            // Term -> Expression, with an Expression + Term or - Term below
+            if (below() == Symbol::Plus || below() == Symbol::Minus) {
+                double left = stack_[size_ - 3].value;
+                double result = below() == Symbol::Plus ? left + top().value : left - top().value;
+                if (!std::isfinite(result))
+                    return Next::Fail;
+                size_ -= 2;
+                top() = {Symbol::Expression, result};
+            } else {
+                top().symbol = Symbol::Expression;
+            }
+            if (look_.kind == TokenKind::Plus)
+                return shiftOperator(Symbol::Plus);
+            if (look_.kind == TokenKind::Minus)
+                return shiftOperator(Symbol::Minus);
+            if (look_.kind == TokenKind::End && below() == Symbol::Start)
+                return Next::Accept;
+            if (look_.kind != TokenKind::Close || below() != Symbol::Open)
+                return Next::Fail;
+            // [name] ( Expression ) -> Primary; the ")" takes an entry first
+            if (!shift({Symbol::Close}))
+                return Next::Fail;
+            double value = stack_[size_ - 2].value;
+            size_ -= 3;
+            if (top().symbol == Symbol::Name) {
+                if (!ApplyFunction(top().function, value, value))
+                    return Next::Fail;
+                --size_;
+            }
+            stack_[size_++] = {Symbol::Primary, value};
+            scanner_.next(look_);
+        }
     }
+
+    Next shiftOperator(Symbol symbol) {
+        if (!shift({symbol}))
+            return Next::Fail;
+        scanner_.next(look_);
+        return Next::Operand;
+    }
+
+    Entry& top() { return stack_[size_ - 1]; }
+    Symbol below() const { return size_ >= 2 ? stack_[size_ - 2].symbol : Symbol::Start; }
 
     bool shift(Entry entry) {
         if (size_ >= kStackLimit)
@@ -390,30 +409,15 @@ private:
         return true;
     }
 
-    bool shiftPrimaryStart(Symbol top, const Token& look) {
-        switch (look.kind) {
-        case TokenKind::Number:
-            return shift({Symbol::Number, look.value});
-        case TokenKind::Open:
-            return shift({Symbol::Open});
-        case TokenKind::Name:
-            return shift({Symbol::Name, 0, look.function});
-        case TokenKind::Minus:
-            // a single minus only: "--3" is no expression
-            return top != Symbol::Negate && shift({Symbol::Negate});
-        default:
-            return false;
-        }
-    }
-
     Scanner scanner_;
-    std::array<Entry, kStackLimit> stack_{};
+    Token look_;
+    std::array<Entry, kStackLimit> stack_;
     std::size_t size_ = 0;
 };
 
 // The decimal digits of `magnitude` and the power of ten of the first one.
 struct Digits {
-    std::string digits; // `precision` digits
+    std::string digits; // the significant digits, at most 18
     int exponent = 0;
 };
 
@@ -439,12 +443,17 @@ Digits DigitsOf(std::string_view scientific) {
 // reproduces exactly is given by that text: a typed 0.00001 reads back as
 // 1E-5, not as the 18 digits of its nearest double.
 Digits SignificantDigits(double magnitude) {
+    // The shortest text that reads back as the value: when it has at most
+    // 15 digits, it is also what 15 correctly rounded digits give.
     char buffer[48];
-    std::string_view shortText = Scientific(magnitude, 15, buffer);
-    double back = 0;
-    std::from_chars(shortText.data(), shortText.data() + shortText.size(), back);
-    if (back == magnitude)
-        return DigitsOf(shortText);
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    std::string_view shortest(buffer, static_cast<std::size_t>(end - buffer));
+    std::size_t digits = shortest.find('e');
+    if (digits > 1)
+        --digits; // the decimal point
+    if (error == std::errc() && digits <= 15)
+        return DigitsOf(shortest);
     return DigitsOf(Scientific(magnitude, 18, buffer));
 }
 
@@ -531,23 +540,51 @@ std::string FormatFixed(double value, int decimals, char separator) {
 } // namespace
 
 std::optional<double> EvaluateNumber(std::string_view expression, char decimalSeparator) {
-    std::string text;
-    text.reserve(expression.size() + 1);
+    // A whole number of up to 15 digits, optionally negative, is its own
+    // exact value (Math evaluates the already evaluated text once more).
+    if (std::string_view digits = expression.starts_with('-') ? expression.substr(1) : expression;
+        !digits.empty() && digits.size() <= 15 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int64_t whole = 0;
+        for (char c : digits)
+            whole = whole * 10 + (c - '0');
+        return static_cast<double>(expression.front() == '-' ? -whole : whole);
+    }
+    // The prepared text: upper case, "." as the decimal point, and a 0 in
+    // front of a leading "+". Short texts (nearly all) stay on the stack.
+    std::array<char, 256> local;
+    std::string large;
+    char* text = local.data();
+    if (expression.size() + 1 > local.size()) {
+        large.resize(expression.size() + 1);
+        text = large.data();
+    }
+    std::size_t length = 0;
     if (!expression.empty() && expression.front() == '+')
-        text.push_back('0');
+        text[length++] = '0';
     for (char c : expression) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
         else if (c == decimalSeparator)
             c = '.';
-        text.push_back(c);
+        text[length++] = c;
     }
-    return Parser(text).run();
+    return Parser(std::string_view(text, length)).run();
 }
 
 std::string FormatNumber(double value, int decimals, char decimalSeparator) {
     if (value == 0)
         value = 0; // no "-0"
+    // Whole numbers (counters, sums) print their digits directly: below 1e15
+    // every such double is exact, so the 18-digit forms hold the same digits.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        std::string text = std::to_string(static_cast<long long>(value));
+        if (decimals > 0) {
+            text.push_back(decimalSeparator);
+            text.append(static_cast<std::size_t>(std::min(decimals, 18)), '0');
+        }
+        return text;
+    }
     if (decimals < 0)
         return FormatGeneral(value, decimalSeparator);
     return FormatFixed(value, decimals, decimalSeparator);

@@ -5,6 +5,21 @@
 namespace quarvel::engine {
 
 std::int32_t ReadInteger(std::string_view text) {
+    // Short texts of digits and an optional minus need no copy.
+    if (!text.empty() && text.size() <= 9 && text.find(' ') == std::string_view::npos) {
+        std::string_view rest = text.front() == '-' ? text.substr(1) : text;
+        std::int32_t value = 0;
+        bool digitsOnly = !rest.empty();
+        for (char c : rest) {
+            if (c < '0' || c > '9') {
+                digitsOnly = false;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (digitsOnly)
+            return text.front() == '-' ? -value : value;
+    }
     std::string digits;
     digits.reserve(text.size());
     for (char c : text) {

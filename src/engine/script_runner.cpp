@@ -179,6 +179,8 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
                 queuedPage_ = pendingPage;
                 queuedNoPageChange_ = noPageChange;
                 queuedFromWebLink_ = fromWebLink;
+                queuedOwner_ = std::string(owner);
+                queuedOrigin_ = std::string(origin);
             }
             deferNextScript_ = false;
             return;
@@ -192,11 +194,15 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
 
         auto run = std::make_unique<TActionScriptRec>();
         ++scriptDepth_;
+        std::string_view runOrigin = origin;
         if (!queuedScript_.empty()) {
             run->Text = std::move(queuedScript_);
             run->PendingPage = queuedPage_;
             run->NoPageChange = queuedNoPageChange_;
             run->FromWebLink = queuedFromWebLink_;
+            run->Owner = std::move(queuedOwner_);
+            run->Origin = std::move(queuedOrigin_);
+            runOrigin = run->Origin;
             queuedScript_.clear();
             queuedPage_ = -1;
         } else {
@@ -204,11 +210,12 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
             run->PendingPage = pendingPage;
             run->NoPageChange = noPageChange;
             run->FromWebLink = fromWebLink;
+            run->Owner = std::string(owner);
         }
-        run->Owner = std::string(owner);
-        run->Origin = std::string(owner);
-        if (!origin.empty())
-            run->Origin.append(owner.empty() ? "" : "/").append(origin);
+        std::string label = run->Owner;
+        if (!runOrigin.empty())
+            label.append(run->Owner.empty() ? "" : "/").append(runOrigin);
+        run->Origin = std::move(label);
         SplitScriptLines(run->Text, run->Lines);
 
         {
@@ -251,6 +258,7 @@ void ScriptEngine::runLines(TActionScriptRec& run) {
         first = false;
 
         ++run.LineNo;
+        run.CurLineNo = run.LineNo;
         run.CurLine =
             run.LineNo <= run.lineCount() ? run.Lines[run.LineNo - 1] : std::string_view{};
         if (run.SkipLines > 0) {
@@ -268,41 +276,76 @@ void ScriptEngine::traceLine(const TActionScriptRec& run) {
     line.reserve(run.Origin.size() + run.CurLine.size() + 16);
     line.append(run.Origin.empty() ? std::string_view("script") : std::string_view(run.Origin));
     line.push_back(':');
-    line.append(std::to_string(run.LineNo));
+    line.append(std::to_string(run.CurLineNo));
     line.append(": ");
     line.append(run.CurLine);
     host_.trace(line);
 }
 
-void ScriptEngine::executeLine(TActionScriptRec& run) {
-    const std::string_view word = CommandWord(run.CurLine);
-    if (word.empty() || word.front() == '.' || word.front() == ':')
-        return;
-    if (const Keyword keyword = KeywordOf(word); keyword != kNoKeyword) {
-        blockKeyword(run, word, keyword);
-        return;
+ParsedLine& ScriptEngine::parsedLine(TActionScriptRec& run, int lineNo) {
+    static ParsedLine pastTheEnd; // an empty line; never written to
+
+    if (lineNo < 1 || lineNo > run.lineCount())
+        return pastTheEnd;
+    if (run.ParsedIndex.empty())
+        run.ParsedIndex.assign(run.Lines.size(), -1);
+    std::int32_t& index = run.ParsedIndex[lineNo - 1];
+    if (index >= 0 && run.Parsed[index].generation == table_.Generation())
+        return run.Parsed[index];
+    if (index < 0) {
+        index = static_cast<std::int32_t>(run.Parsed.size());
+        run.Parsed.emplace_back();
     }
-    const std::optional<FoundAction> found = table_.FindAction(word);
-    if (!found) {
+    ParsedLine& parsed = run.Parsed[index];
+    parsed = ParsedLine{};
+    parsed.generation = table_.Generation();
+    const std::string_view line = run.Lines[lineNo - 1];
+    const std::string_view word = CommandWord(line);
+    if (word.empty() || word.front() == '.' || word.front() == ':') {
+        parsed.kind = ParsedLine::kNothing;
+    } else if (const Keyword keyword = KeywordOf(word); keyword != kNoKeyword) {
+        parsed.kind = ParsedLine::kKeyword;
+        parsed.keyword = static_cast<std::uint8_t>(keyword);
+    } else if (const std::optional<FoundAction> found = table_.FindAction(word)) {
+        parsed.kind = ParsedLine::kCommand;
+        parsed.found = *found;
+        parsed.split = SplitArgumentViews(line);
+    } else {
+        parsed.kind = ParsedLine::kUnknown;
+    }
+    return parsed;
+}
+
+void ScriptEngine::executeLine(TActionScriptRec& run) {
+    ParsedLine& line = parsedLine(run, run.CurLineNo);
+    switch (line.kind) {
+    case ParsedLine::kNothing:
+        return;
+    case ParsedLine::kKeyword:
+        blockKeyword(run, line);
+        return;
+    case ParsedLine::kUnknown:
         ScriptError(std::string(run.CurLine) + std::string(kBlankLines) +
                     platform::Message(platform::msg::UnknownCommand));
         return;
+    case ParsedLine::kCommand:
+        break;
     }
     switch (run.SkipMode) {
     case kRunLines:
-        executeCommand(run, *found);
+        executeCommand(run, line);
         break;
     case kSkipFalseBranch:
     case kSkipElseBranch:
-        if (found->isBuiltIn(code::If))
+        if (line.found.isBuiltIn(code::If))
             ++run.IfDepth;
         break;
     case kSkipWhile:
-        if (found->isBuiltIn(code::While))
+        if (line.found.isBuiltIn(code::While))
             ++run.WhileDepth;
         break;
     case kSkipLoop:
-        if (found->isBuiltIn(code::Loop))
+        if (line.found.isBuiltIn(code::Loop))
             ++run.LoopDepth;
         break;
     default:
@@ -310,27 +353,30 @@ void ScriptEngine::executeLine(TActionScriptRec& run) {
     }
 }
 
-void ScriptEngine::blockKeyword(TActionScriptRec& run, std::string_view, int keyword) {
-    // Finds the While or Loop that an EndWhile or EndLoop closes, searching
-    // upwards; 0 when there is none.
+void ScriptEngine::blockKeyword(TActionScriptRec& run, ParsedLine& line) {
+    // The While or Loop that an EndWhile or EndLoop closes, searching upwards
+    // from the line above; 0 when there is none. Remembered per line.
     auto matchingOpener = [&](std::string_view opener, std::string_view closer) {
+        if (line.opener >= 0)
+            return line.opener;
         int nested = 0;
-        for (int line = run.LineNo - 1; line >= 1; --line) {
-            if (line > run.lineCount())
-                continue;
-            const std::string_view word = CommandWord(run.Lines[line - 1]);
+        line.opener = 0;
+        for (int above = run.CurLineNo - 1; above >= 1; --above) {
+            const std::string_view word = CommandWord(run.Lines[above - 1]);
             if (WordIs(word, closer)) {
                 ++nested;
             } else if (WordIs(word, opener)) {
-                if (nested == 0)
-                    return line;
+                if (nested == 0) {
+                    line.opener = above;
+                    break;
+                }
                 --nested;
             }
         }
-        return 0;
+        return line.opener;
     };
 
-    switch (keyword) {
+    switch (line.keyword) {
     case kElse:
         if (run.SkipMode == kRunLines)
             run.SkipMode = kSkipElseBranch;
@@ -382,13 +428,15 @@ bool ScriptEngine::refusedFromWebLink(const FoundAction& found) const {
            webLinkRefused_.test(static_cast<std::size_t>(c));
 }
 
-void ScriptEngine::executeCommand(TActionScriptRec& run, const FoundAction& found) {
+void ScriptEngine::executeCommand(TActionScriptRec& run, const ParsedLine& line) {
+    const FoundAction found = line.found;
     if (run.FromWebLink && refusedFromWebLink(found)) {
         ScriptError(FormatMessage(platform::Message(platform::msg::RefusedFromWebLink),
                                   found.Action->Name));
         return;
     }
-    if (auto error = PrepareArguments(run.CurLine, *found.Action, variables_, run.Args)) {
+    if (auto error =
+            PrepareArguments(run.CurLine, line.split, *found.Action, variables_, run.Args)) {
         ScriptError(*error);
         return;
     }
@@ -435,7 +483,7 @@ bool ScriptEngine::NoCommandBelowCurrentLine() const {
         if (table_.FindAction(word))
             return false;
     }
-    return true;
+    return true; // the runner's line cache is not touched here
 }
 
 // --- control flow ----------------------------------------------------------------
@@ -465,7 +513,10 @@ void ScriptEngine::registerControlFlow() {
         c.run.LoopAgain = false;
         const std::int64_t from = ReadInteger(c.P(1));
         const std::int64_t to = ReadInteger(c.P(2));
-        const std::int64_t current = ReadInteger(variables.GetVariable(name));
+        const std::string* stored =
+            name.find_first_of("[]") == std::string::npos ? variables.findUser(name) : nullptr;
+        const std::int64_t current =
+            ReadInteger(stored != nullptr ? *stored : variables.GetVariable(name));
         bool finished;
         std::int64_t next;
         if (from < to) {

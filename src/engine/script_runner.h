@@ -30,6 +30,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -50,6 +51,21 @@ inline constexpr std::uint8_t kSkipElseBranch = 2;  // looking for EndIf
 inline constexpr std::uint8_t kSkipWhile = 3;       // looking for EndWhile
 inline constexpr std::uint8_t kSkipLoop = 4;        // looking for EndLoop
 
+// What the runner learnt about one line the first time it ran it. Lines
+// never change while their script runs and the command table never changes
+// while scripts run, so the kind of line, its command and its split hold for
+// every later run of the line; substitution and evaluation still happen
+// every time.
+struct ParsedLine {
+    enum Kind : std::uint8_t { kNothing, kKeyword, kCommand, kUnknown };
+    Kind kind = kNothing;
+    std::uint8_t keyword = 0;
+    std::int32_t opener = -1; // EndWhile/EndLoop: matching line, 0 none, -1 not searched
+    std::uint64_t generation = 0;
+    FoundAction found;
+    ArgumentViews split;
+};
+
 // One running script.
 struct TActionScriptRec {
     std::int32_t PendingPage = -1; // page to show when the script has ended
@@ -62,6 +78,7 @@ struct TActionScriptRec {
     std::uint8_t SkipMode = kRunLines;
     std::vector<std::string_view> Lines; // views into Text
     std::string_view CurLine;
+    std::int32_t CurLineNo = 0; // the number of CurLine (LineNo may have jumped past it)
 
     // The invocation that runs this record.
     bool NoPageChange = false;
@@ -73,6 +90,9 @@ struct TActionScriptRec {
     std::string Text;
 
     PreparedArguments Args; // the current line's arguments
+
+    std::vector<std::int32_t> ParsedIndex; // per line: index into Parsed, -1 not yet
+    std::deque<ParsedLine> Parsed;
 
     int lineCount() const { return static_cast<int>(Lines.size()); }
 };
@@ -179,9 +199,10 @@ public:
 
 private:
     void runLines(TActionScriptRec& run);
+    ParsedLine& parsedLine(TActionScriptRec& run, int lineNo);
     void executeLine(TActionScriptRec& run);
-    void executeCommand(TActionScriptRec& run, const FoundAction& found);
-    void blockKeyword(TActionScriptRec& run, std::string_view word, int keyword);
+    void executeCommand(TActionScriptRec& run, const ParsedLine& line);
+    void blockKeyword(TActionScriptRec& run, ParsedLine& line);
     bool refusedFromWebLink(const FoundAction& found) const;
     void traceLine(const TActionScriptRec& run);
     void registerControlFlow();
@@ -203,6 +224,8 @@ private:
     int queuedPage_ = -1;
     bool queuedNoPageChange_ = false;
     bool queuedFromWebLink_ = false;
+    std::string queuedOwner_;
+    std::string queuedOrigin_;
     bool deferNextScript_ = false;
     bool closing_ = false;
     bool allowEsc_ = true;

@@ -7,6 +7,7 @@
 #include "engine/script_runner.h"
 #include "engine/variables.h"
 #include "platform/codepage.h"
+#include "platform/messages.h"
 
 #include <algorithm>
 #include <string>
@@ -14,6 +15,11 @@
 
 namespace quarvel::engine {
 namespace {
+
+// A text a string command builds may not pass this size: a replacement that
+// would (a 30 KB text with every byte replaced by 30 KB) fails as the memory
+// error it is, instead of taking the machine's memory.
+constexpr std::size_t kMaxResultBytes = 64u << 20;
 
 std::string Upper(std::string_view text) {
     return platform::CurrentCodePage().upper(text);
@@ -89,8 +95,19 @@ void StrReplace(CommandContext& c) {
     const std::string& searchIn = exact ? text : foldedText;
     const std::string& searchFor = exact ? find : foldedFind;
 
+    std::size_t size = text.size();
+    for (std::size_t at = searchIn.find(searchFor); at != std::string::npos;
+         at = searchIn.find(searchFor, at + find.size())) {
+        size = size - find.size() + replacement.size();
+        if (size > kMaxResultBytes) {
+            c.ScriptError(std::string(c.run.CurLine) + "\r\r" +
+                          platform::Message(platform::msg::NotEnoughMemory));
+            return;
+        }
+    }
+
     std::string result;
-    result.reserve(text.size());
+    result.reserve(size);
     std::size_t from = 0;
     for (;;) {
         const std::size_t at = searchIn.find(searchFor, from);

@@ -354,7 +354,8 @@ int Registry::change(RootKey root, std::string_view keyPath,
     }
     const fs::path file = folder_ / hive.fileName;
     HiveLock lock(folder_ / (hive.fileName + ".lock"));
-    refresh(hive, true); // another player may have written since
+    refresh(hive, true);          // another player may have written since
+    RemoveStaleTemporaries(file); // what a writer killed meanwhile left beside it
     if (const int error = edit(*hive.data, location.path); error != 0) {
         return error;
     }

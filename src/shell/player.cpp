@@ -2,6 +2,7 @@
 
 #include "container/display_mode.h"
 #include "dialogs/headless_dialogs.h"
+#include "shell/engine_host.h"
 #include "shell/player_options.h"
 #include "shell/run_mode.h"
 #include "shell/termination_signals.h"
@@ -52,6 +53,8 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     }
     form.showPublication();
     EndRunOnTerminationSignals([&form] { form.closeWithoutVetoes(kExitEnded); });
+    EngineHost engineHost(form, {executable, line.arguments, line.trace});
+    engineHost.scheduleStartupAction();
 
     if (line.exitAfterSeconds) {
         const double ms = std::min(*line.exitAfterSeconds * 1000.0, 2147483647.0);

@@ -108,6 +108,10 @@ TEST_F(FileCommandTest, FileExistsLooksInThePublicationsFolderAndTakesWildcards)
          [](auto& env) { return FileExists(env, "T:\\p*\\Scores.txt"); }, std::nullopt, "False"},
         {"missing folder", [](auto& env) { return FileExists(env, "T:\\none\\*.*"); }, std::nullopt,
          "False"},
+        {"an empty folder lists . and ..",
+         [](auto& env) { return FileExists(env, "T:\\pub\\Saves\\*.*"); }, std::nullopt, "True"},
+        {"but a name pattern needs a name",
+         [](auto& env) { return FileExists(env, "T:\\pub\\Saves\\*.txt"); }, std::nullopt, "False"},
     };
     for (const auto& c : cases) {
         Check(env_, c);

@@ -149,7 +149,7 @@ TEST(Pack, RoundTripThroughReaderExtractionAndExtract) {
     }
 }
 
-TEST(Pack, HeaderOfEachKindAndPackageFreeArchive) {
+TEST(Pack, HeaderOfEachKindWithoutRuntime) {
     TempFolder folder;
     WriteFile(folder / "pub.txt", "TITLE=Saver\r\n");
     struct Case {
@@ -176,6 +176,40 @@ TEST(Pack, HeaderOfEachKindAndPackageFreeArchive) {
         // Without a runtime the first entry's data starts the file.
         EXPECT_EQ(archive.entries()[0].offset, 0) << c.options;
     }
+}
+
+TEST(Pack, PackageHasOnlyTheReservedFieldAndNoRuntime) {
+    TempFolder folder;
+    WriteFile(folder / "bin" / "quarvel", "PLAYER");
+    WriteFile(folder / "pub.txt", "TITLE=Second\r\n");
+    PackRequest request;
+    request.output = folder / "Chapter2.PKG";
+    request.package = true;
+    request.definition = folder / "pub.txt";
+    std::ostringstream err;
+    ASSERT_EQ(Pack(request, folder / "bin", err), 0);
+    const auto bytes = ReadFile(request.output);
+    // Entry data from offset 0, then the directory: reserved int32 and the
+    // first record's name length right after it.
+    ASSERT_GT(bytes.size(), 10u);
+    const std::size_t directory = bytes[bytes.size() - 4] | bytes[bytes.size() - 3] << 8;
+    EXPECT_EQ(bytes[directory + 4], 11); // strlen("RUNTIME.PUB")
+    EXPECT_EQ(bytes[directory + 5], 0);
+
+    container::Archive archive;
+    container::OpenOptions switching;
+    switching.publicationSwitch = true;
+    ASSERT_EQ(container::OpenArchive(archive, request.output, switching), container::kArchiveOk);
+    EXPECT_EQ(archive.header().kind, container::PublicationKind::Package);
+    ASSERT_EQ(archive.entries().size(), 1u);
+    EXPECT_EQ(archive.entries()[0].offset, 0);
+    EXPECT_EQ(Vector(container::OpenEntryStream(archive, "RUNTIME.PUB").bytes),
+              Bytes("TITLE=Second\r\n"));
+
+    std::string error;
+    EXPECT_TRUE(ParseCommandLine({"-o", "x.pkg", "pub.txt"}, error).value().pack.package);
+    EXPECT_FALSE(ParseCommandLine({"-o", "x.pkg", "--kind", "tray", "pub.txt"}, error));
+    EXPECT_FALSE(ParseCommandLine({"-o", "x.pkg", "--splash", "s.bmp", "pub.txt"}, error));
 }
 
 TEST(Pack, ListPrintsKindSizesAndName) {

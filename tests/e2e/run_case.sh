@@ -8,6 +8,8 @@
 #                      packed with quarvel-pack (each other file becomes an
 #                      entry named after it)
 #   pack-options       extra quarvel-pack options, one per line
+#   pack-files         more entries, "FILE=ENTRY" per line (FILE absolute or
+#                      relative to the case folder), for files kept elsewhere
 #   publication.hex    the publication file as hex bytes ("#" starts a comment),
 #                      for files our packer would never write
 #   publication-name   file name of the publication (default publication.exe)
@@ -19,6 +21,8 @@
 #   expected-status    the exit status (default 0)
 #   expected-files     after the run, "present GLOB" or "absent GLOB" per line,
 #                      relative to the work folder (TMPDIR is its tmp/)
+#   expected-content/  files the run must leave in the work folder (beside the
+#                      publication, where [PubDir] points), compared byte for byte
 set -euo pipefail
 
 case_dir=$1 work=$2 quarvel=$3 pack=$4 tour=$5
@@ -52,6 +56,11 @@ if [[ -d $case_dir/pub ]]; then
   while IFS= read -r -d '' file; do
     files+=("$file=$(basename "$file")")
   done < <(find "$case_dir/pub" -maxdepth 1 -type f ! -name RUNTIME.PUB -print0 | sort -z)
+  while IFS= read -r line; do
+    [[ $line == /* ]] || line="$case_dir/$line"
+    [[ -f ${line%%=*} ]] || fail "pack-files: no file ${line%%=*}"
+    files+=("$line")
+  done < <(lines_of "$case_dir/pack-files")
   "$pack" -o "$pub" --runtime "$quarvel" "${options[@]}" "$case_dir/pub/RUNTIME.PUB" "${files[@]}" \
     || fail "packing failed"
 elif [[ -f $case_dir/publication.hex ]]; then
@@ -100,6 +109,15 @@ while read -r what pattern; do
     *) fail "expected-files: unknown check $what" ;;
   esac
 done < <(lines_of "$case_dir/expected-files")
+if [[ -d $case_dir/expected-content ]]; then
+  while IFS= read -r -d '' expected; do
+    name_in_work=${expected#"$case_dir/expected-content/"}
+    if ! cmp -s "$expected" "$work/$name_in_work"; then
+      echo "e2e $name: $name_in_work differs from expected-content/$name_in_work" >&2
+      ok=0
+    fi
+  done < <(find "$case_dir/expected-content" -type f -print0 | sort -z)
+fi
 if [[ $ok != 1 ]]; then
   echo "--- standard error ---" >&2
   cat "$work/stderr" >&2

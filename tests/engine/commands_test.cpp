@@ -68,6 +68,16 @@ TEST_F(Commands, StringCommandsClampPositionsAndCounts) {
     }
 }
 
+TEST_F(Commands, StrReplaceRefusesAResultBeyondMemory) {
+    const std::string text(20000, 'a');
+    const std::string replacement(20000, 'b');
+    Run("StrReplace \"" + text + "\" \"a\" \"" + replacement +
+        "\" \"[r]\"\r\nSetVar \"[after]\" \"1\"");
+    EXPECT_NE(Var("LastError").find("Not enough memory!"), std::string::npos);
+    EXPECT_EQ(Var("r"), "");
+    EXPECT_EQ(Var("after"), "");
+}
+
 TEST_F(Commands, StrParseStoresPiecesAsAnArray) {
     struct Row {
         std::string text, delimiter;

@@ -71,6 +71,10 @@ const FlowCase kFlowCases[] = {
      Lines({"If \"a\" \"=\" \"B\"", "SetVar \"[out]\" \"1\"", "Else", "SetVar \"[out]\" \"[out]2\"",
             "Else", "SetVar \"[out]\" \"[out]3\"", "EndIf", "SetVar \"[out]\" \"[out]4\""}),
      "24"},
+    {"EmptyVariableComparesAsEmptyText",
+     Lines({"If \"[none]\" \"=\" \"\"", "SetVar \"[out]\" \"empty\"", "EndIf",
+            "If \"[none]\" \"=\" \"0\"", "SetVar \"[out]\" \"[out] zero\"", "EndIf"}),
+     "empty"},
     {"LoneElseSkipsToTheNextEndIf",
      Lines({"Else", "SetVar \"[out]\" \"a\"", "EndIf", "SetVar \"[out]\" \"[out]b\""}), "b"},
     {"StrayEndIfAndEndWhileIgnored",
@@ -117,6 +121,17 @@ const FlowCase kFlowCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ControlFlow, ::testing::ValuesIn(kFlowCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Runner, SkipLinesRunsTheNextLineThenJumpsOverTheRest) {
+    // Menu commands leave one action line per item below them this way.
+    engine.Handlers().Set(code::PlayTone, [](CommandContext& c) { c.run.SkipLines = 2; });
+    host.traceOn = true;
+    Run(Lines({"PlayTone \"1\"", "SetVar \"[out]\" \"[out]a\"", "SetVar \"[out]\" \"[out]b\"",
+               "SetVar \"[out]\" \"[out]c\"", "SetVar \"[out]\" \"[out]d\""}));
+    EXPECT_EQ(Var("out"), "ad");
+    ASSERT_EQ(host.traceLines.size(), 3u);
+    EXPECT_EQ(host.traceLines[1], "script:2: SetVar \"[out]\" \"[out]a\"");
+}
 
 TEST_F(Runner, GotoLabelLoopsUntilTheConditionTurns) {
     Run(Lines({"SetVar \"[n]\" \"0\"", ":Top", "SetVar \"[n]\" \"[n]+1\"", "If \"[n]\" \"<\" \"5\"",
@@ -190,6 +205,28 @@ TEST_F(Runner, GoSubRecursionIsBoundedByAScriptError) {
     EXPECT_EQ(engine.CurrentRun(), nullptr);
 }
 
+TEST_F(Runner, LongScriptsHugeValuesAndSelfCallsStayBounded) {
+    std::string script;
+    for (int i = 0; i < 10000; ++i)
+        script += "SetVar \"[n]\" \"[n]+1\"\r\n";
+    Run(script);
+    EXPECT_EQ(Var("n"), "10000");
+
+    const std::string megabyte(1 << 20, 'x');
+    variables.SetVariable("big", megabyte);
+    Run(Lines({"StrLen \"[big][big]\" \"[len]\"", "SearchStr \"y\" \"[big]\" \"[at]\"",
+               "StrReplace \"[big]\" \"x\" \"yy\" \"[bigger]\"",
+               "StrLen \"[bigger]\" \"[len2]\""}));
+    EXPECT_EQ(Var("len"), "2097152");
+    EXPECT_EQ(Var("at"), "0");
+    EXPECT_EQ(Var("len2"), "2097152");
+
+    host.archive[":Self"] = "SetVar \"[calls]\" \"[calls]+1\"\r\nCall \"Self\"";
+    Run("Call \"Self\"");
+    EXPECT_NE(LastError().find("nested too deeply"), std::string::npos);
+    EXPECT_EQ(Var("calls"), std::to_string(ScriptEngine::kMaxScriptDepth - 1));
+}
+
 TEST_F(Runner, CallPrefersTheArchiveEntryThenTheDiskFile) {
     host.archive[":Setup"] = "SetVar \"[from]\" \"archive\"";
     host.files["Setup"] = "SetVar \"[from]\" \"disk\"";
@@ -252,9 +289,14 @@ TEST_F(Runner, PageChangeAtTheEndOfAScriptRunsThePageScriptsAfterIt) {
     host.currentPage = 1;
     host.exitAction = "SetVar \"[order]\" \"[order] exit:[depth]\"";
     host.enterActions[2] = "SetVar \"[order]\" \"[order] enter\"";
+    host.traceOn = true;
     Run(Lines(
-        {"SetVar \"[order]\" \"click\"", "GotoPage \"Two\"", ".only comments below", "EndIf"}));
+            {"SetVar \"[order]\" \"click\"", "GotoPage \"Two\"", ".only comments below", "EndIf"}),
+        false, false, -1, "Button1");
     EXPECT_EQ(Var("order"), "click exit: enter");
+    EXPECT_EQ(host.traceLines.at(2), "ExitAction:1: SetVar \"[order]\" \"[order] exit:[depth]\"")
+        << "the queued script keeps its own name";
+    EXPECT_EQ(variables.selfName(), "");
     EXPECT_EQ(host.currentPage, 2);
     EXPECT_EQ(engine.ScriptDepth(), 0);
     EXPECT_FALSE(engine.HasQueuedScript());

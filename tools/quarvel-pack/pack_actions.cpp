@@ -114,7 +114,7 @@ std::pair<int, int> PictureDimensions(std::span<const std::uint8_t> bytes, std::
 
 int Pack(const PackRequest& request, const fs::path& packerFolder, std::ostream& err) {
     std::optional<fs::path> runtime = request.runtime;
-    if (!request.runtimeGiven) {
+    if (!request.runtimeGiven && !request.package) {
         std::error_code error;
         fs::path beside = packerFolder / "quarvel";
         if (fs::is_regular_file(beside, error)) {
@@ -167,7 +167,7 @@ int Pack(const PackRequest& request, const fs::path& packerFolder, std::ostream&
             return 1;
         }
     }
-    auto bytes = writer.finish(request.header);
+    auto bytes = writer.finish(request.header, request.package);
     return writeAtomically(request.output, bytes, runtime.has_value(), err) ? 0 : 1;
 }
 

@@ -1,5 +1,7 @@
 #include "pack_command_line.h"
 
+#include "container/entry_names.h"
+
 #include <charconv>
 
 namespace quarvel::pack {
@@ -9,6 +11,7 @@ const char* const kUsage =
     "                    [--single-instance] [--display WxHxBPP] [--splash NAME]\n"
     "                    [--icon NAME] [--preview NAME] [--store] RUNTIME.PUB "
     "[FILE[=ENTRY]]...\n"
+    "       (an OUT ending in .pkg is a package: no header, no runtime by default)\n"
     "       quarvel-pack --list FILE\n"
     "       quarvel-pack --extract FILE DIR [ENTRY]...\n";
 
@@ -78,6 +81,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     }
 
     PackRequest& pack = line.pack;
+    bool headerGiven = false;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -113,6 +117,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
             pack.runtime.reset();
             pack.runtimeGiven = true;
         } else if (argument == "--kind") {
+            headerGiven = true;
             if (!value(text)) {
                 return std::nullopt;
             }
@@ -128,8 +133,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
                 return std::nullopt;
             }
         } else if (argument == "--single-instance") {
+            headerGiven = true;
             pack.header.singleInstance = true;
         } else if (argument == "--display") {
+            headerGiven = true;
             if (!value(text)) {
                 return std::nullopt;
             }
@@ -138,14 +145,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
                 return std::nullopt;
             }
         } else if (argument == "--splash") {
+            headerGiven = true;
             if (!value(pack.header.splash)) {
                 return std::nullopt;
             }
         } else if (argument == "--icon") {
+            headerGiven = true;
             if (!value(pack.header.icon)) {
                 return std::nullopt;
             }
         } else if (argument == "--preview") {
+            headerGiven = true;
             if (!value(pack.header.preview)) {
                 return std::nullopt;
             }
@@ -176,6 +186,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     if (!pack.header.preview.empty() &&
         pack.header.kind != container::PublicationKind::ScreenSaver) {
         error = "--preview is only for --kind saver";
+        return std::nullopt;
+    }
+    pack.package = container::FoldedName(pack.output.extension().string()) == ".PKG";
+    if (pack.package && headerGiven) {
+        error = "a package (.pkg) has no header: --kind, --single-instance, --display, "
+                "--splash, --icon and --preview do not apply";
         return std::nullopt;
     }
     pack.definition = positional.front();

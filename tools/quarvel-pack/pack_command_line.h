@@ -3,6 +3,8 @@
 //   quarvel-pack -o OUT [--runtime FILE | --no-runtime] [--kind app|saver|tray]
 //                [--single-instance] [--display WxHxBPP] [--splash NAME]
 //                [--icon NAME] [--preview NAME] [--store] RUNTIME.PUB [FILE[=ENTRY]]...
+// An OUT ending in ".pkg" is a package: a publication to switch to, whose
+// directory has no header fields and which gets no runtime unless asked.
 //   quarvel-pack --list FILE
 //   quarvel-pack --extract FILE DIR [ENTRY]...
 
@@ -25,6 +27,7 @@ struct PackRequest {
     std::optional<std::filesystem::path> runtime; // none: no runtime
     bool runtimeGiven = false;                    // --runtime or --no-runtime
     container::DirectoryHeader header;
+    bool package = false; // OUT ends in ".pkg"
     bool store = false;
     std::filesystem::path definition; // becomes RUNTIME.PUB
     std::vector<InputFile> files;

@@ -1,0 +1,537 @@
+#include "shell/engine_host.h"
+
+#include "commands/file_command_registration.h"
+#include "container/archive.h"
+#include "dialogs/headless_dialogs.h"
+#include "dialogs/query_box.h"
+#include "engine/script_runner.h"
+#include "engine/variables.h"
+#include "platform/atomic_file.h"
+#include "platform/codepage.h"
+#include "platform/error_codes.h"
+#include "platform/paths.h"
+#include "pubdef/language_strings.h"
+#include "shell/work_form.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+
+namespace quarvel::shell {
+namespace {
+
+constexpr int kFirstLanguageString = 800;
+
+std::string FromUnicode(const QString& text) {
+    return platform::CurrentCodePage().fromUnicode(text);
+}
+
+QString ToUnicode(std::string_view text) {
+    return platform::CurrentCodePage().toUnicode(text);
+}
+
+QDate DateOf(const engine::LocalDateTime& date) {
+    return QDate(date.year, date.month, date.day);
+}
+
+// Swallows mouse and keyboard input while installed.
+class InputDropper : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// Qt numbers weekdays 1 Monday .. 7 Sunday; scripts 1 Sunday .. 7 Saturday.
+int QtWeekday(int dayOfWeek) {
+    return dayOfWeek == 1 ? 7 : dayOfWeek - 1;
+}
+
+} // namespace
+
+EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
+    : form_(form), options_(std::move(options)) {
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() == 1 && point[0].unicode() < 128)
+        decimalSeparator_ = static_cast<char>(point[0].unicode());
+    variables_ = std::make_unique<engine::VariableStore>(*this);
+    engine_ = std::make_unique<engine::ScriptEngine>(*this, *variables_);
+    const pubdef::PublicationSettings& settings = form_.settings();
+    variables_->setShowErrors(settings.showErrors);
+    engine_->SetAllowEsc(settings.allowEsc);
+    engine_->SetSubroutineText(settings.subroutineAction);
+    engine_->SeedRandom(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()));
+
+    commands::FileCommandEnvironment files;
+    files.busyCursor = [](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
+    files.showError = [this](std::string_view text) {
+        dialogs::QueryBox(form_.applicationTitle(), text, form_.languageStrings()[pubdef::L_OK],
+                          form_.settings().alertBoxImage);
+    };
+    commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
+}
+
+EngineHost::~EngineHost() = default;
+
+void EngineHost::scheduleStartupAction() {
+    QTimer::singleShot(0, &form_, [this] {
+        const std::string& startup = form_.settings().startupAction;
+        if (!startup.empty())
+            engine_->RunActionScript(startup, false, false, -1, "", "StartupAction");
+    });
+}
+
+// --- clock and locale ------------------------------------------------------------
+
+engine::LocalDateTime EngineHost::now() {
+    const QDateTime current = QDateTime::currentDateTime();
+    const QDate date = current.date();
+    const QTime time = current.time();
+    return {date.year(), date.month(),  date.day(),    date.dayOfWeek() % 7 + 1,
+            time.hour(), time.minute(), time.second(), time.msec()};
+}
+
+std::string EngineHost::shortDate(const engine::LocalDateTime& date) {
+    return FromUnicode(QLocale::system().toString(DateOf(date), QLocale::ShortFormat));
+}
+
+std::string EngineHost::longDate(const engine::LocalDateTime& date) {
+    return FromUnicode(QLocale::system().toString(DateOf(date), QLocale::LongFormat));
+}
+
+std::string EngineHost::monthName(int month) {
+    return month >= 1 && month <= 12 ? FromUnicode(QLocale::system().monthName(month))
+                                     : std::string();
+}
+
+std::string EngineHost::weekdayName(int dayOfWeek) {
+    return dayOfWeek >= 1 && dayOfWeek <= 7
+               ? FromUnicode(QLocale::system().dayName(QtWeekday(dayOfWeek)))
+               : std::string();
+}
+
+std::string EngineHost::timeSuffix(bool afternoon) {
+    const QLocale locale = QLocale::system();
+    return FromUnicode(afternoon ? locale.pmText() : locale.amText());
+}
+
+std::string EngineHost::systemLanguage() {
+    const QLocale locale = QLocale::system();
+    return FromUnicode(QLocale::languageToString(locale.language()) + " (" +
+                       QLocale::territoryToString(locale.territory()) + ")");
+}
+
+// --- clipboard -------------------------------------------------------------------
+
+std::string EngineHost::clipboardText() {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        return FromUnicode(clipboard->text());
+    return {};
+}
+
+void EngineHost::setClipboardText(std::string_view text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        if (!text.empty())
+            clipboard->setText(ToUnicode(text));
+    }
+}
+
+// --- main window -----------------------------------------------------------------
+
+int EngineHost::windowMetric(engine::WindowMetric metric) {
+    const QRect frame = form_.frameGeometry();
+    switch (metric) {
+    case engine::WindowMetric::Left:
+        return frame.left();
+    case engine::WindowMetric::Top:
+        return frame.top();
+    case engine::WindowMetric::Width:
+        return frame.width();
+    case engine::WindowMetric::Height:
+        return frame.height();
+    case engine::WindowMetric::ClientWidth:
+        return form_.width();
+    case engine::WindowMetric::ClientHeight:
+        return form_.height();
+    case engine::WindowMetric::PageAreaWidth:
+        return form_.pageContainer() ? form_.pageContainer()->width() : form_.width();
+    case engine::WindowMetric::PageAreaHeight:
+        return form_.pageContainer() ? form_.pageContainer()->height() : form_.height();
+    }
+    return 0;
+}
+
+void EngineHost::setWindowMetric(engine::WindowMetric metric, int value) {
+    const int extraWidth = form_.frameGeometry().width() - form_.width();
+    const int extraHeight = form_.frameGeometry().height() - form_.height();
+    switch (metric) {
+    case engine::WindowMetric::Left:
+        form_.move(value, form_.frameGeometry().top());
+        break;
+    case engine::WindowMetric::Top:
+        form_.move(form_.frameGeometry().left(), value);
+        break;
+    case engine::WindowMetric::Width:
+        form_.resize(std::max(1, value - extraWidth), form_.height());
+        break;
+    case engine::WindowMetric::Height:
+        form_.resize(form_.width(), std::max(1, value - extraHeight));
+        break;
+    case engine::WindowMetric::ClientWidth:
+        form_.resize(std::max(1, value), form_.height());
+        break;
+    case engine::WindowMetric::ClientHeight:
+        form_.resize(form_.width(), std::max(1, value));
+        break;
+    case engine::WindowMetric::PageAreaWidth:
+    case engine::WindowMetric::PageAreaHeight:
+        if (QWidget* pages = form_.pageContainer()) {
+            const bool width = metric == engine::WindowMetric::PageAreaWidth;
+            pages->resize(width ? std::max(1, value) : pages->width(),
+                          width ? pages->height() : std::max(1, value));
+            form_.resize(pages->size());
+        }
+        break;
+    }
+}
+
+engine::WindowState EngineHost::windowState() {
+    if (form_.isMinimized())
+        return engine::WindowState::Minimized;
+    if (form_.isMaximized())
+        return engine::WindowState::Maximized;
+    return engine::WindowState::Normal;
+}
+
+void EngineHost::setWindowState(engine::WindowState state) {
+    switch (state) {
+    case engine::WindowState::Minimized:
+        form_.showMinimized();
+        break;
+    case engine::WindowState::Maximized:
+        form_.showMaximized();
+        break;
+    case engine::WindowState::Normal:
+        form_.showNormal();
+        break;
+    }
+}
+
+std::string EngineHost::windowCaption() {
+    return FromUnicode(form_.windowTitle());
+}
+
+void EngineHost::setWindowCaption(std::string_view caption) {
+    form_.setWindowTitle(ToUnicode(caption));
+}
+
+std::int64_t EngineHost::windowHandle() {
+    return static_cast<std::int64_t>(form_.winId());
+}
+
+// --- publication and system facts -------------------------------------------------
+
+int EngineHost::nextPageIndex() {
+    return form_.pageNames().empty() ? -1 : form_.startPage();
+}
+
+std::string EngineHost::pageTitle(int index) {
+    const auto& names = form_.pageNames();
+    return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
+}
+
+std::string EngineHost::publicationAuthor() {
+    return form_.settings().author;
+}
+
+int EngineHost::publicationColors() {
+    return form_.settings().screenColors;
+}
+
+std::string EngineHost::publicationFolder() {
+    return platform::PublicationDirectory(options_.executable);
+}
+
+std::string EngineHost::programPath() {
+    return platform::ToWindowsPath(options_.executable).value_or(options_.executable.string());
+}
+
+std::optional<std::string> EngineHost::systemFolder(engine::SystemFolder folder) {
+    std::string path;
+    switch (folder) {
+    case engine::SystemFolder::System:
+        path = platform::SystemDirectory();
+        break;
+    case engine::SystemFolder::Windows:
+        path = platform::WindowsDirectory();
+        break;
+    case engine::SystemFolder::Temp:
+        path = platform::TempDirectory();
+        break;
+    }
+    if (path.empty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<char> EngineHost::firstDrive(engine::DriveType) {
+    return std::nullopt; // no CD-ROM or network drives in the Windows view
+}
+
+int EngineHost::screenWidth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 0;
+}
+
+int EngineHost::screenHeight() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+
+int EngineHost::screenBitsPerPixel() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 24;
+}
+
+std::optional<std::string> EngineHost::userName() {
+    const QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        return std::nullopt;
+    return FromUnicode(name);
+}
+
+void EngineHost::setMailServer(std::string_view server, bool) {
+    mailServer_ = std::string(server);
+}
+
+// --- files ------------------------------------------------------------------------
+
+std::string EngineHost::currentDirectory() {
+    return platform::CurrentDirectory();
+}
+
+bool EngineHost::setCurrentDirectory(std::string_view path) {
+    return platform::SetCurrentDirectory(path) == 0;
+}
+
+engine::FileContents EngineHost::readFile(std::string_view path) {
+    const platform::HostPath host = platform::ToHostPath(path);
+    if (!host.ok())
+        return {host.error, {}};
+    std::ifstream in(host.path, std::ios::binary);
+    if (!in) {
+        const int error = errno;
+        return {error != 0 ? platform::WindowsErrorFromErrno(error) : platform::err::FileNotFound,
+                {}};
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return {platform::err::DiskReadError, {}};
+    return {0, std::move(bytes)};
+}
+
+int EngineHost::writeFileAtomically(std::string_view path, std::string_view bytes) {
+    const platform::HostPath host = platform::ToHostPath(path);
+    if (!host.ok())
+        return host.error;
+    return platform::WriteFileAtomically(host.path, bytes);
+}
+
+std::optional<std::string> EngineHost::archiveText(std::string_view name) {
+    const container::Archive& archive = container::PublicationArchive();
+    if (!archive.isOpen())
+        return std::nullopt;
+    const container::TextEntry entry = container::LoadTextEntry(archive, name);
+    if (entry.code != 0)
+        return std::nullopt;
+    std::string text;
+    for (const std::string& line : entry.lines)
+        text.append(line).append("\r\n");
+    return text;
+}
+
+std::optional<std::string> EngineHost::embeddedFileName(std::string_view fileName) {
+    const container::Archive& archive = container::PublicationArchive();
+    if (!archive.isOpen())
+        return std::nullopt;
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    for (const container::Entry& entry : archive.entries()) {
+        if (codePage.equalsNoCase(platform::FileNamePart(entry.name), fileName))
+            return entry.name;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> EngineHost::extractEmbeddedFile(std::string_view name) {
+    container::Archive& archive = container::PublicationArchive();
+    if (!archive.isOpen())
+        return std::nullopt;
+    container::Entry* entry = container::FindEntry(archive, name);
+    if (entry == nullptr)
+        return std::nullopt;
+    const container::ExtractResult result = container::ExtractEntry(archive, *entry);
+    if (result.code == container::kExtractFailed)
+        return std::nullopt;
+    return platform::ToWindowsPath(result.path);
+}
+
+// --- dialogs ----------------------------------------------------------------------
+
+int EngineHost::queryBox(const engine::QueryBoxRequest& request) {
+    return dialogs::QueryBox(request.title, request.text, request.buttons, request.picture);
+}
+
+void EngineHost::showError(std::string_view text) {
+    const pubdef::LanguageStrings& language = form_.languageStrings();
+    dialogs::QueryBox(language[pubdef::L_ERRORTITLE], text, language[pubdef::L_OK],
+                      form_.settings().alertBoxImage);
+}
+
+std::optional<std::string> EngineHost::inputBox(std::string_view, std::string_view,
+                                                std::string_view) {
+    return std::nullopt; // the input dialog comes with the dialog commands
+}
+
+// --- pages ------------------------------------------------------------------------
+
+bool EngineHost::hasPageChangeAction() {
+    return !form_.settings().pageChangeAction.empty();
+}
+
+int EngineHost::currentPageIndex() {
+    return form_.startPage();
+}
+
+bool EngineHost::navigate(engine::Navigation kind, std::string_view pageName) {
+    if (kind == engine::Navigation::GotoPage) {
+        const auto& names = form_.pageNames();
+        const platform::CodePage& codePage = platform::CurrentCodePage();
+        bool exists = false;
+        for (std::size_t i = 1; i < names.size(); ++i)
+            exists = exists || codePage.equalsNoCase(names[i], pageName);
+        if (!exists)
+            return false;
+    }
+    if (!navigationNoted_) {
+        navigationNoted_ = true;
+        notice("page changes are not available in this build; the script goes on");
+    }
+    return true;
+}
+
+// --- waiting ----------------------------------------------------------------------
+
+void EngineHost::delay(int milliseconds) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QPointer<TWorkForm> form(&form_);
+    timer.start(milliseconds);
+    while (timer.isActive() && form && form->isVisible() && !engine_->Closing())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void EngineHost::delaySuspended(int milliseconds) {
+    // While suspended only timers and paints are handled, and only when the
+    // publication lets Esc end it; input waits in the queue.
+    if (!engine_->AllowEsc()) {
+        waitWithoutMessages(milliseconds);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds && !engine_->Closing()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void EngineHost::discardInput() {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr)
+        return;
+    InputDropper dropper;
+    application->installEventFilter(&dropper);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    application->removeEventFilter(&dropper);
+}
+
+void EngineHost::waitWithoutMessages(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// --- publication settings -------------------------------------------------------------
+
+std::string EngineHost::languageString(int id) {
+    return form_.languageStrings().get(id - kFirstLanguageString);
+}
+
+std::string EngineHost::publicationSetting(std::string_view key) {
+    const pubdef::PublicationSettings& settings = form_.settings();
+    if (key == "EXITBOXIMAGE")
+        return settings.exitBoxImage;
+    if (key == "ALERTBOXIMAGE")
+        return settings.alertBoxImage;
+    if (key == "MSGBOXIMAGE")
+        return settings.messageBoxImage;
+    if (key == "HELPFILE")
+        return settings.helpFile;
+    return {};
+}
+
+void EngineHost::closeMainWindow() {
+    form_.close();
+    if (!form_.isVisible()) {
+        engine_->SetClosing(true);
+        engine_->ResetForClose();
+    }
+}
+
+// --- diagnostics ------------------------------------------------------------------------
+
+void EngineHost::notice(std::string_view text) {
+    std::fprintf(stderr, "quarvel: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+void EngineHost::trace(std::string_view line) {
+    if (!options_.trace)
+        return;
+    const std::string text = platform::CurrentCodePage().toUtf8(line);
+    std::fprintf(stderr, "trace: %s\n", text.c_str());
+}
+
+} // namespace quarvel::shell

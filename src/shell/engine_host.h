@@ -1,0 +1,133 @@
+#pragma once
+// The script engine's host on the main window: the clock and locale through
+// Qt, files through the Windows view of platform/paths, archive entries
+// through the publication's archive, dialogs through QueryBox, the message
+// pump through Qt's event loop, and --trace on standard error.
+//
+// It owns the variable store and the script engine for the run. Pages are
+// not widgets yet: page facts come from the page names the main window
+// read, and a page change says once that it is not available.
+
+#include "engine/host.h"
+#include "engine/qt_message_pump.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quarvel::engine {
+class ScriptEngine;
+class VariableStore;
+} // namespace quarvel::engine
+
+namespace quarvel::shell {
+
+class TWorkForm;
+
+struct EngineHostOptions {
+    std::filesystem::path executable; // the publication's file (host path)
+    std::vector<std::string> arguments;
+    bool trace = false;
+};
+
+class EngineHost final : public engine::Host {
+public:
+    EngineHost(TWorkForm& form, EngineHostOptions options);
+    ~EngineHost() override;
+    EngineHost(const EngineHost&) = delete;
+    EngineHost& operator=(const EngineHost&) = delete;
+
+    engine::ScriptEngine& engine() { return *engine_; }
+    engine::VariableStore& variables() { return *variables_; }
+
+    // Runs the publication's StartupAction from the event loop, once the
+    // window is up (the first page shown).
+    void scheduleStartupAction();
+
+    // --- engine::Host ---
+    engine::LocalDateTime now() override;
+    std::string shortDate(const engine::LocalDateTime& date) override;
+    std::string longDate(const engine::LocalDateTime& date) override;
+    std::string monthName(int month) override;
+    std::string weekdayName(int dayOfWeek) override;
+    std::string timeSuffix(bool afternoon) override;
+    char decimalSeparator() override { return decimalSeparator_; }
+    std::string systemLanguage() override;
+    std::string clipboardText() override;
+    void setClipboardText(std::string_view text) override;
+    int windowMetric(engine::WindowMetric metric) override;
+    void setWindowMetric(engine::WindowMetric metric, int value) override;
+    engine::WindowState windowState() override;
+    void setWindowState(engine::WindowState state) override;
+    std::string windowCaption() override;
+    void setWindowCaption(std::string_view caption) override;
+    std::int64_t windowHandle() override;
+    int nextPageIndex() override;
+    std::string pageTitle(int index) override;
+    std::string publicationAuthor() override;
+    int publicationColors() override;
+    std::string publicationFolder() override;
+    std::string programPath() override;
+    std::vector<std::string> commandLineArguments() override { return options_.arguments; }
+    std::optional<std::string> systemFolder(engine::SystemFolder folder) override;
+    std::optional<char> firstDrive(engine::DriveType type) override;
+    int screenWidth() override;
+    int screenHeight() override;
+    int screenBitsPerPixel() override;
+    int screenPlanes() override { return 1; }
+    std::optional<std::string> userName() override;
+    std::optional<engine::SystemVersion> systemVersion() override { return std::nullopt; }
+    std::optional<std::uint32_t> volumeSerialNumber() override { return std::nullopt; }
+    std::string mailServer() override { return mailServer_; }
+    void setMailServer(std::string_view server, bool setByScript) override;
+    std::string currentDirectory() override;
+    bool setCurrentDirectory(std::string_view path) override;
+    engine::FileContents readFile(std::string_view path) override;
+    int writeFileAtomically(std::string_view path, std::string_view bytes) override;
+    std::optional<std::string> archiveText(std::string_view name) override;
+    std::optional<std::string> embeddedFileName(std::string_view fileName) override;
+    int queryBox(const engine::QueryBoxRequest& request) override;
+    void showError(std::string_view text) override;
+    std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
+                                        std::string_view initial) override;
+    void notifyVariableChanged(std::string_view bracketedName,
+                               const std::optional<std::string>& value) override {}
+    std::optional<std::string> objectProperty(std::string_view object,
+                                              std::string_view property) override {
+        return std::nullopt;
+    }
+    bool setObjectProperty(std::string_view object, std::string_view property,
+                           std::string_view value) override {
+        return false;
+    }
+    bool hasPageChangeAction() override;
+    int currentPageIndex() override;
+    bool navigate(engine::Navigation kind, std::string_view pageName) override;
+    void showPage(int index) override {}
+    void pumpMessages(engine::PumpMode mode) override { pump_.pump(mode); }
+    void delay(int milliseconds) override;
+    void delaySuspended(int milliseconds) override;
+    void waitWithoutMessages(int milliseconds) override;
+    void discardInput() override;
+    void restartIdleTimer() override {}
+    std::string languageString(int id) override;
+    std::string publicationSetting(std::string_view key) override;
+    void closeMainWindow() override;
+    std::optional<std::string> extractEmbeddedFile(std::string_view name) override;
+    void notice(std::string_view text) override;
+    void trace(std::string_view line) override;
+    bool tracing() override { return options_.trace; }
+
+private:
+    TWorkForm& form_;
+    EngineHostOptions options_;
+    std::unique_ptr<engine::VariableStore> variables_;
+    std::unique_ptr<engine::ScriptEngine> engine_;
+    engine::QtMessagePump pump_;
+    std::string mailServer_;
+    char decimalSeparator_ = '.';
+    bool navigationNoted_ = false;
+};
+
+} // namespace quarvel::shell
