@@ -53,10 +53,8 @@ std::uint16_t QueryBox(std::string_view title, std::string_view message, std::st
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return 0;
     }
-    // The publication's own picture comes with the image cache; until then
-    // the built-in sign stands in.
-    (void)picture;
-    TQueryForm form(titleText, messageText, captions, showButtons, QApplication::activeWindow());
+    TQueryForm form(titleText, messageText, captions, showButtons, picture,
+                    QApplication::activeWindow());
     form.exec();
     return static_cast<std::uint16_t>(form.chosenButton());
 }

@@ -1,10 +1,12 @@
 #include "dialogs/query_form.h"
 
+#include "container/image_cache.h"
 #include "dialogs/dialog_font.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -13,6 +15,32 @@
 namespace quarvel::dialogs {
 namespace {
 
+// The publication's picture for the box, from the image cache: drawn opaquely
+// and, unless it is an icon, clipped to its non-transparent pixels.
+class PictureBox : public QWidget {
+public:
+    PictureBox(std::string name, QWidget* parent) : QWidget(parent), name_(std::move(name)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        auto& cache = container::PublicationImageCache();
+        const auto picture =
+            cache.CacheGet(name_, std::nullopt, true, container::kOwnTransparentColour);
+        if (picture.image == nullptr) {
+            return;
+        }
+        QPainter painter(this);
+        if (picture.region && !picture.image->IsIcon()) {
+            painter.setClipRegion(*picture.region);
+        }
+        picture.image->Draw(painter, {}, 32, 0, 0);
+        cache.CacheRelease(picture.image);
+    }
+
+private:
+    std::string name_;
+};
+
 constexpr int kSignSize = 32;
 constexpr int kSignLeft = 12;
 constexpr int kSignTop = 16;
@@ -20,16 +48,17 @@ constexpr int kSignTop = 16;
 } // namespace
 
 TQueryForm::TQueryForm(const QString& title, const QString& message, const QStringList& captions,
-                       bool showButtons, QWidget* parent)
+                       bool showButtons, std::string_view picture, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(title);
     setFont(DialogFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    layOut(message, captions, showButtons);
+    layOut(message, captions, showButtons, picture);
 }
 
-void TQueryForm::layOut(const QString& message, const QStringList& captions, bool showButtons) {
+void TQueryForm::layOut(const QString& message, const QStringList& captions, bool showButtons,
+                        std::string_view pictureName) {
     const QFontMetrics metrics(font());
     const int buttonHeight = std::max(25, metrics.height() + 4);
     int buttonWidth = 45;
@@ -37,12 +66,23 @@ void TQueryForm::layOut(const QString& message, const QStringList& captions, boo
         buttonWidth = std::max(buttonWidth, metrics.horizontalAdvance(caption) + 16);
     }
 
-    // Two or more buttons ask a question; one or none gives an alert.
-    sign_ = new QLabel(this);
-    const auto icon =
-        captions.size() > 1 ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxWarning;
-    sign_->setPixmap(style()->standardIcon(icon).pixmap(kSignSize, kSignSize));
+    // The publication's picture when its size can be had; otherwise the
+    // built-in sign: two or more buttons ask a question, one or none alerts.
     QRect sign(kSignLeft, kSignTop, kSignSize, kSignSize);
+    std::optional<QSize> pictureSize;
+    if (!pictureName.empty()) {
+        pictureSize = container::PublicationImageCache().PictureSize(pictureName);
+    }
+    if (pictureSize && !pictureSize->isEmpty()) {
+        sign_ = new PictureBox(std::string(pictureName), this);
+        sign.setSize(*pictureSize);
+    } else {
+        auto* builtIn = new QLabel(this);
+        const auto icon =
+            captions.size() > 1 ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxWarning;
+        builtIn->setPixmap(style()->standardIcon(icon).pixmap(kSignSize, kSignSize));
+        sign_ = builtIn;
+    }
 
     prompt_ = new QLabel(message, this);
     prompt_->setTextFormat(Qt::PlainText);

@@ -550,18 +550,26 @@ std::optional<double> EvaluateNumber(std::string_view expression, char decimalSe
             whole = whole * 10 + (c - '0');
         return static_cast<double>(expression.front() == '-' ? -whole : whole);
     }
-    std::string text;
-    text.reserve(expression.size() + 1);
+    // The prepared text: upper case, "." as the decimal point, and a 0 in
+    // front of a leading "+". Short texts (nearly all) stay on the stack.
+    std::array<char, 256> local;
+    std::string large;
+    char* text = local.data();
+    if (expression.size() + 1 > local.size()) {
+        large.resize(expression.size() + 1);
+        text = large.data();
+    }
+    std::size_t length = 0;
     if (!expression.empty() && expression.front() == '+')
-        text.push_back('0');
+        text[length++] = '0';
     for (char c : expression) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
         else if (c == decimalSeparator)
             c = '.';
-        text.push_back(c);
+        text[length++] = c;
     }
-    return Parser(text).run();
+    return Parser(std::string_view(text, length)).run();
 }
 
 std::string FormatNumber(double value, int decimals, char decimalSeparator) {

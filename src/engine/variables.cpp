@@ -147,11 +147,19 @@ void VariableStore::SetLastError(std::string_view text) {
     SetVariable("LastError", text);
 }
 
+std::string VariableStore::normalName(std::string_view name) {
+    std::string_view inner = name;
+    if (inner.size() >= 2 && inner.front() == '[' && inner.back() == ']')
+        inner = inner.substr(1, inner.size() - 2);
+    // Without inner brackets the name is taken as it is; that is what the
+    // substitution in name mode gives.
+    if (inner.find_first_of("[]") == std::string_view::npos)
+        return std::string(inner);
+    return Substitute(Bracketed(name), {.nameMode = true});
+}
+
 void VariableStore::SetVariable(std::string_view rawName, std::string_view value) {
-    // A name without brackets is already the normalised name.
-    const std::string name = rawName.find_first_of("[]") == std::string_view::npos
-                                 ? std::string(rawName)
-                                 : Substitute(Bracketed(rawName), {.nameMode = true});
+    const std::string name = normalName(rawName);
     if (name.empty())
         return;
     if (showErrors_ && !value.empty() &&

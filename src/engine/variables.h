@@ -81,6 +81,8 @@ public:
 private:
     class Substitution;
 
+    // A name with or without brackets, its inner bracketed parts substituted.
+    std::string normalName(std::string_view name);
     bool writeSystemVariable(int index, std::string_view name, std::string_view value);
     void notify(std::string_view name, std::string_view value);
     std::string keyOf(std::string_view name) const;

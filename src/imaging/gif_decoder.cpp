@@ -20,7 +20,8 @@ namespace quarvel::imaging {
 namespace {
 
 constexpr int kMaxCodes = 4096;
-constexpr std::size_t kMaxFrames = 1 << 16;
+// Each frame costs its colour table; a file of many tiny frames stays bounded.
+constexpr std::size_t kMaxFrames = 8192;
 
 std::vector<QRgb> ReadColourTable(platform::ByteReader& reader, int entries) {
     std::vector<QRgb> colours;
@@ -48,7 +49,7 @@ bool ReadSubBlocks(platform::ByteReader& reader,
         }
         auto block = reader.bytes(size);
         if (!reader.ok()) {
-            // Keep the partial block: a file cut inside its last block still shows.
+            // Cut inside a block: the walk ends at the end of the data.
             return false;
         }
         if (blocks != nullptr) {
@@ -88,7 +89,7 @@ const DecoderRegistration kRegistration({ImageFormat::Gif, "gif", OpenGif, Sniff
 
 } // namespace
 
-void DecodeGifLzw(std::span<const std::span<const std::uint8_t>> blocks, int minimumCodeSize,
+void DecodeGifLzw(std::span<const std::uint8_t> subBlocks, int minimumCodeSize,
                   std::span<std::uint8_t> out) {
     if (minimumCodeSize < 1 || minimumCodeSize > 11 || out.empty()) {
         return;
@@ -109,8 +110,8 @@ void DecodeGifLzw(std::span<const std::span<const std::uint8_t>> blocks, int min
     int nextCode = clearCode + 2;
     int previous = -1;
 
-    std::size_t blockIndex = 0;
-    std::size_t byteIndex = 0;
+    std::size_t position = 0;  // in subBlocks
+    std::size_t blockLeft = 0; // bytes left in the current sub-block
     std::uint64_t bitBuffer = 0;
     int bitCount = 0;
     std::size_t written = 0;
@@ -118,15 +119,18 @@ void DecodeGifLzw(std::span<const std::span<const std::uint8_t>> blocks, int min
 
     while (written < total) {
         while (bitCount < codeSize) {
-            while (blockIndex < blocks.size() && byteIndex >= blocks[blockIndex].size()) {
-                ++blockIndex;
-                byteIndex = 0;
+            if (blockLeft == 0) {
+                if (position >= subBlocks.size() || subBlocks[position] == 0) {
+                    return; // data ends early: the rest stays 0
+                }
+                blockLeft = subBlocks[position++];
             }
-            if (blockIndex >= blocks.size()) {
-                return; // data ends early: the rest stays 0
+            if (position >= subBlocks.size()) {
+                return; // a sub-block cut short
             }
-            bitBuffer |= std::uint64_t{blocks[blockIndex][byteIndex++]} << bitCount;
+            bitBuffer |= std::uint64_t{subBlocks[position++]} << bitCount;
             bitCount += 8;
+            --blockLeft;
         }
         const int code = static_cast<int>(bitBuffer & ((1u << codeSize) - 1));
         bitBuffer >>= codeSize;
@@ -250,7 +254,6 @@ std::unique_ptr<GifDecoder> GifDecoder::Open(std::span<const std::uint8_t> data,
         case 0x2C: {
             GifFrameInfo frame = controlSeen ? control : GifFrameInfo{};
             frame.colours.clear();
-            frame.dataBlocks.clear();
             controlSeen = false;
             frame.x = reader.u16le();
             frame.y = reader.u16le();
@@ -268,7 +271,9 @@ std::unique_ptr<GifDecoder> GifDecoder::Open(std::span<const std::uint8_t> data,
                 walking = false;
                 break;
             }
-            walking = ReadSubBlocks(reader, &frame.dataBlocks);
+            const std::size_t start = reader.position();
+            walking = ReadSubBlocks(reader, nullptr);
+            frame.data = data.subspan(start, reader.position() - start);
             decoder->frames_.push_back(std::move(frame));
             break;
         }
@@ -322,7 +327,7 @@ std::optional<std::vector<std::uint8_t>> GifDecoder::frameIndices(int index) con
     const auto width = static_cast<std::size_t>(frame.width);
     const auto height = static_cast<std::size_t>(frame.height);
     std::vector<std::uint8_t> decoded(width * height, 0);
-    DecodeGifLzw(frame.dataBlocks, frame.minimumCodeSize, decoded);
+    DecodeGifLzw(frame.data, frame.minimumCodeSize, decoded);
     if (!frame.interlaced) {
         return decoded;
     }

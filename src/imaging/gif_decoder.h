@@ -24,7 +24,9 @@ struct GifFrameInfo {
     int delayMs = 0;
     int disposal = 0;
     int minimumCodeSize = 0;
-    std::vector<std::span<const std::uint8_t>> dataBlocks; // the LZW sub-blocks
+    // The LZW data as stored: sub-blocks (a size byte, then that many bytes)
+    // up to the zero terminator, or to the end of a file cut short.
+    std::span<const std::uint8_t> data;
 };
 
 class GifDecoder final : public ImageDecoder {
@@ -58,9 +60,9 @@ private:
     std::vector<GifFrameInfo> frames_;
 };
 
-// Decodes GIF LZW data into `out` (exactly out.size() indices; missing data
-// leaves zeros). Exposed for the benchmark and the fuzz target.
-void DecodeGifLzw(std::span<const std::span<const std::uint8_t>> blocks, int minimumCodeSize,
+// Decodes GIF LZW data stored as sub-blocks into `out` (exactly out.size()
+// indices; missing data leaves zeros).
+void DecodeGifLzw(std::span<const std::uint8_t> subBlocks, int minimumCodeSize,
                   std::span<std::uint8_t> out);
 
 } // namespace quarvel::imaging

@@ -27,10 +27,23 @@ struct ErrorManager {
 
 void OnMessage(j_common_ptr, int) {} // warnings (corrupt data, extra bytes) are not shown
 
+// Progressive files may hold any number of scans, each a pass over the whole
+// picture; real ones have a dozen. Damaged ones with thousands would decode
+// for minutes.
+constexpr int kMaxScans = 500;
+
+void OnProgress(j_common_ptr info) {
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kMaxScans) {
+        OnError(info);
+    }
+}
+
 // libjpeg state on the heap, so nothing the jump crosses needs destroying.
 struct Decompressor {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
+    jpeg_progress_mgr progress{};
     QImage image;
     std::vector<std::uint8_t> cmykRow;
     bool created = false;
@@ -63,6 +76,8 @@ bool RunLibjpeg(std::span<const std::uint8_t> data, bool decode, const DecodeLim
     }
     jpeg_create_decompress(&s->info);
     s->created = true;
+    s->progress.progress_monitor = OnProgress;
+    s->info.progress = &s->progress;
     jpeg_mem_src(&s->info, data.data(), static_cast<unsigned long>(data.size()));
     if (jpeg_read_header(&s->info, TRUE) != JPEG_HEADER_OK) {
         return false;

@@ -80,6 +80,15 @@ bool RunLibpng(std::span<const std::uint8_t> data, bool decode, const DecodeLimi
     png_set_read_fn(s->png, &s->input, ReadFromMemory);
     png_set_user_limits(s->png, static_cast<png_uint_32>(limits.maxSide),
                         static_cast<png_uint_32>(limits.maxSide));
+    // libpng allocates some chunks' declared length before reading them (a
+    // damaged length asks for gigabytes). Only IHDR, PLTE, tRNS, pHYs and the
+    // pixel chunks matter here: every other chunk is skipped unread.
+    static constexpr png_byte kSkipped[] = "iCCP\0sPLT\0iTXt\0tEXt\0zTXt\0eXIf\0hIST\0pCAL\0"
+                                           "sCAL\0sBIT\0bKGD\0oFFs\0tIME\0cHRM\0gAMA\0sRGB";
+    png_set_keep_unknown_chunks(s->png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(s->png, PNG_HANDLE_CHUNK_NEVER, kSkipped,
+                                static_cast<int>(sizeof(kSkipped) / 5));
+    png_set_chunk_malloc_max(s->png, static_cast<png_alloc_size_t>(data.size()) + 1);
     png_read_info(s->png, s->info);
 
     png_uint_32 width = 0, height = 0;

@@ -119,6 +119,28 @@ int ToDpi(double value, int unit) {
     return std::max(1, static_cast<int>(std::lround(dpi)));
 }
 
+// The colour map as 8-bit colours. A map whose values all fit in 8 bits was
+// written by a program that got the 16-bit rule wrong; its values are taken
+// as they are.
+std::vector<QRgb> PaletteColours(const TiffDirectory& d) {
+    std::vector<QRgb> colours;
+    if (d.photometric != kPalette || d.bitsPerSample > 8) {
+        return colours;
+    }
+    const std::size_t entries = std::size_t{1} << d.bitsPerSample;
+    if (d.colorMap.size() < 3 * entries) {
+        return colours;
+    }
+    const bool eightBit = std::all_of(d.colorMap.begin(), d.colorMap.begin() + 3 * entries,
+                                      [](std::uint16_t v) { return v < 256; });
+    const int shift = eightBit ? 0 : 8;
+    for (std::size_t i = 0; i < entries; ++i) {
+        colours.push_back(qRgb(d.colorMap[i] >> shift, d.colorMap[entries + i] >> shift,
+                               d.colorMap[2 * entries + i] >> shift));
+    }
+    return colours;
+}
+
 void Describe(const TiffDirectory& d, TIOParamsVals& params) {
     params.width = static_cast<int>(std::min<std::uint32_t>(d.width, 0x7FFFFFFF));
     params.height = static_cast<int>(std::min<std::uint32_t>(d.height, 0x7FFFFFFF));
@@ -130,16 +152,7 @@ void Describe(const TiffDirectory& d, TIOParamsVals& params) {
     if (d.yResolution > 0) {
         params.dpiY = ToDpi(d.yResolution, d.resolutionUnit);
     }
-    params.palette.clear();
-    if (d.photometric == kPalette && d.bitsPerSample <= 8) {
-        const std::size_t entries = std::size_t{1} << d.bitsPerSample;
-        if (d.colorMap.size() >= 3 * entries) {
-            for (std::size_t i = 0; i < entries; ++i) {
-                params.palette.push_back(qRgb(d.colorMap[i] >> 8, d.colorMap[entries + i] >> 8,
-                                              d.colorMap[2 * entries + i] >> 8));
-            }
-        }
-    }
+    params.palette = PaletteColours(d);
     params.tiff.compression = d.compression;
     params.tiff.photometric = d.photometric;
     params.tiff.planarConfiguration = d.planarConfiguration;
@@ -302,19 +315,7 @@ public:
         : d_(d), planar_(planar), step_(planar ? 1 : static_cast<std::size_t>(d.samplesPerPixel)),
           scaler_(d.bitsPerSample, bigEndian, d.photometric == kWhiteIsZero,
                   d.photometric == kRgb) {
-        // Palette colours: a map whose values all fit in 8 bits was written
-        // by a program that got the 16-bit rule wrong; its values are taken
-        // as they are.
-        if (d.photometric == kPalette) {
-            const std::size_t entries = std::size_t{1} << d.bitsPerSample;
-            const bool eightBit = std::all_of(d.colorMap.begin(), d.colorMap.begin() + 3 * entries,
-                                              [](std::uint16_t v) { return v < 256; });
-            const int shift = eightBit ? 0 : 8;
-            for (std::size_t i = 0; i < entries; ++i) {
-                colours_.push_back(qRgb(d.colorMap[i] >> shift, d.colorMap[entries + i] >> shift,
-                                        d.colorMap[2 * entries + i] >> shift));
-            }
-        }
+        colours_ = PaletteColours(d);
     }
 
     // `rows[c]`: the row of channel c's plane (all the same row when chunky).

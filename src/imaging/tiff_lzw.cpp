@@ -1,5 +1,6 @@
 #include "imaging/tiff_lzw.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -12,12 +13,26 @@ constexpr int kTableSize = 4096;
 
 // Every string of the table is also a run of bytes already written: the
 // string of the previous code followed by the first byte written after it.
-// So an entry is just where that run starts in `out` and how long it is, and
-// emitting a code is a copy from earlier output.
+// So an entry is just where that run starts and how long it is, and
+// emitting a code is a copy from earlier output. The single-byte strings
+// point into a table of all byte values; the clear and end codes have
+// length 0.
 struct Entry {
-    std::uint32_t offset;
+    const std::uint8_t* source;
     std::uint32_t length;
 };
+
+// Every byte value, padded so that fixed 16-byte copies stay inside.
+const std::array<std::uint8_t, 256 + 16>& ByteValues() {
+    static const auto values = [] {
+        std::array<std::uint8_t, 256 + 16> v{};
+        for (int i = 0; i < 256; ++i) {
+            v[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+        }
+        return v;
+    }();
+    return values;
+}
 
 template <bool MostSignificantFirst>
 bool Decode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) {
@@ -27,6 +42,13 @@ bool Decode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) {
         return false;
     }
     std::array<Entry, kTableSize> table;
+    const auto& bytes = ByteValues();
+    for (std::size_t i = 0; i < 256; ++i) {
+        table[i] = {&bytes[i], 1};
+    }
+    table[kClearCode] = {nullptr, 0};
+    table[kClearCode + 1] = {nullptr, 0};
+
     const std::uint8_t* const in = data.data();
     const std::size_t inSize = data.size();
     const std::uint64_t inBits = std::uint64_t{inSize} * 8;
@@ -86,66 +108,67 @@ bool Decode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) {
         }
         const std::size_t start = written;
         std::uint32_t length;
-        if (code >= kFirstFreeCode) {
-            if (code > freeCode || (code == freeCode && previousLength == 0)) {
-                return false;
-            }
-            if (code == freeCode) {
-                // The string being defined by this very code: the previous
-                // string and its own first byte.
-                table[static_cast<std::size_t>(code)] = {static_cast<std::uint32_t>(previousStart),
-                                                         previousLength + 1};
-            }
+        if (code < freeCode) {
             const Entry entry = table[static_cast<std::size_t>(code)];
             length = entry.length;
-            const std::uint8_t* source = begin + entry.offset;
+            if (length == 0) {
+                if (code != kClearCode) {
+                    return false; // the end code (257) before the strip is full
+                }
+                width = 9;
+                codeMask = (1 << width) - 1;
+                freeCode = kFirstFreeCode;
+                previousLength = 0;
+                continue;
+            }
             std::uint8_t* target = begin + written;
-            if (length <= 16 && written + 16 <= size && entry.offset + 16 <= written) {
-                // Short strings, the common case: two fixed-size moves; the
-                // bytes past the string are overwritten by what follows.
+            if (length <= 16 && written + 16 <= size) {
+                // Short strings, the common case: two fixed-size moves (both
+                // loads before the stores); the bytes past the string are
+                // overwritten by what follows.
                 std::uint64_t head;
                 std::uint64_t tail;
-                std::memcpy(&head, source, 8);
-                std::memcpy(&tail, source + 8, 8);
+                std::memcpy(&head, entry.source, 8);
+                std::memcpy(&tail, entry.source + 8, 8);
                 std::memcpy(target, &head, 8);
                 std::memcpy(target + 8, &tail, 8);
                 written += length;
             } else {
                 const std::size_t count = std::min<std::size_t>(length, size - written);
-                if (entry.offset + count <= written) {
-                    std::memcpy(target, source, count);
-                } else {
-                    for (std::size_t i = 0; i < count; ++i) {
-                        target[i] = source[i]; // overlapping: byte by byte
-                    }
-                }
+                std::memmove(target, entry.source, count);
                 written += count;
                 if (count < length) {
                     return true; // `out` is full
                 }
             }
-        } else if (code < 256) {
-            begin[written++] = static_cast<std::uint8_t>(code);
-            length = 1;
-        } else if (code == kClearCode) {
-            width = 9;
-            codeMask = (1 << width) - 1;
-            freeCode = kFirstFreeCode;
-            previousLength = 0;
-            continue;
-        } else {
-            return false; // the end code (257) before the strip is full
-        }
-        if (previousLength != 0 && freeCode < kTableSize) {
-            if (code != freeCode) {
-                table[static_cast<std::size_t>(freeCode)] = {
-                    static_cast<std::uint32_t>(previousStart), previousLength + 1};
+            if (previousLength != 0 && freeCode < kTableSize) {
+                table[static_cast<std::size_t>(freeCode)] = {begin + previousStart,
+                                                             previousLength + 1};
+                ++freeCode;
             }
+        } else if (code == freeCode && previousLength != 0 && freeCode < kTableSize) {
+            // The string being defined by this very code: the previous
+            // string and its own first byte, copied byte by byte because
+            // the copy overlaps itself.
+            length = previousLength + 1;
+            const std::uint8_t* source = begin + previousStart;
+            std::uint8_t* target = begin + written;
+            const std::size_t count = std::min<std::size_t>(length, size - written);
+            for (std::size_t i = 0; i < count; ++i) {
+                target[i] = source[i];
+            }
+            written += count;
+            table[static_cast<std::size_t>(freeCode)] = {source, length};
             ++freeCode;
-            if (freeCode + kEarly >= (1 << width) && width < 12) {
-                ++width;
-                codeMask = (1 << width) - 1;
+            if (count < length) {
+                return true;
             }
+        } else {
+            return false;
+        }
+        if (freeCode + kEarly >= (1 << width) && width < 12) {
+            ++width;
+            codeMask = (1 << width) - 1;
         }
         previousStart = start;
         previousLength = length;

@@ -71,7 +71,8 @@ void TQuarvelObj::setEnabledState(bool enabled) {
     setEnabled(enabled);
 }
 
-void TQuarvelObj::setLineWidth(std::int32_t width) {
+void TQuarvelObj::setLineWidth(std::int32_t raw) {
+    const std::int32_t width = ClampCoordinate(raw);
     if (width == lineWidth_) {
         return;
     }
@@ -151,10 +152,15 @@ void TQuarvelObj::setClickable(bool clickable) {
 
 void TQuarvelObj::setBeingRead(bool reading) {
     beingRead_ = reading;
+    if (!reading && geometryPending_) {
+        geometryPending_ = false;
+        setGeometry(pendingGeometry_);
+    }
 }
 
-void TQuarvelObj::geometryKey(Key key, std::int32_t value) {
-    QRect r = geometry();
+void TQuarvelObj::geometryKey(Key key, std::int32_t raw) {
+    const int value = ClampCoordinate(raw);
+    QRect r = geometryPending_ ? pendingGeometry_ : geometry();
     switch (key) {
     case Key::X:
         r.moveLeft(value);
@@ -169,6 +175,12 @@ void TQuarvelObj::geometryKey(Key key, std::int32_t value) {
         r.setHeight(std::max(0, value));
         break;
     default:
+        return;
+    }
+    if (beingRead_) {
+        // One move and resize per object instead of one per key.
+        pendingGeometry_ = r;
+        geometryPending_ = true;
         return;
     }
     setGeometry(r);

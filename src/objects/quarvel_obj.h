@@ -15,12 +15,20 @@
 #include "pubdef/key_line.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace quarvel::objects {
+
+// Coordinates and sizes from a publication are kept within this range so
+// that edge arithmetic (left + width and the like) cannot overflow.
+inline constexpr std::int64_t kCoordinateLimit = std::int64_t{1} << 24;
+inline int ClampCoordinate(std::int64_t value) {
+    return static_cast<int>(std::clamp(value, -kCoordinateLimit, kCoordinateLimit));
+}
 
 struct ObjectFont {
     std::string name = "MS Sans Serif";
@@ -121,6 +129,9 @@ protected:
     virtual void deferredEvent(int code);
 
     void setDrawMode(bool parentDrawn, bool fixed);
+    // X=, Y=, W=, H= read while the object is being read are applied at once
+    // when reading ends; a class that places itself drops them first.
+    void discardPendingGeometry() { geometryPending_ = false; }
     void setClickable(bool clickable);
 
     // Key helpers for the families of keys several classes share.
@@ -158,6 +169,8 @@ private:
     bool parentDrawn_ = false;
     bool fixedDrawMode_ = false;
     bool beingRead_ = false;
+    bool geometryPending_ = false;
+    QRect pendingGeometry_;
     bool clickable_ = false;
     ObjectEventSink* sink_ = nullptr;
     std::array<ActionHandler, kObjectEventCount> wiring_{};

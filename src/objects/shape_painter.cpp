@@ -45,49 +45,98 @@ void FillPath(QPainter& painter, const QPainterPath& path, const Fill& fill) {
     painter.restore();
 }
 
-// The outermost ring of [l, r) x [t, b), clockwise from the top-left pixel.
-std::vector<QPoint> Perimeter(int l, int t, int r, int b) {
-    std::vector<QPoint> points;
-    if (r <= l || b <= t) {
-        return points;
+// The part of the painter's surface that can show anything, in its logical
+// coordinates (only translations are ever in use here).
+QRect VisibleArea(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    QRect area =
+        painter.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
+    if (painter.hasClipping()) {
+        area &= painter.clipBoundingRect().toAlignedRect();
     }
-    for (int x = l; x < r; ++x) {
-        points.emplace_back(x, t);
-    }
-    for (int y = t + 1; y < b; ++y) {
-        points.emplace_back(r - 1, y);
-    }
-    if (b - 1 > t) {
-        for (int x = r - 2; x >= l; --x) {
-            points.emplace_back(x, b - 1);
-        }
-    }
-    if (r - 1 > l) {
-        for (int y = b - 2; y > t; --y) {
-            points.emplace_back(l, y);
-        }
-    }
-    return points;
+    return area;
 }
 
-// Plots the points that the dash pattern leaves on, continuing the pattern
-// from point to point.
-void PlotDashed(QPainter& painter, const std::vector<QPoint>& points, QColor color,
-                PenStyle style) {
-    const DashPattern dashes = DashRuns(style);
+// Tells whether the dash pattern is on at `offset` pixels along the line.
+class DashPhase {
+public:
+    explicit DashPhase(PenStyle style) : dashes_(DashRuns(style)) {
+        for (int i = 0; i < dashes_.count; ++i) {
+            period_ += dashes_.runs[i];
+        }
+    }
+    bool on(std::int64_t offset) const {
+        if (period_ == 0) {
+            return true;
+        }
+        std::int64_t within = offset % period_;
+        for (int i = 0; i < dashes_.count; ++i) {
+            if (within < dashes_.runs[i]) {
+                return i % 2 == 0;
+            }
+            within -= dashes_.runs[i];
+        }
+        return false;
+    }
+
+private:
+    DashPattern dashes_;
+    std::int64_t period_ = 0;
+};
+
+// One straight run of the outline: `length` pixels from (x, y) in steps of
+// (dx, dy), the first of them `offset` pixels along the perimeter. Only the
+// pixels inside `visible` are visited, so huge objects cost what they show.
+void PlotRun(QPainter& painter, const QRect& visible, const DashPhase& phase, QColor color,
+             std::int64_t x, std::int64_t y, int dx, int dy, std::int64_t length,
+             std::int64_t offset) {
+    if (length <= 0) {
+        return;
+    }
+    // The range of steps k with (x + k dx, y + k dy) inside `visible`.
+    std::int64_t first = 0, last = length - 1;
+    auto limit = [&](std::int64_t start, int step, std::int64_t low, std::int64_t high) {
+        if (step == 0) {
+            if (start < low || start > high) {
+                first = 1;
+                last = 0;
+            }
+            return;
+        }
+        std::int64_t a = (low - start) * step, b = (high - start) * step;
+        if (a > b) {
+            std::swap(a, b);
+        }
+        first = std::max(first, a);
+        last = std::min(last, b);
+    };
+    limit(x, dx, visible.left(), visible.right());
+    limit(y, dy, visible.top(), visible.bottom());
+    for (std::int64_t k = first; k <= last; ++k) {
+        if (phase.on(offset + k)) {
+            painter.fillRect(QRect(int(x + k * dx), int(y + k * dy), 1, 1), color);
+        }
+    }
+}
+
+// The outermost ring of [l, r) x [t, b), clockwise from the top-left pixel,
+// with the dash pattern continuing round the corners.
+void PlotOutline(QPainter& painter, int l, int t, int r, int b, QColor color, PenStyle style) {
+    if (r <= l || b <= t) {
+        return;
+    }
+    const QRect visible = VisibleArea(painter);
+    const DashPhase phase(style);
+    const std::int64_t w = std::int64_t{r} - l, h = std::int64_t{b} - t;
     painter.save();
     painter.setPen(Qt::NoPen);
-    int run = 0;
-    int left = dashes.count > 0 ? dashes.runs[0] : 0;
-    for (const QPoint& p : points) {
-        const bool on = dashes.count == 0 || (run % 2) == 0;
-        if (on) {
-            painter.fillRect(QRect(p, QSize(1, 1)), color);
-        }
-        if (dashes.count > 0 && --left == 0) {
-            run = (run + 1) % dashes.count;
-            left = dashes.runs[run];
-        }
+    PlotRun(painter, visible, phase, color, l, t, 1, 0, w, 0);             // top, left to right
+    PlotRun(painter, visible, phase, color, r - 1, t + 1, 0, 1, h - 1, w); // right, downwards
+    if (h > 1) {
+        PlotRun(painter, visible, phase, color, r - 2, b - 1, -1, 0, w - 1, w + h - 1); // bottom
+    }
+    if (w > 1) {
+        PlotRun(painter, visible, phase, color, l, b - 2, 0, -1, h - 2, 2 * w + h - 2); // left
     }
     painter.restore();
 }
@@ -170,7 +219,7 @@ void DrawRectangle(QPainter& painter, int l, int t, int r, int b, const Pen& pen
         return;
     case Pen::Kind::Styled:
         FillPixels(painter, QRect(l + 1, t + 1, r - l - 2, b - t - 2), fill);
-        PlotDashed(painter, Perimeter(l, t, r, b), pen.color, pen.style);
+        PlotOutline(painter, l, t, r, b, pen.color, pen.style);
         return;
     case Pen::Kind::InsideFrame: {
         const int w = std::max(1, pen.width);
@@ -213,15 +262,21 @@ void DrawLine(QPainter& painter, QPoint p1, QPoint p2, QColor color, int width, 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (width <= 1) {
-        // Bresenham from p1, the end pixel excluded.
-        std::vector<QPoint> points;
-        int x = p1.x(), y = p1.y();
-        const int dx = std::abs(p2.x() - x), dy = -std::abs(p2.y() - y);
+        // Bresenham from p1, the end pixel excluded; pixels outside the
+        // visible area are stepped over, not drawn.
+        const QRect visible = VisibleArea(painter);
+        const DashPhase phase(style);
+        painter.setPen(Qt::NoPen);
+        std::int64_t x = p1.x(), y = p1.y();
+        const std::int64_t dx = std::abs(std::int64_t{p2.x()} - x);
+        const std::int64_t dy = -std::abs(std::int64_t{p2.y()} - y);
         const int sx = x < p2.x() ? 1 : -1, sy = y < p2.y() ? 1 : -1;
-        int error = dx + dy;
-        while (x != p2.x() || y != p2.y()) {
-            points.emplace_back(x, y);
-            const int e2 = 2 * error;
+        std::int64_t error = dx + dy;
+        for (std::int64_t step = 0; x != p2.x() || y != p2.y(); ++step) {
+            if (visible.contains(int(x), int(y)) && phase.on(step)) {
+                painter.fillRect(QRect(int(x), int(y), 1, 1), color);
+            }
+            const std::int64_t e2 = 2 * error;
             if (e2 >= dy) {
                 error += dy;
                 x += sx;
@@ -231,7 +286,6 @@ void DrawLine(QPainter& painter, QPoint p1, QPoint p2, QColor color, int width, 
                 y += sy;
             }
         }
-        PlotDashed(painter, points, color, style);
     } else {
         // Wide lines are solid, with round ends.
         QPen qpen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);

@@ -69,13 +69,16 @@ bool TQuarvelLine::applyKey(const pubdef::KeyLine& line) {
 }
 
 void TQuarvelLine::SetEndPoints(QPoint p1, QPoint p2) {
-    p1_ = p1;
-    p2_ = p2;
+    auto clamp = [](QPoint p) { return QPoint(ClampCoordinate(p.x()), ClampCoordinate(p.y())); };
+    p1_ = clamp(p1);
+    p2_ = clamp(p2);
     layout();
 }
 
 void TQuarvelLine::layout() {
-    const int a = std::max(1, LineWidth());
+    // The end points place the line; earlier X=, Y=, W=, H= no longer count.
+    discardPendingGeometry();
+    const int a = ClampCoordinate(std::max(1, LineWidth()));
     const int minX = std::min(p1_.x(), p2_.x()), maxX = std::max(p1_.x(), p2_.x());
     const int minY = std::min(p1_.y(), p2_.y()), maxY = std::max(p1_.y(), p2_.y());
     setGeometry(minX - a, minY - a, maxX - minX + 2 * a, maxY - minY + 2 * a);

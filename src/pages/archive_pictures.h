@@ -10,7 +10,8 @@
 
 namespace quarvel::container {
 class Archive;
-}
+class ImageCache;
+} // namespace quarvel::container
 
 namespace quarvel::pages {
 
@@ -19,7 +20,12 @@ namespace quarvel::pages {
 QImage DecodePicture(std::span<const std::uint8_t> bytes, std::string_view name);
 
 // Makes pages take their pictures from `archive` (kept alive by the caller
-// until the pages are gone).
+// until the pages are gone), decoding them on every use.
 void InstallArchivePictures(container::Archive& archive);
+
+// Makes pages take their pictures through the image cache (what the player
+// does: `InstallCachePictures(container::PublicationImageCache())`); each
+// use takes the entry locked and releases it again.
+void InstallCachePictures(container::ImageCache& cache);
 
 } // namespace quarvel::pages

@@ -53,6 +53,10 @@ QImage ComposePage(TQVPageList& pages, int index) {
     }
     TQuarvelBackground* background = page->Background();
     const QRect area = background->displayRect().intersected(background->rect());
+    constexpr int kMaxSide = 16384; // as pictures: larger pages are not composed
+    if (area.width() > kMaxSide || area.height() > kMaxSide) {
+        return {};
+    }
     QImage image(area.size().isEmpty() ? QSize(1, 1) : area.size(), QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);

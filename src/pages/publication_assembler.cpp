@@ -3,6 +3,7 @@
 #include "container/archive.h"
 #include "objects/object_factory.h"
 #include "objects/quarvel_obj.h"
+#include "objects/tab_order.h"
 #include "pubdef/publication_builder.h"
 #include "pubdef/publication_loader.h"
 
@@ -17,22 +18,8 @@ using pubdef::Key;
 using pubdef::KeyLine;
 using pubdef::ObjectToken;
 
-// Orders the keyboard focus chain of a container's objects by TABORDER=.
 void FixTabOrder(QWidget* container) {
-    if (container == nullptr) {
-        return;
-    }
-    std::vector<objects::TQuarvelObj*> objects;
-    for (QObject* child : container->children()) {
-        if (auto* object = dynamic_cast<objects::TQuarvelObj*>(child)) {
-            objects.push_back(object);
-        }
-    }
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
-    for (std::size_t i = 1; i < objects.size(); ++i) {
-        QWidget::setTabOrder(objects[i - 1], objects[i]);
-    }
+    objects::ApplyTabOrder(container);
 }
 
 class Assembler final : public pubdef::PublicationBuilder {

@@ -1,6 +1,8 @@
 #include "pages/quarvel_background.h"
 
 #include "objects/colors.h"
+#include "objects/quarvel_obj.h"
+#include "objects/tab_order.h"
 #include "pages/picture_source.h"
 
 #include <QPainter>
@@ -103,6 +105,14 @@ void TQuarvelBackground::PaintBackground(QPainter& painter) {
 void TQuarvelBackground::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintBackground(painter);
+}
+
+bool TQuarvelBackground::focusNextPrevChild(bool next) {
+    if (objects::TQuarvelObj* target = objects::NextInTabOrder(this, focusWidget(), next)) {
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void TQuarvelBackground::PaintCopy(QPainter& painter, int dx, int dy) {

@@ -67,6 +67,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Tab and Shift+Tab follow the objects' TABORDER= values.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     std::int32_t color_ = 0xFFFFFF;

@@ -55,18 +55,15 @@ KeyLine DecodeKeyLine(std::string_view line) {
     result.info = info;
     switch (info->type) {
     case ValueType::Marker:
-        result.text = std::string(split.value);
         break;
     case ValueType::Integer: {
         const DecodedInteger decoded = DecodeIntegerValue(split.value);
         result.integer = decoded.value;
         result.complete = decoded.complete;
-        result.text = std::string(split.value);
         break;
     }
     case ValueType::Boolean:
         result.boolean = DecodeBoolean(split.value);
-        result.text = std::string(split.value);
         break;
     case ValueType::Text:
         switch (info->form) {

@@ -12,9 +12,8 @@ namespace quarvel::pubdef {
 struct KeyLine {
     Key number = Key::None; // None: empty value, unknown key or no line
     const KeyInfo* info = nullptr;
-    // The value: unchanged for text keys, with 0xB6 turned into CR LF for
-    // "lines" keys and with brackets for variable names. For markers it is
-    // the whole line.
+    // Text keys only: the value unchanged, with 0xB6 turned into CR LF for
+    // "lines" keys and with brackets for variable names.
     std::string text;
     std::int32_t integer = 0; // integer keys
     bool complete = false;    // integer keys: the whole value was a number

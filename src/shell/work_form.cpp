@@ -4,35 +4,44 @@
 #include "container/cursors.h"
 #include "container/display_mode.h"
 #include "container/fonts.h"
+#include "container/image_cache.h"
 #include "container/single_instance.h"
 #include "dialogs/ask_password.h"
 #include "dialogs/dialog_font.h"
 #include "dialogs/query_box.h"
 #include "imaging/image_view.h"
+#include "objects/object_messages.h"
+#include "pages/page_list.h"
+#include "pages/page_show.h"
+#include "pages/publication_assembler.h"
+#include "pages/snapshot.h"
+#include "pages/window_layout.h"
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "pubdef/publication_loader.h"
-#include "pubdef/publication_model.h"
-#include "pubdef/text_source.h"
 #include "shell/blank_form.h"
 #include "shell/extraction_folder.h"
 #include "shell/folder_drive.h"
 #include "shell/parse_switch.h"
+#include "shell/player_options.h"
 #include "shell/splash_form.h"
 #include "shell/start_page.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 
 namespace quarvel::shell {
 namespace {
 
 constexpr std::string_view kDefinitionEntry = "RUNTIME.PUB";
+// Between the first paint and the page area appearing.
+constexpr int kFirstPaintPauseMs = 150;
 
 std::int32_t DisplayColors() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -44,26 +53,11 @@ void Note(const std::string& text) {
     std::fprintf(stderr, "quarvel: %s\n", text.c_str());
 }
 
-// The plain model, moving the splash screen's bar as the loader reads.
-class SplashModel : public pubdef::PublicationModel {
-public:
-    SplashModel(int runMode, TSplashForm* splash) : PublicationModel(runMode), splash_(splash) {}
-    void progress(int percent) override {
-        if (splash_) {
-            splash_->setProgress(percent);
-        }
-    }
-
-private:
-    TSplashForm* splash_;
-};
-
 } // namespace
 
 TWorkForm::TWorkForm(WorkFormOptions options) : options_(std::move(options)) {
     setAttribute(Qt::WA_QuitOnClose, false);
-    pageContainer_ = new QWidget(this);
-    pageContainer_->setAutoFillBackground(true);
+    pageList_ = new pages::TQVPageList(this);
 }
 
 TWorkForm::~TWorkForm() {
@@ -79,7 +73,7 @@ CreateResult TWorkForm::create() {
     // Slot 3 holds the move cursor for the whole process.
     container::PublicationCursors().set(container::kMoveCursorSlot, QCursor(Qt::SizeAllCursor));
 
-    // The master page comes with the page layer.
+    pages::EnsureMasterPage(*pageList_);
     const int errorCode = openPublication();
     if (errorCode == -1) {
         return CreateResult::AnotherCopy;
@@ -98,6 +92,7 @@ CreateResult TWorkForm::create() {
     chooseExtractionFolder();
     loadCursors();
     container::InstallFonts(container::PublicationArchive());
+    container::PublicationImageCache().CacheSetSize(settings_.cacheSize);
 
     if (!settings_.startPassword.empty()) {
         if (dialogs::AskPassword(settings_.startPassword, passwordTexts()) !=
@@ -149,25 +144,25 @@ int TWorkForm::openPublication() {
 
     showSplash(header.splash);
 
-    // Until pages are widgets, the publication is read into a plain model:
-    // the window takes its settings, language strings and page names.
-    const container::EntryStream definition = container::OpenEntryStream(archive, kDefinitionEntry);
-    if (definition.code != container::kStreamOk) {
-        return platform::err::DiskReadError;
-    }
-    SplashModel model(static_cast<int>(options_.start.mode), splash_.get());
-    model.settings = settings_;
-    pubdef::MemoryTextSource source(definition.bytes);
-    if (!pubdef::LoadPublication(source, model).success) {
-        return platform::err::DiskReadError;
-    }
-    settings_ = std::move(model.settings);
-    language_ = std::move(model.language);
-    pageNames_.clear();
-    for (const pubdef::ModelPage& page : model.pages) {
-        pageNames_.push_back(page.name);
-    }
-    return 0;
+    pages::PublicationTarget target;
+    target.pages = pageList_;
+    target.settings = &settings_;
+    target.language = &language_;
+    target.runMode = static_cast<int>(options_.start.mode);
+    target.progress = [this](int percent) {
+        if (splash_) {
+            splash_->setProgress(percent);
+        }
+    };
+    target.showError = [this](const std::string& message, int ioErrorCode) {
+        dialogs::QueryBox(applicationTitle_,
+                          ioErrorCode != 0 ? platform::ErrorCodeText(ioErrorCode) : message,
+                          language_[pubdef::L_OK], settings_.alertBoxImage);
+    };
+    target.sizeWindow = [this](int pageWidth, int pageHeight) {
+        sizeWindow(pageWidth, pageHeight);
+    };
+    return pages::LoadPublicationFromArchive(archive, kDefinitionEntry, target);
 }
 
 void TWorkForm::showSplash(const std::string& pictureName) {
@@ -244,26 +239,43 @@ void TWorkForm::loadCursors() {
     }
 }
 
+QWidget* TWorkForm::pageContainer() const {
+    return pageList_;
+}
+
+std::vector<std::string> TWorkForm::pageNames() const {
+    std::vector<std::string> names;
+    if (pageList_ != nullptr) {
+        for (int index = 0; index < pageList_->PageCount(); ++index) {
+            names.push_back(pageList_->Page(index)->Caption());
+        }
+    }
+    return names;
+}
+
 void TWorkForm::showPublication() {
     startingUp_ = false;
     if (ParseSwitch(options_.arguments, 'B').found) {
         settings_.bypassPrintDialog = true;
     }
-    const int pageCount = static_cast<int>(pageNames_.size());
-    startPage_ = ChooseStartPage(options_.start.mode, ParseSwitch(options_.arguments, 'K'),
-                                 [this, pageCount](std::string_view name) {
-                                     const auto& codePage = platform::CurrentCodePage();
-                                     for (int page = 1; page < pageCount; ++page) {
-                                         if (codePage.equalsNoCase(pageNames_[page], name)) {
-                                             return page;
-                                         }
-                                     }
-                                     return 0;
-                                 });
-
+    startPage_ = ChooseStartPage(
+        options_.start.mode, ParseSwitch(options_.arguments, 'K'),
+        [this](std::string_view name) { return std::max(0, pageList_->IndexOfName(name)); });
+    // What the container's page-change handlers do once navigation is wired:
+    // the page messages; no page action yet. The master page is shared when
+    // the page area has its size, at the first paint.
+    if (pageList_->IsValidIndex(startPage_)) {
+        pageList_->SetPageIndex(startPage_);
+        if (pageList_->PageIndex() == startPage_) {
+            pages::BroadcastToPage(*pageList_, startPage_, objects::OM_PAGEENTER);
+        }
+    }
     setWindowTitle(platform::CurrentCodePage().toUnicode(applicationTitle_));
-    sizeWindow();
+    // The page area appears with the first paint.
+    pageList_->hide();
+    firstPaintPending_ = true;
     show();
+    rememberedPosition_ = pos();
     closeSplash();
     if (blankForm_) {
         blankForm_.reset();
@@ -271,9 +283,8 @@ void TWorkForm::showPublication() {
     if (options_.headless) {
         // The one line a headless run reports about its window: caption,
         // client size and start page.
-        const std::string page = startPage_ < static_cast<int>(pageNames_.size())
-                                     ? pageNames_[startPage_]
-                                     : std::string();
+        const pages::TQVPage* shown = pageList_->Page(pageList_->PageIndex());
+        const std::string page = shown != nullptr ? shown->Caption() : std::string();
         const QByteArray line = "window: " + windowTitle().toUtf8() + " | " +
                                 QByteArray::number(width()) + "x" + QByteArray::number(height()) +
                                 " | " + platform::CurrentCodePage().toUnicode(page).toUtf8() + "\n";
@@ -282,21 +293,90 @@ void TWorkForm::showPublication() {
     }
 }
 
-// A normal window: the client area is the page, shrunk to the work area when
-// larger, and centred in it.
-void TWorkForm::sizeWindow() {
-    const int width = std::max(1, settings_.screenWidth);
-    const int height = std::max(1, settings_.screenHeight);
-    pageContainer_->setGeometry(0, 0, width, height);
-    QRect area(0, 0, width, height);
+// `SizeWindow`, after loading: the window style decides the frame, where the
+// window goes and where the page sits in it.
+void TWorkForm::sizeWindow(int pageWidth, int pageHeight) {
+    const QSize page(std::max(1, pageWidth), std::max(1, pageHeight));
+    QRect workArea(QPoint(0, 0), page);
+    QSize screenSize = page;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        area = screen->availableGeometry();
+        workArea = screen->availableGeometry();
+        screenSize = screen->geometry().size();
     }
-    const int clientWidth = std::min(width, area.width());
-    const int clientHeight = std::min(height, area.height());
-    resize(clientWidth, clientHeight);
-    move(area.left() + area.width() / 2 - clientWidth / 2,
-         area.top() + area.height() / 2 - clientHeight / 2);
+    const pages::WindowLayout layout = pages::ComputeWindowLayout(
+        settings_.windowStyle, settings_.windowProps, page, workArea, screenSize);
+
+    Qt::WindowFlags flags = Qt::Window;
+    if (layout.borderless || !layout.frame.titleBar) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::WindowTitleHint;
+        if (layout.frame.systemMenu) {
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        }
+        if (layout.frame.minimizeBox) {
+            flags |= Qt::WindowMinimizeButtonHint;
+        }
+        if (layout.frame.maximizeBox) {
+            flags |= Qt::WindowMaximizeButtonHint;
+        }
+    }
+    if (settings_.windowOrder == 1) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    setWindowFlags(flags);
+    setWindowTitle(platform::CurrentCodePage().toUnicode(applicationTitle_));
+
+    if (layout.useBackgroundColor) {
+        QPalette around = palette();
+        const auto color = static_cast<std::uint32_t>(settings_.backgroundColor);
+        around.setColor(QPalette::Window,
+                        QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+        setPalette(around);
+        setAutoFillBackground(true);
+    }
+    setGeometry(layout.window);
+    if (!layout.frame.sizeable) {
+        setFixedSize(layout.window.size());
+    }
+    pageList_->setGeometry(QRect(layout.container, layout.containerSize));
+}
+
+void TWorkForm::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (firstPaintPending_) {
+        firstPaintPending_ = false;
+        QTimer::singleShot(0, this, [this] { firstPaint(); });
+    }
+}
+
+// After the first paint: pending events, a short pause, then the page area
+// and the start page.
+void TWorkForm::firstPaint() {
+    QCoreApplication::processEvents();
+    QTimer::singleShot(kFirstPaintPauseMs, this, [this] {
+        if (pageList_ == nullptr) {
+            return; // already closed
+        }
+        pageList_->show();
+        const int index = pageList_->PageIndex();
+        if (!pageList_->IsValidIndex(index) || index == 0) {
+            return;
+        }
+        pages::ShareMasterPage(*pageList_, index);
+        const std::string& directory = CurrentPlayerOptions().snapshotDir;
+        if (!directory.empty()) {
+            if (!snapshots_) {
+                QDir().mkpath(QString::fromStdString(directory));
+                snapshots_ =
+                    std::make_unique<pages::SnapshotWriter>(QString::fromStdString(directory));
+            }
+            if (snapshots_->write(*pageList_, index).isEmpty()) {
+                Note("cannot write a snapshot into " + directory);
+            }
+        }
+        pages::BroadcastToPage(*pageList_, index, objects::OM_PAGESHOWN);
+    });
 }
 
 void TWorkForm::bringForward() {
@@ -352,6 +432,10 @@ void TWorkForm::cleanUp() {
     cleanedUp_ = true;
     splash_.reset();
     blankForm_.reset();
+    // Pages and objects go first: they hand their pictures back to the cache.
+    delete pageList_;
+    pageList_ = nullptr;
+    container::PublicationImageCache().CacheClear();
     container::Archive& archive = container::PublicationArchive();
     if (archive.isOpen()) {
         container::CloseArchive(archive, true);

@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+namespace quarvel::pages {
+class SnapshotWriter;
+class TQVPageList;
+} // namespace quarvel::pages
+
 namespace quarvel::shell {
 
 class TBlankForm;
@@ -56,14 +61,20 @@ public:
     // TITLE is read.
     const std::string& applicationTitle() const { return applicationTitle_; }
     int startPage() const { return startPage_; }
-    // Page names by index; 0 is the master page.
-    const std::vector<std::string>& pageNames() const { return pageNames_; }
     // The chosen extraction folder (Windows view, ends in "\").
     const std::string& extractionFolder() const { return extractionFolder_; }
-    QWidget* pageContainer() const { return pageContainer_; }
+    pages::TQVPageList* pageList() const { return pageList_; }
+    // The page area as a widget (none after the clean-up).
+    QWidget* pageContainer() const;
+    // Page captions by index; 0 is the master page.
+    std::vector<std::string> pageNames() const;
+    // Where the window was first shown; a window that may not be moved is
+    // put back there.
+    QPoint rememberedPosition() const { return rememberedPosition_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int openPublication();
@@ -74,7 +85,8 @@ private:
     void loadCursors();
     dialogs::PasswordTexts passwordTexts() const;
     bool closeQuery();
-    void sizeWindow();
+    void sizeWindow(int pageWidth, int pageHeight);
+    void firstPaint();
     void bringForward();
     void cleanUp();
 
@@ -83,13 +95,15 @@ private:
     pubdef::LanguageStrings language_;
     std::string applicationTitle_;
     std::string extractionFolder_;
-    std::vector<std::string> pageNames_;
-    QWidget* pageContainer_ = nullptr;
+    pages::TQVPageList* pageList_ = nullptr;
     std::unique_ptr<TBlankForm> blankForm_;
     std::unique_ptr<TSplashForm> splash_;
+    std::unique_ptr<pages::SnapshotWriter> snapshots_;
+    QPoint rememberedPosition_;
     int startPage_ = 1;
     int exitStatus_ = 0;
     bool startingUp_ = true;
+    bool firstPaintPending_ = false;
     bool vetoesOff_ = false;
     bool cleanedUp_ = false;
 };

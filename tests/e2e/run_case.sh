@@ -8,6 +8,8 @@
 #                      packed with quarvel-pack (each other file becomes an
 #                      entry named after it)
 #   pack-options       extra quarvel-pack options, one per line
+#   pack-files         more entries, "FILE=ENTRY" per line (FILE absolute or
+#                      relative to the case folder), for files kept elsewhere
 #   publication.hex    the publication file as hex bytes ("#" starts a comment),
 #                      for files our packer would never write
 #   publication-name   file name of the publication (default publication.exe)
@@ -54,6 +56,11 @@ if [[ -d $case_dir/pub ]]; then
   while IFS= read -r -d '' file; do
     files+=("$file=$(basename "$file")")
   done < <(find "$case_dir/pub" -maxdepth 1 -type f ! -name RUNTIME.PUB -print0 | sort -z)
+  while IFS= read -r line; do
+    [[ $line == /* ]] || line="$case_dir/$line"
+    [[ -f ${line%%=*} ]] || fail "pack-files: no file ${line%%=*}"
+    files+=("$line")
+  done < <(lines_of "$case_dir/pack-files")
   "$pack" -o "$pub" --runtime "$quarvel" "${options[@]}" "$case_dir/pub/RUNTIME.PUB" "${files[@]}" \
     || fail "packing failed"
 elif [[ -f $case_dir/publication.hex ]]; then

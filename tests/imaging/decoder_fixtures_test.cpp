@@ -183,10 +183,9 @@ TEST(GifFixtures, DamagedFilesKeepWhatCanBeRead) {
 TEST(GifFixtures, LzwHandlesTheStringBeingDefinedAndFullTables) {
     // Code size 2, codes of 3 bits: clear(4), 1, 6 (= the entry being made:
     // "1 1"), 7 ("1 1 1"), then end(5) in 4 bits. Packed least significant bit first.
-    const std::vector<std::uint8_t> data = {0x8C, 0x5F};
-    const std::span<const std::uint8_t> block(data);
+    const std::vector<std::uint8_t> data = {2, 0x8C, 0x5F, 0}; // one sub-block
     std::vector<std::uint8_t> out(6, 9);
-    DecodeGifLzw(std::span(&block, 1), 2, out);
+    DecodeGifLzw(data, 2, out);
     EXPECT_EQ(out, (std::vector<std::uint8_t>{1, 1, 1, 1, 1, 1}));
 
     // Without any clear, 4095 codes fill the table; later codes still decode.
@@ -220,9 +219,16 @@ TEST(GifFixtures, LzwHandlesTheStringBeingDefinedAndFullTables) {
     if (count > 0) {
         bits.u8(static_cast<std::uint8_t>(buffer));
     }
+    // Stored as full sub-blocks of 255 bytes and a shorter last one.
+    ByteWriter subBlocks;
+    for (std::size_t at = 0; at < bits.size(); at += 255) {
+        const std::size_t length = std::min<std::size_t>(255, bits.size() - at);
+        subBlocks.u8(static_cast<std::uint8_t>(length));
+        subBlocks.append(std::span(bits.bytes()).subspan(at, length));
+    }
+    subBlocks.u8(0);
     std::vector<std::uint8_t> decoded(expected, 0xEE);
-    const std::span<const std::uint8_t> all(bits.bytes());
-    DecodeGifLzw(std::span(&all, 1), 8, decoded);
+    DecodeGifLzw(subBlocks.bytes(), 8, decoded);
     for (std::size_t i = 0; i < expected; ++i) {
         ASSERT_EQ(decoded[i], i % 200) << i;
     }
@@ -269,6 +275,143 @@ TEST(DamagedFiles, TruncatedSeedsLoadOrShowThePlaceholder) {
         }
     }
     EXPECT_GT(files, 0);
+}
+
+} // namespace
+} // namespace quarvel::imaging
+
+#include <zlib.h>
+
+namespace quarvel::imaging {
+namespace {
+
+void PatchBigEndian16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
+    bytes.at(at) = static_cast<std::uint8_t>(value >> 8);
+    bytes.at(at + 1) = static_cast<std::uint8_t>(value);
+}
+
+std::vector<std::uint8_t> Encoded(const char* format) {
+    QImage image(4, 4, QImage::Format_RGB888);
+    image.fill(qRgb(10, 20, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A PNG whose header claims width x height (the header's CRC made right).
+std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height) {
+    auto png = Encoded("PNG");
+    for (int i = 0; i < 4; ++i) {
+        png.at(16 + i) = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+        png.at(20 + i) = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    const auto crc = static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) {
+        png.at(29 + i) = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    }
+    return png;
+}
+
+// A JPEG whose frame header claims width x height.
+std::vector<std::uint8_t> JpegClaiming(std::uint16_t width, std::uint16_t height) {
+    auto jpeg = Encoded("JPEG");
+    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF &&
+            jpeg[i + 1] == 0xC0) { // start of frame: length, precision, height, width
+            PatchBigEndian16(jpeg, i + 5, height);
+            PatchBigEndian16(jpeg, i + 7, width);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+std::vector<std::uint8_t> PcxClaiming(std::uint16_t xMax, std::uint16_t yMax) {
+    ByteWriter out;
+    out.u8(10);   // manufacturer
+    out.u8(5);    // version
+    out.u8(1);    // run-length coded
+    out.u8(8);    // bits per pixel
+    out.u32le(0); // x and y minimum
+    out.u16le(xMax);
+    out.u16le(yMax);
+    while (out.size() < 65) {
+        out.u8(0);
+    }
+    out.u8(1);                                       // planes
+    out.u16le(static_cast<std::uint16_t>(xMax + 1)); // bytes per line
+    while (out.size() < 200) {
+        out.u8(0);
+    }
+    return out.take();
+}
+
+std::vector<std::uint8_t> GifClaiming(std::uint16_t width, std::uint16_t height) {
+    auto gif = kTinyGif; // the logical screen stays 1 x 1 ...
+    gif[32] = static_cast<std::uint8_t>(width), gif[33] = static_cast<std::uint8_t>(width >> 8);
+    gif[34] = static_cast<std::uint8_t>(height), gif[35] = static_cast<std::uint8_t>(height >> 8);
+    return gif; // ... the frame claims the size
+}
+
+// An icon whose one entry is a DIB claiming width x height.
+std::vector<std::uint8_t> IconClaiming(std::int32_t width, std::int32_t height) {
+    ByteWriter out;
+    out.u16le(0);
+    out.u16le(1);
+    out.u16le(1);
+    out.u32le(0);       // sizes and colour count
+    out.u16le(1);       // planes
+    out.u16le(24);      // bit count
+    out.u32le(40 + 64); // data size
+    out.u32le(22);      // data offset
+    out.u32le(40);
+    out.i32le(width);
+    out.i32le(height * 2);
+    out.u16le(1);
+    out.u16le(24);
+    for (int i = 0; i < 6; ++i) {
+        out.u32le(0);
+    }
+    out.append(std::vector<std::uint8_t>(64, 0));
+    return out.take();
+}
+
+TEST(DecoderLimits, EveryDecoderRefusesPicturesOverTheCaps) {
+    struct Case {
+        const char* what;
+        ImageFormat format;
+        std::vector<std::uint8_t> fits;
+        std::vector<std::uint8_t> tooWide; // over 16384 on one side
+        std::vector<std::uint8_t> tooMany; // both sides allowed, too many pixels
+    };
+    const Case cases[] = {
+        {"bmp", ImageFormat::Bitmap, Bitmap(2, 2, 24, 0, {}, std::vector<std::uint8_t>(16, 0)),
+         Bitmap(16385, 1, 24, 0, {}, {}), Bitmap(16000, 16000, 24, 0, {}, {})},
+        {"gif", ImageFormat::Gif, GifClaiming(1, 1), GifClaiming(16385, 1),
+         GifClaiming(16000, 16000)},
+        {"pcx", ImageFormat::Pcx, PcxClaiming(3, 3), PcxClaiming(16384, 0),
+         PcxClaiming(15999, 15999)},
+        {"ico", ImageFormat::Icon, IconClaiming(2, 2), IconClaiming(16385, 1),
+         IconClaiming(16000, 16000)},
+        {"png", ImageFormat::Png, PngClaiming(4, 4), PngClaiming(16385, 1),
+         PngClaiming(16000, 16000)},
+        {"jpeg", ImageFormat::Jpeg, JpegClaiming(4, 4), JpegClaiming(16385, 1),
+         JpegClaiming(16000, 16000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQVImageView view;
+        EXPECT_TRUE(view.LoadFromStream(c.fits));
+        for (const auto* oversized : {&c.tooWide, &c.tooMany}) {
+            auto decoder = OpenDecoder(c.format, *oversized);
+            TIOParamsVals params;
+            EXPECT_TRUE(decoder == nullptr || !decoder->describe(0, params));
+            EXPECT_FALSE(view.LoadFromStream(*oversized));
+            EXPECT_TRUE(view.BadImage());
+        }
+    }
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "imaging/alpha_mask.h"
 #include "imaging/blend_hooks.h"
 #include "imaging/dib_blend.h"
+#include "imaging/image_view.h"
 #include "imaging/kel_dib.h"
 #include "imaging/runtime_palette.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -180,6 +182,44 @@ TEST(DibBlend, PainterBlendsReadTheDeviceBack) {
         ASSERT_TRUE(DrawAlphaBlend(painter, picture, alpha, QRect(5, 3, 2, 2))); // half outside
     }
     EXPECT_EQ(device.pixel(5, 3), qRgb(0, 0, 0)); // alpha (0,0) is transparent
+}
+
+TEST(DibBlend, ImageHolderDrawsWithOpacity) {
+    // A 4 × 2 picture of 5-6-5-exact colours over a background of others.
+    QImage picture(4, 2, QImage::Format_RGB888);
+    picture.fill(qRgb(8 * 20 + 4, 4 * 40 + 2, 8 * 10 + 2)); // widened 5-6-5 (20, 40, 10)
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    TQVImageView view;
+    ASSERT_TRUE(view.LoadFromStream({reinterpret_cast<const std::uint8_t*>(bmp.constData()),
+                                     static_cast<std::size_t>(bmp.size())}));
+
+    const QRgb background = qRgb(8 * 10 + 2, 4 * 20 + 1, 8 * 30 + 7); // 5-6-5 (10, 20, 30)
+    struct Case {
+        int opacity;
+        QRgb expected;
+    };
+    auto widen = [](int r, int g, int b) {
+        return qRgb(r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2);
+    };
+    const Case cases[] = {
+        {32, qRgb(8 * 20 + 4, 4 * 40 + 2, 8 * 10 + 2)}, // opaque: the pixels unchanged
+        {99, qRgb(8 * 20 + 4, 4 * 40 + 2, 8 * 10 + 2)},
+        {16, widen(15, 30, 20)}, // each channel the average
+        {0, background},         // nothing drawn
+    };
+    for (const auto& c : cases) {
+        QImage device(6, 3, QImage::Format_RGB32);
+        device.fill(background);
+        {
+            QPainter painter(&device);
+            view.Draw(painter, {}, c.opacity, 1, 1);
+        }
+        EXPECT_EQ(device.pixel(2, 1), c.expected) << c.opacity;
+        EXPECT_EQ(device.pixel(0, 0), background) << c.opacity;
+    }
 }
 
 TEST(TKelDIB, AtMostFourCanvasesHoldAPainter) {

@@ -176,7 +176,7 @@ TEST(ImageView, PlaceholderIsA22By22SixteenColourPicture) {
     const QImage& picture = BadImagePicture();
     EXPECT_EQ(picture.size(), QSize(kBadImageSide, kBadImageSide));
     EXPECT_LE(picture.colorCount(), 16);
-    EXPECT_EQ(picture.pixel(1, 1) == picture.pixel(20, 20), false); // a picture, not a blank
+    EXPECT_NE(picture.pixel(1, 1), picture.pixel(20, 20)); // a picture, not a blank
 }
 
 class ImageViewDrawing : public ::testing::Test {

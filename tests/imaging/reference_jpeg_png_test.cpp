@@ -125,3 +125,43 @@ TEST(JpegReference, CmykPicturesEqualLibjpegsOwnConversion) {
 
 } // namespace
 } // namespace quarvel::imaging
+
+namespace quarvel::imaging {
+namespace {
+
+// The last scan of a progressive file repeated: libjpeg only warns about the
+// odd progression, so only a cap on scans stops such a file.
+TEST(JpegReference, ProgressiveFilesWithEndlessScansAreRefused) {
+    if (!reference::HaveTool("cjpeg")) {
+        GTEST_SKIP() << "cjpeg is not installed";
+    }
+    const auto folder = reference::CorpusFolder("jpeg-scans");
+    reference::WriteSourcePictures(folder);
+    ASSERT_TRUE(
+        reference::Run(reference::Expand("cjpeg -progressive {d}/photo.ppm > {d}/p.jpg", folder)));
+    const auto bytes = reference::ReadBytes(folder / "p.jpg");
+    std::size_t lastScan = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) {
+            lastScan = i;
+        }
+    }
+    ASSERT_GT(lastScan, 0u);
+    const std::size_t end = bytes.size() - 2; // the end-of-image marker
+    auto repeated = [&](int times) {
+        std::vector<std::uint8_t> file(bytes.begin(), bytes.begin() + end);
+        for (int i = 0; i < times; ++i) {
+            file.insert(file.end(), bytes.begin() + lastScan, bytes.begin() + end);
+        }
+        file.push_back(0xFF);
+        file.push_back(0xD9);
+        return file;
+    };
+    TQVImageView view;
+    EXPECT_TRUE(view.LoadFromStream(repeated(20)));
+    EXPECT_FALSE(view.LoadFromStream(repeated(2000)));
+    EXPECT_TRUE(view.BadImage());
+}
+
+} // namespace
+} // namespace quarvel::imaging

@@ -2,6 +2,7 @@
 // tools (tiffcp, tiffmedian, tiff2bw, tiffdither, fax2tiff) and ImageMagick.
 // Every variant must decode to exactly the pixels libtiff gives.
 
+#include "imaging/image_view.h"
 #include "imaging/tiff_decoder.h"
 
 #include <QByteArray>
@@ -388,6 +389,15 @@ TEST_F(TiffReference, TiledPicturesAreRefused) {
     ASSERT_EQ(RunTool("tiffcp", {"-t", "-w", "16", "-l", "16", q("rgb8"), q("tiled")}), 0);
     ASSERT_FALSE(ReferenceDecode(path("tiled"), 0).isNull());
     EXPECT_FALSE(OurDecode(ReadAll(path("tiled")), 0).has_value());
+    // The image holder shows its placeholder for it.
+    TQVImageView view;
+    EXPECT_FALSE(view.LoadFromFile(path("tiled")));
+    EXPECT_TRUE(view.BadImage());
+    ASSERT_EQ(RunTool("tiffcp", {"-c", "lzw", q("rgb8"), q("strips")}), 0);
+    TQVImageView strips;
+    EXPECT_TRUE(strips.LoadFromFile(path("strips")));
+    EXPECT_EQ(strips.Params().fileType, ImageFormat::Tiff);
+    EXPECT_EQ(strips.Params().tiff.compression, 5);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "objects/caption.h"
 #include "objects/colors.h"
 #include "objects/group.h"
+#include "objects/hot_keys.h"
 #include "objects/input_objects.h"
 #include "objects/object_factory.h"
 #include "objects/object_host.h"
@@ -13,6 +14,9 @@
 #include "objects/web_browser.h"
 
 #include <QApplication>
+#include <QEnterEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
@@ -314,6 +318,90 @@ TEST(Captions, FontSizeIsFixedAt96Dpi) {
     EXPECT_EQ(single.height(), wide.height());
     const QSize wrapped = MeasureCaption(font, "one two three four five six", 40, true);
     EXPECT_GT(wrapped.height(), single.height());
+}
+
+} // namespace
+} // namespace quarvel::objects
+
+namespace quarvel::objects {
+namespace {
+
+TEST(HotKeys, FirstVisibleMatchInCreationOrderThroughGroups) {
+    QWidget page;
+    auto* hiddenButton = CreateObject(3, &page, nullptr);
+    hiddenButton->applyKey(DecodeKeyLine("KEY=65"));
+    hiddenButton->applyKey(DecodeKeyLine("VISIBLE=No"));
+    auto* hiddenGroup = CreateObject(20, &page, nullptr);
+    auto* inHiddenGroup = CreateObject(3, hiddenGroup, nullptr);
+    inHiddenGroup->applyKey(DecodeKeyLine("KEY=65"));
+    hiddenGroup->applyKey(DecodeKeyLine("VISIBLE=No"));
+    auto* group = CreateObject(20, &page, nullptr);
+    auto* field = CreateObject(9, group, nullptr);
+    field->applyKey(DecodeKeyLine("KEY=$4041")); // Ctrl+A
+    auto* button = CreateObject(3, &page, nullptr);
+    button->applyKey(DecodeKeyLine("KEY=65"));
+    auto* later = CreateObject(3, &page, nullptr);
+    later->applyKey(DecodeKeyLine("KEY=65"));
+
+    EXPECT_EQ(FindHotKeyTarget(&page, 65), button);
+    EXPECT_EQ(FindHotKeyTarget(&page, kHotKeyCtrl + 65), field);
+    EXPECT_EQ(FindHotKeyTarget(&page, 66), nullptr);
+    EXPECT_EQ(FindHotKeyTarget(&page, 0), nullptr);
+}
+
+TEST(ObjectEvents, MouseEnterAndLeaveOnlyAfterStartUpAndWhenEnabled) {
+    QWidget page;
+    page.resize(100, 100);
+    RecordingSink sink;
+    TQuarvelObj* button = CreateObject(3, &page, &sink);
+    button->setName("b");
+    button->setGeometry(10, 10, 20, 20);
+    page.show();
+    QEnterEvent enter(QPointF(1, 1), QPointF(11, 11), QPointF(11, 11));
+    QEvent leave(QEvent::Leave);
+
+    SetStartingUp(true);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(sink.calls.empty());
+    SetStartingUp(false);
+    QApplication::sendEvent(button, &enter);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"enter:b", "exit:b"}));
+    sink.calls.clear();
+    button->applyKey(DecodeKeyLine("ENABLED=No"));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(sink.calls.empty());
+}
+
+} // namespace
+} // namespace quarvel::objects
+
+namespace quarvel::objects {
+namespace {
+
+TEST(Hints, VariablesShowTheirValueEachTimeTheHintAppears) {
+    struct CountingHost : ObjectHost {
+        int calls = 0;
+        std::string substitute(std::string_view text) override {
+            ++calls;
+            std::string out(text);
+            out.replace(out.find("[N]"), 3, std::to_string(calls));
+            return out;
+        }
+    } host;
+    InstallObjectHost(&host);
+    QWidget page;
+    page.resize(50, 50);
+    TQuarvelObj* button = CreateObject(3, &page, nullptr);
+    button->setGeometry(0, 0, 20, 20);
+    button->applyKey(DecodeKeyLine("HINT=Count [N]"));
+    page.show();
+    for (const char* expected : {"Count 1", "Count 2"}) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &help);
+        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(expected));
+    }
+    InstallObjectHost(nullptr);
 }
 
 } // namespace

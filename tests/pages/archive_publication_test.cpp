@@ -1,6 +1,7 @@
 // Loading a publication from an archive, with its wallpaper from an entry.
 #include "container/archive.h"
 #include "container/archive_writer.h"
+#include "container/image_cache.h"
 #include "pages/archive_pictures.h"
 #include "pages/picture_source.h"
 #include "pages/publication_assembler.h"
@@ -60,7 +61,9 @@ TEST(ArchivePublication, StoredAndCompressedDefinitionsWithAnEntryWallpaper) {
     const std::string definition =
         "TITLE=Archive\r\nSCREENWIDTH=6\r\nSCREENHEIGHT=3\r\n"
         "NewPage=Tiles\r\nPAGESTYLE=2\r\nPAGEWALLPAPER=c:\\pics\\tile.bmp";
-    for (bool compress : {false, true}) {
+    for (int variant = 0; variant < 4; ++variant) {
+        const bool compress = (variant & 1) != 0;
+        const bool throughCache = (variant & 2) != 0;
         container::ArchiveWriter writer(Bytes("runtime image"));
         ASSERT_TRUE(writer.add(
             {"RUNTIME.PUB", container::entry_kind::kDefinition, Bytes(definition), compress}));
@@ -75,7 +78,13 @@ TEST(ArchivePublication, StoredAndCompressedDefinitionsWithAnEntryWallpaper) {
 
         container::Archive archive;
         ASSERT_EQ(container::OpenArchive(archive, path), container::kArchiveOk);
-        InstallArchivePictures(archive);
+        container::ArchivePictureSource pictures(archive);
+        container::ImageCache cache(pictures);
+        if (throughCache) {
+            InstallCachePictures(cache);
+        } else {
+            InstallArchivePictures(archive);
+        }
         Loaded loaded;
         ASSERT_EQ(LoadPublicationFromArchive(archive, "runtime.pub", loaded.target), 0);
         EXPECT_EQ(loaded.settings.title, "Archive");
@@ -88,7 +97,7 @@ TEST(ArchivePublication, StoredAndCompressedDefinitionsWithAnEntryWallpaper) {
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 6; ++x) {
                 const QRgb want = x % 2 == 0 ? qRgb(0, 0, 255) : qRgb(255, 255, 0);
-                EXPECT_EQ(image.pixel(x, y), want) << compress << " " << x << "," << y;
+                EXPECT_EQ(image.pixel(x, y), want) << variant << " " << x << "," << y;
             }
         }
         EXPECT_EQ(LoadPublicationFromArchive(archive, "MISSING.PUB", loaded.target), 100);

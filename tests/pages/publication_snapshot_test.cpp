@@ -3,6 +3,8 @@
 // drawing rules give (backgrounds, gradient steps, pattern bits, outline and
 // frame colours), not with earlier output.
 #include "objects/fill_patterns.h"
+#include "objects/quarvel_obj.h"
+#include "objects/tab_order.h"
 #include "pages/background_fill.h"
 #include "pages/page_show.h"
 #include "pages/picture_source.h"
@@ -151,6 +153,41 @@ TEST(PublicationSnapshots, PagesRenderByTheRules) {
         }
     }
     SetPictureLoader({});
+}
+
+TEST(PublicationSnapshots, TabOrderAndContextRules) {
+    TQVPageList pages;
+    PublicationTarget target;
+    target.pages = &pages;
+    const std::string text = "ObjectType=5\r\nNAME=orphan\r\n" // before any page: not created
+                             "NewPage=A\r\n"
+                             "ObjectType=3\r\nNAME=second\r\nTABORDER=2\r\n"
+                             "ObjectType=3\r\nNAME=first\r\nTABORDER=1\r\nTEXT=\r\n"
+                             "ObjectType=5\r\nNAME=box\r\nTEXT=ignored\r\nVISIBLE=No\r\n";
+    pubdef::MemoryTextSource source(
+        {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    ASSERT_TRUE(LoadPublicationInto(source, target));
+    ASSERT_EQ(pages.PageCount(), 2);
+    QWidget* background = pages.Page(1)->Background();
+    std::vector<objects::TQuarvelObj*> objects;
+    for (QObject* child : background->children()) {
+        objects.push_back(dynamic_cast<objects::TQuarvelObj*>(child));
+    }
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]->Name(), "second");
+    EXPECT_EQ(objects[1]->Name(), "first");
+    // Once they take the focus, the keyboard order follows TABORDER=.
+    objects[0]->setFocusPolicy(Qt::TabFocus);
+    objects[1]->setFocusPolicy(Qt::TabFocus);
+    EXPECT_EQ(objects::TabOrderSequence(background),
+              (std::vector<objects::TQuarvelObj*>{objects[1], objects[0]}));
+    EXPECT_EQ(objects::NextInTabOrder(background, objects[1], true), objects[0]);
+    EXPECT_EQ(objects::NextInTabOrder(background, objects[0], true), objects[1]); // wraps
+    EXPECT_EQ(objects::NextInTabOrder(background, nullptr, false), objects[0]);
+    EXPECT_EQ(objects[1]->Txt(), ""); // an empty TEXT= is ignored
+    EXPECT_EQ(objects[2]->Txt(), ""); // rectangles take no text
+    EXPECT_FALSE(objects[2]->VisibleState());
+    EXPECT_TRUE(pages.Page(0)->Background()->children().isEmpty());
 }
 
 TEST(PublicationSnapshots, FileNames) {

@@ -18,8 +18,8 @@ TEST(KeyLine, SplittingAndLookup) {
         {"title=My Book", Key::Title, "My Book"},
         {"  Title  =  spaced ", Key::Title, "  spaced "}, // the value is untrimmed
         {"TEXT=a=b", Key::Text, "a=b"},                   // split at the first "="
-        {"MasterPage", Key::MasterPage, "MasterPage"},
-        {"  GroupBegin \t", Key::GroupBegin, "  GroupBegin \t"},
+        {"MasterPage", Key::MasterPage, ""},
+        {"  GroupBegin \t", Key::GroupBegin, ""},
         {"NewPage=", Key::None, ""}, // empty value: ignored, no page
         {"TEXT=", Key::None, ""},
         {"", Key::None, ""},

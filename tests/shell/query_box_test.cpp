@@ -6,6 +6,7 @@
 #include "gui_app.h"
 
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
@@ -121,6 +122,45 @@ TEST(QueryForm, EscapeAndAnEmptyListGiveNoChoice) {
     QTest::keyClick(&none, Qt::Key_Escape);
     EXPECT_EQ(none.chosenButton(), 0);
     EXPECT_EQ(none.result(), QDialog::Rejected);
+}
+
+TEST(QueryForm, ThePublicationsPictureReplacesTheSign) {
+    quarvel::test::GuiApp();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath("sign.bmp");
+    QImage picture(48, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.setPixelColor(0, 39, Qt::white); // bottom-left: the transparent colour
+    ASSERT_TRUE(picture.save(file, "BMP"));
+
+    struct Case {
+        std::string picture;
+        QSize sign;
+    };
+    const Case cases[] = {
+        {file.toStdString(), {48, 40}},
+        {folder.filePath("missing.bmp").toStdString(), {32, 32}}, // falls back to the sign
+        {"", {32, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        TQueryForm form("Title", "Message", {"OK"}, true, c.picture);
+        QWidget* sign = nullptr;
+        for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->geometry().topLeft().x() == 12) {
+                sign = child;
+            }
+        }
+        ASSERT_NE(sign, nullptr);
+        EXPECT_EQ(sign->size(), c.sign);
+        if (c.sign == QSize(48, 40)) {
+            form.show();
+            const QImage shown = sign->grab().toImage();
+            EXPECT_EQ(shown.pixelColor(10, 10), QColor(Qt::red));
+            EXPECT_NE(shown.pixelColor(0, 39), QColor(Qt::white)); // left out
+        }
+    }
 }
 
 TEST(DialogFont, StyleBitsSizeAndName) {

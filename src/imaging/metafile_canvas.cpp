@@ -1,0 +1,693 @@
+#include "imaging/metafile_canvas.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quarvel::imaging {
+namespace {
+
+constexpr int kMapText = 1;
+constexpr int kMapIsotropic = 7;
+constexpr int kMapAnisotropic = 8;
+
+constexpr std::uint32_t kStockBit = 0x80000000u;
+constexpr std::size_t kMaxObjects = 65535; // a handle count a metafile can name
+
+// Logical units per millimetre of the fixed mapping modes (y grows upwards).
+double MillimetresPerUnit(int mode) {
+    switch (mode) {
+    case 2: // MM_LOMETRIC
+        return 0.1;
+    case 3: // MM_HIMETRIC
+        return 0.01;
+    case 4: // MM_LOENGLISH
+        return 0.254;
+    case 5: // MM_HIENGLISH
+        return 0.0254;
+    case 6: // MM_TWIPS
+        return 25.4 / 1440;
+    default:
+        return 0;
+    }
+}
+
+double SafeRatio(double a, double b) {
+    return b == 0 ? 1 : a / b;
+}
+
+QPainter::CompositionMode RasterMode(std::uint32_t rop) {
+    switch (rop) {
+    case 0x008800C6: // SRCAND
+        return QPainter::RasterOp_SourceAndDestination;
+    case 0x00EE0086: // SRCPAINT
+        return QPainter::RasterOp_SourceOrDestination;
+    case 0x00660046: // SRCINVERT
+        return QPainter::RasterOp_SourceXorDestination;
+    case 0x00330008: // NOTSRCCOPY
+        return QPainter::RasterOp_NotSource;
+    default:
+        return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+} // namespace
+
+QColor ColourFromRef(std::uint32_t colour) {
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+MetafileCanvas::MetafileCanvas(QPainter& painter, const QTransform& deviceToTarget,
+                               QPointF pixelsPerMillimetre)
+    : painter_(painter), deviceToTarget_(deviceToTarget),
+      pixelsPerMillimetre_(pixelsPerMillimetre) {
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+MetafileCanvas::~MetafileCanvas() {
+    painter_.restore();
+}
+
+void MetafileCanvas::setMapMode(int mode) {
+    if (mode >= 1 && mode <= 8) {
+        state_.mapMode = mode;
+    }
+}
+void MetafileCanvas::setWindowOrg(QPointF origin) {
+    state_.windowOrg = origin;
+}
+void MetafileCanvas::setWindowExt(QSizeF extent) {
+    if (extent.width() != 0 && extent.height() != 0) {
+        state_.windowExt = extent;
+    }
+}
+void MetafileCanvas::setViewportOrg(QPointF origin) {
+    state_.viewportOrg = origin;
+}
+void MetafileCanvas::setViewportExt(QSizeF extent) {
+    if (extent.width() != 0 && extent.height() != 0) {
+        state_.viewportExt = extent;
+    }
+}
+
+void MetafileCanvas::setWorldTransform(const QTransform& transform) {
+    if (transform.isInvertible()) {
+        state_.world = transform;
+    }
+}
+
+void MetafileCanvas::modifyWorldTransform(const QTransform& transform, int mode) {
+    switch (mode) {
+    case 1:
+        state_.world = QTransform();
+        break;
+    case 2:
+        setWorldTransform(transform * state_.world);
+        break;
+    case 3:
+        setWorldTransform(state_.world * transform);
+        break;
+    case 4:
+        setWorldTransform(transform);
+        break;
+    default:
+        break;
+    }
+}
+
+QTransform MetafileCanvas::logicalToTarget() const {
+    double sx = 1;
+    double sy = 1;
+    const int mode = state_.mapMode;
+    if (mode == kMapIsotropic || mode == kMapAnisotropic) {
+        sx = SafeRatio(state_.viewportExt.width(), state_.windowExt.width());
+        sy = SafeRatio(state_.viewportExt.height(), state_.windowExt.height());
+        if (mode == kMapIsotropic) {
+            const double scale = std::min(std::abs(sx), std::abs(sy));
+            sx = std::copysign(scale, sx);
+            sy = std::copysign(scale, sy);
+        }
+    } else if (mode != kMapText) {
+        const double mm = MillimetresPerUnit(mode);
+        sx = mm * pixelsPerMillimetre_.x();
+        sy = -mm * pixelsPerMillimetre_.y();
+    }
+    QTransform mapping(sx, 0, 0, sy, state_.viewportOrg.x() - state_.windowOrg.x() * sx,
+                       state_.viewportOrg.y() - state_.windowOrg.y() * sy);
+    return state_.world * mapping * deviceToTarget_;
+}
+
+void MetafileCanvas::applyTransform() {
+    painter_.setTransform(logicalToTarget());
+    if (state_.clip) {
+        painter_.setClipPath(logicalToTarget().inverted().map(*state_.clip));
+    } else {
+        painter_.setClipping(false);
+    }
+}
+
+QPen MetafileCanvas::currentPen() const {
+    const LogPen& p = state_.pen;
+    if ((p.style & 0xF) == 5) {
+        return Qt::NoPen;
+    }
+    QPen pen(ColourFromRef(p.colour));
+    switch (p.style & 0xF) {
+    case 1:
+        pen.setStyle(Qt::DashLine);
+        break;
+    case 2:
+        pen.setStyle(Qt::DotLine);
+        break;
+    case 3:
+        pen.setStyle(Qt::DashDotLine);
+        break;
+    case 4:
+        pen.setStyle(Qt::DashDotDotLine);
+        break;
+    default:
+        break;
+    }
+    if (p.width <= 1) {
+        pen.setCosmetic(true);
+        pen.setWidth(0);
+        pen.setCapStyle(Qt::FlatCap);
+    } else {
+        pen.setWidthF(p.width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
+QBrush MetafileCanvas::currentBrush() const {
+    const LogBrush& b = state_.brush;
+    switch (b.style) {
+    case 1:
+        return Qt::NoBrush;
+    case 2: {
+        static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                      Qt::BDiagPattern, Qt::FDiagPattern,
+                                                      Qt::CrossPattern, Qt::DiagCrossPattern};
+        const int hatch = std::clamp(b.hatch, 0, 5);
+        return QBrush(ColourFromRef(b.colour), kHatches[hatch]);
+    }
+    case 5: // DIB pattern: drawn as a mid grey
+        return QBrush(QColor(128, 128, 128));
+    default:
+        return QBrush(ColourFromRef(b.colour));
+    }
+}
+
+void MetafileCanvas::draw(const QPainterPath& shape, bool fill, bool stroke) {
+    QPainterPath path = shape;
+    path.setFillRule(state_.fillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    applyTransform();
+    if (fill) {
+        const QBrush brush = currentBrush();
+        if (brush.style() != Qt::NoBrush) {
+            if (brush.style() != Qt::SolidPattern && state_.backgroundMode == 2) {
+                painter_.fillPath(path, ColourFromRef(state_.backgroundColour));
+            }
+            painter_.fillPath(path, brush);
+        }
+    }
+    if (stroke) {
+        const QPen pen = currentPen();
+        if (pen.style() != Qt::NoPen) {
+            painter_.strokePath(path, pen);
+        }
+    }
+    drew_ = true;
+}
+
+void MetafileCanvas::createObject(Object object) {
+    const auto free = std::find_if(objects_.begin(), objects_.end(), [](const Object& o) {
+        return std::holds_alternative<std::monostate>(o);
+    });
+    if (free != objects_.end()) {
+        *free = std::move(object);
+    } else if (objects_.size() < kMaxObjects) {
+        objects_.push_back(std::move(object));
+    }
+}
+
+void MetafileCanvas::createObjectAt(std::size_t slot, Object object) {
+    if (slot >= kMaxObjects) {
+        return;
+    }
+    if (slot >= objects_.size()) {
+        objects_.resize(slot + 1);
+    }
+    objects_[slot] = std::move(object);
+}
+
+void MetafileCanvas::applyStock(std::uint32_t index) {
+    switch (index) {
+    case 0:
+        state_.brush = {0, 0xFFFFFF, 0};
+        break;
+    case 1:
+        state_.brush = {0, 0xC0C0C0, 0};
+        break;
+    case 2:
+        state_.brush = {0, 0x808080, 0};
+        break;
+    case 3:
+        state_.brush = {0, 0x404040, 0};
+        break;
+    case 4:
+        state_.brush = {0, 0, 0};
+        break;
+    case 5:
+        state_.brush = {1, 0, 0};
+        break;
+    case 6:
+        state_.pen = {0, 0, 0xFFFFFF};
+        break;
+    case 7:
+    case 19:
+        state_.pen = {0, 0, 0};
+        break;
+    case 8:
+        state_.pen = {5, 0, 0};
+        break;
+    case 18:
+        state_.brush = {0, 0xFFFFFF, 0};
+        break;
+    default:
+        if (index >= 10 && index <= 17) {
+            state_.font = LogFont{};
+        }
+        break;
+    }
+}
+
+void MetafileCanvas::selectObject(std::uint32_t index) {
+    if (index & kStockBit) {
+        applyStock(index & ~kStockBit);
+        return;
+    }
+    if (index >= objects_.size()) {
+        return;
+    }
+    const Object& object = objects_[index];
+    if (const auto* pen = std::get_if<LogPen>(&object)) {
+        state_.pen = *pen;
+    } else if (const auto* brush = std::get_if<LogBrush>(&object)) {
+        state_.brush = *brush;
+    } else if (const auto* font = std::get_if<LogFont>(&object)) {
+        state_.font = *font;
+    }
+}
+
+void MetafileCanvas::deleteObject(std::uint32_t index) {
+    if (index < objects_.size()) {
+        objects_[index] = std::monostate{};
+    }
+}
+
+void MetafileCanvas::save() {
+    if (saved_.size() < 1024) {
+        saved_.push_back(state_);
+    }
+}
+
+void MetafileCanvas::restore(int which) {
+    if (saved_.empty()) {
+        return;
+    }
+    std::size_t keep;
+    if (which < 0) {
+        const std::size_t back = std::min<std::size_t>(
+            static_cast<std::size_t>(-static_cast<long>(which)), saved_.size());
+        keep = saved_.size() - back;
+    } else if (which > 0 && static_cast<std::size_t>(which) <= saved_.size()) {
+        keep = static_cast<std::size_t>(which) - 1;
+    } else {
+        return;
+    }
+    const QPointF position = state_.position;
+    state_ = saved_[keep];
+    state_.position = position; // the current position is not part of a save
+    saved_.resize(keep);
+}
+
+void MetafileCanvas::intersectClip(const QRectF& rect) {
+    QPainterPath area;
+    area.addRect(rect.normalized());
+    area = logicalToTarget().map(area);
+    state_.clip = state_.clip ? state_.clip->intersected(area) : area;
+}
+
+void MetafileCanvas::excludeClip(const QRectF& rect) {
+    QPainterPath area;
+    area.addRect(rect.normalized());
+    area = logicalToTarget().map(area);
+    QPainterPath everything;
+    everything.addRect(QRectF(-1e6, -1e6, 2e6, 2e6));
+    state_.clip = (state_.clip ? *state_.clip : everything).subtracted(area);
+}
+
+void MetafileCanvas::moveTo(QPointF point) {
+    state_.position = point;
+    if (path_) {
+        path_->moveTo(point);
+    }
+}
+
+void MetafileCanvas::lineTo(QPointF point) {
+    if (path_) {
+        if (path_->elementCount() == 0) {
+            path_->moveTo(state_.position);
+        }
+        path_->lineTo(point);
+    } else {
+        QPainterPath line(state_.position);
+        line.lineTo(point);
+        draw(line, false, true);
+    }
+    state_.position = point;
+}
+
+void MetafileCanvas::polyline(const QPolygonF& points) {
+    if (points.size() < 2) {
+        return;
+    }
+    QPainterPath line;
+    line.addPolygon(points);
+    if (path_) {
+        path_->addPath(line);
+    } else {
+        draw(line, false, true);
+    }
+}
+
+void MetafileCanvas::polylineTo(const QPolygonF& points) {
+    for (const QPointF& p : points) {
+        lineTo(p);
+    }
+}
+
+void MetafileCanvas::polygon(const QPolygonF& points) {
+    if (points.size() < 2) {
+        return;
+    }
+    QPainterPath shape;
+    shape.addPolygon(points);
+    shape.closeSubpath();
+    if (path_) {
+        path_->addPath(shape);
+    } else {
+        draw(shape, true, true);
+    }
+}
+
+void MetafileCanvas::polyPolygon(const std::vector<QPolygonF>& polygons) {
+    QPainterPath shape;
+    for (const auto& p : polygons) {
+        if (p.size() >= 2) {
+            shape.addPolygon(p);
+            shape.closeSubpath();
+        }
+    }
+    if (path_) {
+        path_->addPath(shape);
+    } else {
+        draw(shape, true, true);
+    }
+}
+
+void MetafileCanvas::polyPolyline(const std::vector<QPolygonF>& lines) {
+    for (const auto& line : lines) {
+        polyline(line);
+    }
+}
+
+void MetafileCanvas::polyBezier(const QPolygonF& points, bool fromCurrent) {
+    QPainterPath curve;
+    qsizetype i = 0;
+    if (fromCurrent) {
+        curve.moveTo(state_.position);
+    } else if (!points.isEmpty()) {
+        curve.moveTo(points[0]);
+        i = 1;
+    }
+    for (; i + 2 < points.size(); i += 3) {
+        curve.cubicTo(points[i], points[i + 1], points[i + 2]);
+    }
+    if (curve.elementCount() > 0) {
+        state_.position = curve.currentPosition();
+    }
+    if (path_) {
+        if (fromCurrent && path_->elementCount() > 0) {
+            path_->connectPath(curve);
+        } else {
+            path_->addPath(curve);
+        }
+    } else {
+        draw(curve, false, true);
+    }
+}
+
+void MetafileCanvas::rectangle(const QRectF& box) {
+    QPainterPath shape;
+    shape.addRect(box.normalized());
+    if (path_) {
+        path_->addPath(shape);
+    } else {
+        draw(shape, true, true);
+    }
+}
+
+void MetafileCanvas::roundRect(const QRectF& box, QSizeF corner) {
+    QPainterPath shape;
+    shape.addRoundedRect(box.normalized(), std::abs(corner.width()) / 2,
+                         std::abs(corner.height()) / 2);
+    if (path_) {
+        path_->addPath(shape);
+    } else {
+        draw(shape, true, true);
+    }
+}
+
+void MetafileCanvas::ellipse(const QRectF& box) {
+    QPainterPath shape;
+    shape.addEllipse(box.normalized());
+    if (path_) {
+        path_->addPath(shape);
+    } else {
+        draw(shape, true, true);
+    }
+}
+
+void MetafileCanvas::arc(ArcKind kind, const QRectF& rawBox, QPointF start, QPointF end) {
+    const QRectF box = rawBox.normalized();
+    if (box.width() <= 0 || box.height() <= 0) {
+        return;
+    }
+    const QPointF centre = box.center();
+    auto angle = [&](QPointF p) {
+        return std::atan2(-(p.y() - centre.y()) / box.height(),
+                          (p.x() - centre.x()) / box.width()) *
+               180 / std::numbers::pi;
+    };
+    const double from = angle(start);
+    double sweep = angle(end) - from;
+    while (sweep <= 0) {
+        sweep += 360; // counter-clockwise from start to end; equal points: a full turn
+    }
+    QPainterPath shape;
+    if (kind == ArcKind::Pie) {
+        shape.moveTo(centre);
+        shape.arcTo(box, from, sweep);
+        shape.closeSubpath();
+    } else {
+        shape.arcMoveTo(box, from);
+        shape.arcTo(box, from, sweep);
+        if (kind == ArcKind::Chord) {
+            shape.closeSubpath();
+        }
+    }
+    if (path_) {
+        path_->addPath(shape);
+    } else {
+        draw(shape, kind != ArcKind::Arc, true);
+    }
+}
+
+void MetafileCanvas::setPixel(QPointF point, std::uint32_t colour) {
+    applyTransform();
+    const QPointF p = logicalToTarget().map(point);
+    painter_.resetTransform();
+    painter_.fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), ColourFromRef(colour));
+    drew_ = true;
+}
+
+void MetafileCanvas::text(QPointF reference, const QString& text, int options,
+                          std::optional<QRectF> rect) {
+    const QTransform transform = logicalToTarget();
+    applyTransform();
+    if (rect && (options & 2)) {
+        painter_.fillRect(rect->normalized(), ColourFromRef(state_.backgroundColour));
+        drew_ = true;
+    }
+    if (rect && (options & 4)) {
+        painter_.setClipRect(rect->normalized(), Qt::IntersectClip);
+    }
+    // Fonts need the GUI application; without one (batch tools) text is left out.
+    if (text.isEmpty() || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return;
+    }
+    const bool updateCurrent = (state_.textAlign & 1) != 0;
+    const QPointF origin = transform.map(updateCurrent ? state_.position : reference);
+    // Text is laid out in target pixels, upright, whatever the mapping.
+    const double scale = std::hypot(transform.m12(), transform.m22());
+    const LogFont& lf = state_.font;
+    const double cell = lf.height == 0 ? 16 / std::max(scale, 1e-6) : std::abs(lf.height);
+    const double pixels = cell * scale * (lf.height > 0 ? 0.8 : 1.0);
+    QFont font(lf.face.isEmpty() ? QStringLiteral("Arial") : lf.face);
+    font.setPixelSize(std::clamp(static_cast<int>(std::lround(pixels)), 1, 4096));
+    font.setWeight(
+        static_cast<QFont::Weight>(std::clamp(lf.weight == 0 ? 400 : lf.weight, 100, 900)));
+    font.setItalic(lf.italic);
+    font.setUnderline(lf.underline);
+    font.setStrikeOut(lf.strikeOut);
+    const QFontMetricsF metrics(font);
+    const double advance = metrics.horizontalAdvance(text);
+
+    const QTransform clipTransform = painter_.transform();
+    const QPainterPath clip =
+        painter_.hasClipping() ? clipTransform.map(painter_.clipPath()) : QPainterPath();
+    const bool clipped = painter_.hasClipping();
+    painter_.resetTransform();
+    if (clipped) {
+        painter_.setClipPath(clip);
+    }
+    painter_.translate(origin);
+    painter_.rotate(-lf.escapement / 10.0);
+    double x = 0;
+    switch (state_.textAlign & 6) {
+    case 2:
+        x = -advance;
+        break;
+    case 6:
+        x = -advance / 2;
+        break;
+    default:
+        break;
+    }
+    double y = metrics.ascent(); // top
+    if ((state_.textAlign & 24) == 24) {
+        y = 0; // baseline
+    } else if (state_.textAlign & 8) {
+        y = -metrics.descent(); // bottom
+    }
+    painter_.setFont(font);
+    if (state_.backgroundMode == 2 && !(options & 2)) {
+        painter_.fillRect(QRectF(x, y - metrics.ascent(), advance, metrics.height()),
+                          ColourFromRef(state_.backgroundColour));
+    }
+    painter_.setPen(ColourFromRef(state_.textColour));
+    painter_.drawText(QPointF(x, y), text);
+    if (updateCurrent) {
+        state_.position = transform.inverted().map(origin + QPointF(advance, 0));
+    }
+    drew_ = true;
+}
+
+void MetafileCanvas::image(const QRectF& target, const QImage& picture, const QRectF& source,
+                           std::uint32_t rop) {
+    if (picture.isNull() || target.width() == 0 || target.height() == 0 ||
+        !std::isfinite(target.width() + target.height() + target.x() + target.y())) {
+        return;
+    }
+    const QRectF wanted = source.normalized().intersected(QRectF(picture.rect()));
+    const QRect part = source.isEmpty() ? picture.rect() : wanted.toAlignedRect();
+    if (part.isEmpty()) {
+        return;
+    }
+    QImage cropped = part == picture.rect() ? picture : picture.copy(part);
+    if (target.width() < 0 || target.height() < 0) {
+        cropped = cropped.mirrored(target.width() < 0, target.height() < 0);
+    }
+    applyTransform();
+    painter_.setCompositionMode(RasterMode(rop));
+    painter_.drawImage(target.normalized(), cropped);
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    drew_ = true;
+}
+
+void MetafileCanvas::patternFill(const QRectF& target, std::uint32_t rop) {
+    applyTransform();
+    const QRectF box = target.normalized();
+    switch (rop) {
+    case 0x00000042: // BLACKNESS
+        painter_.fillRect(box, Qt::black);
+        break;
+    case 0x00FF0062: // WHITENESS
+        painter_.fillRect(box, Qt::white);
+        break;
+    case 0x00550009: // DSTINVERT
+        painter_.setCompositionMode(QPainter::RasterOp_NotDestination);
+        painter_.fillRect(box, Qt::black);
+        painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        break;
+    case 0x00AA0029: // the destination unchanged
+        return;
+    default: // PATCOPY and the rest: the brush
+        painter_.fillRect(box, currentBrush());
+        break;
+    }
+    drew_ = true;
+}
+
+void MetafileCanvas::beginPath() {
+    path_ = QPainterPath(state_.position);
+}
+
+void MetafileCanvas::endPath() {
+    if (path_) {
+        lastPath_ = std::move(path_);
+        path_.reset();
+    }
+}
+
+void MetafileCanvas::closeFigure() {
+    if (path_) {
+        path_->closeSubpath();
+    }
+}
+
+void MetafileCanvas::abortPath() {
+    path_.reset();
+    lastPath_.reset();
+}
+
+void MetafileCanvas::fillPath() {
+    if (lastPath_) {
+        draw(*lastPath_, true, false);
+        lastPath_.reset();
+    }
+}
+
+void MetafileCanvas::strokePath() {
+    if (lastPath_) {
+        draw(*lastPath_, false, true);
+        lastPath_.reset();
+    }
+}
+
+void MetafileCanvas::strokeAndFillPath() {
+    if (lastPath_) {
+        draw(*lastPath_, true, true);
+        lastPath_.reset();
+    }
+}
+
+} // namespace quarvel::imaging

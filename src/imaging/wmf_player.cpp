@@ -1,0 +1,368 @@
+#include "imaging/wmf_player.h"
+
+#include "imaging/metafile_canvas.h"
+#include "imaging/metafile_dib.h"
+#include "platform/byte_reader.h"
+#include "platform/codepage.h"
+
+#include <QPainter>
+
+namespace quarvel::imaging {
+namespace {
+
+using platform::ByteReader;
+
+constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr std::size_t kMaxPoints = 1 << 20;
+
+// The parameters of one record, read as 16-bit words.
+class Params {
+public:
+    explicit Params(std::span<const std::uint8_t> bytes) : reader_(bytes) {}
+    std::int16_t i16() { return reader_.i16le(); }
+    std::uint16_t u16() { return reader_.u16le(); }
+    std::uint32_t u32() { return reader_.u32le(); }
+    std::uint8_t u8() { return reader_.u8(); }
+    std::span<const std::uint8_t> bytes(std::size_t n) { return reader_.bytes(n); }
+    std::span<const std::uint8_t> rest() { return reader_.bytes(reader_.remaining()); }
+    std::size_t remaining() const { return reader_.remaining(); }
+    bool ok() const { return reader_.ok(); }
+    QPointF point() { // x, y order
+        const double x = i16();
+        const double y = i16();
+        return {x, y};
+    }
+    QPointF pointYX() {
+        const double y = i16();
+        const double x = i16();
+        return {x, y};
+    }
+    QRectF box() { // bottom, right, top, left
+        const double bottom = i16();
+        const double right = i16();
+        const double top = i16();
+        const double left = i16();
+        return QRectF(QPointF(left, top), QPointF(right, bottom));
+    }
+    QPolygonF points(std::size_t count) {
+        QPolygonF polygon;
+        if (count > kMaxPoints || count * 4 > remaining()) {
+            reader_.fail();
+            return polygon;
+        }
+        polygon.reserve(static_cast<qsizetype>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            polygon.append(point());
+        }
+        return polygon;
+    }
+
+private:
+    ByteReader reader_;
+};
+
+QString Text(std::span<const std::uint8_t> bytes, const LogFont& font) {
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return platform::CodePage::forCharset(font.charset).toUnicode(view);
+}
+
+LogFont ReadFont(Params& p) {
+    LogFont font;
+    font.height = p.i16();
+    font.width = p.i16();
+    font.escapement = p.i16();
+    p.i16(); // orientation
+    font.weight = p.i16();
+    font.italic = p.u8() != 0;
+    font.underline = p.u8() != 0;
+    font.strikeOut = p.u8() != 0;
+    font.charset = p.u8();
+    p.bytes(4); // precisions, quality, pitch and family
+    const auto face = p.bytes(std::min<std::size_t>(32, p.remaining()));
+    std::string name(reinterpret_cast<const char*>(face.data()), face.size());
+    name.resize(std::min(name.find('\0'), name.size()));
+    font.face = platform::CodePage::forCharset(font.charset).toUnicode(name);
+    return font;
+}
+
+void PlayRecord(MetafileCanvas& canvas, int function, Params& p) {
+    switch (function) {
+    case 0x001E:
+        canvas.save();
+        break;
+    case 0x0127:
+        canvas.restore(p.i16());
+        break;
+    case 0x0102:
+        canvas.setBackgroundMode(p.u16());
+        break;
+    case 0x0103: {
+        // Only the scalable modes: the player has already mapped the frame.
+        const int mode = p.u16();
+        if (mode == 7 || mode == 8) {
+            canvas.setMapMode(mode);
+        }
+        break;
+    }
+    case 0x0106:
+        canvas.setPolyFillMode(p.u16());
+        break;
+    case 0x012E:
+        canvas.setTextAlign(p.u16());
+        break;
+    case 0x0201:
+        canvas.setBackgroundColour(p.u32());
+        break;
+    case 0x0209:
+        canvas.setTextColour(p.u32());
+        break;
+    case 0x020B:
+        canvas.setWindowOrg(p.pointYX());
+        break;
+    case 0x020C: {
+        const QPointF extent = p.pointYX();
+        canvas.setWindowExt(QSizeF(extent.x(), extent.y()));
+        break;
+    }
+    case 0x0214:
+        canvas.moveTo(p.pointYX());
+        break;
+    case 0x0213:
+        canvas.lineTo(p.pointYX());
+        break;
+    case 0x041B:
+        canvas.rectangle(p.box());
+        break;
+    case 0x0418:
+        canvas.ellipse(p.box());
+        break;
+    case 0x061C: {
+        const double height = p.i16();
+        const double width = p.i16();
+        canvas.roundRect(p.box(), QSizeF(width, height));
+        break;
+    }
+    case 0x0817:
+    case 0x081A:
+    case 0x0830: {
+        const QPointF end = p.pointYX();
+        const QPointF start = p.pointYX();
+        const QRectF box = p.box();
+        const ArcKind kind = function == 0x0817   ? ArcKind::Arc
+                             : function == 0x081A ? ArcKind::Pie
+                                                  : ArcKind::Chord;
+        if (p.ok()) {
+            canvas.arc(kind, box, start, end);
+        }
+        return;
+    }
+    case 0x0324:
+    case 0x0325: {
+        const auto points = p.points(p.u16());
+        if (p.ok()) {
+            function == 0x0324 ? canvas.polygon(points) : canvas.polyline(points);
+        }
+        return;
+    }
+    case 0x0538: {
+        const std::size_t count = p.u16();
+        std::vector<std::size_t> sizes;
+        for (std::size_t i = 0; i < count && p.ok(); ++i) {
+            sizes.push_back(p.u16());
+        }
+        std::vector<QPolygonF> polygons;
+        for (std::size_t size : sizes) {
+            polygons.push_back(p.points(size));
+        }
+        if (p.ok()) {
+            canvas.polyPolygon(polygons);
+        }
+        return;
+    }
+    case 0x041F: {
+        const std::uint32_t colour = p.u32();
+        const QPointF point = p.pointYX();
+        if (p.ok()) {
+            canvas.setPixel(point, colour);
+        }
+        return;
+    }
+    case 0x0521: {
+        const std::size_t count = p.u16();
+        const auto bytes = p.bytes((count + 1) & ~std::size_t{1});
+        const QPointF at = p.pointYX();
+        if (p.ok()) {
+            canvas.text(at, Text(bytes.first(count), canvas.font()), 0, std::nullopt);
+        }
+        return;
+    }
+    case 0x0A32: {
+        const QPointF at = p.pointYX();
+        const std::size_t count = p.u16();
+        const int options = p.u16();
+        std::optional<QRectF> rect;
+        if (options & 6) {
+            const double left = p.i16();
+            const double top = p.i16();
+            const double right = p.i16();
+            const double bottom = p.i16();
+            rect = QRectF(QPointF(left, top), QPointF(right, bottom));
+        }
+        const auto bytes = p.bytes(count);
+        if (p.ok()) {
+            canvas.text(at, Text(bytes, canvas.font()), options, rect);
+        }
+        return;
+    }
+    case 0x02FA: {
+        LogPen pen;
+        pen.style = p.u16();
+        pen.width = p.i16();
+        p.i16(); // the height of the width point is not used
+        pen.colour = p.u32();
+        if (p.ok()) {
+            canvas.createObject(pen);
+        }
+        return;
+    }
+    case 0x02FC: {
+        LogBrush brush;
+        brush.style = p.u16();
+        brush.colour = p.u32();
+        brush.hatch = p.u16();
+        canvas.createObject(brush); // a short record still takes its slot
+        return;
+    }
+    case 0x02FB:
+        canvas.createObject(ReadFont(p));
+        return;
+    case 0x0142:
+    case 0x01F9:
+        canvas.createObject(LogBrush{5, 0, 0}); // pattern brushes
+        return;
+    case 0x00F7:
+    case 0x06FF:
+        canvas.createObject(OtherObject{}); // palettes and regions
+        return;
+    case 0x012D:
+        canvas.selectObject(p.u16());
+        return;
+    case 0x01F0:
+        canvas.deleteObject(p.u16());
+        return;
+    case 0x0416:
+        canvas.intersectClip(p.box());
+        return;
+    case 0x0415:
+        canvas.excludeClip(p.box());
+        return;
+    case 0x061D: {
+        const std::uint32_t rop = p.u32();
+        const double height = p.i16();
+        const double width = p.i16();
+        const QPointF at = p.pointYX();
+        if (p.ok()) {
+            canvas.patternFill(QRectF(at, QSizeF(width, height)), rop);
+        }
+        return;
+    }
+    case 0x0940:
+    case 0x0B41:
+    case 0x0F43: {
+        const std::uint32_t rop = p.u32();
+        if (function == 0x0F43) {
+            p.u16(); // colour usage
+        }
+        double srcHeight = 0;
+        double srcWidth = 0;
+        if (function != 0x0940) {
+            srcHeight = p.i16();
+            srcWidth = p.i16();
+        }
+        const double ySrc = p.i16();
+        const double xSrc = p.i16();
+        double height = p.i16();
+        double width = p.i16();
+        const QPointF at = p.pointYX();
+        if (function == 0x0940) {
+            srcWidth = width;
+            srcHeight = height;
+        }
+        const auto dib = p.rest();
+        if (!p.ok()) {
+            return;
+        }
+        if (dib.empty()) {
+            canvas.patternFill(QRectF(at, QSizeF(width, height)), rop);
+            return;
+        }
+        const QImage picture = DecodePackedDib(dib);
+        // Source rows count from the bottom of the (bottom-up) bitmap.
+        const QRectF source(xSrc, picture.height() - ySrc - srcHeight, srcWidth, srcHeight);
+        canvas.image(QRectF(at, QSizeF(width, height)), picture, source, rop);
+        return;
+    }
+    default:
+        return; // records without a drawing effect here
+    }
+}
+
+} // namespace
+
+std::optional<WmfHeader> ReadWmfHeader(std::span<const std::uint8_t> data) {
+    ByteReader r(data);
+    if (r.u32le() != kPlaceableKey) {
+        return std::nullopt;
+    }
+    r.u16le(); // handle
+    WmfHeader header;
+    const int left = r.i16le();
+    const int top = r.i16le();
+    const int right = r.i16le();
+    const int bottom = r.i16le();
+    header.bounds = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    header.unitsPerInch = r.u16le();
+    r.skip(6); // reserved, checksum
+    const std::size_t standard = r.position();
+    const int type = r.u16le();
+    const int headerWords = r.u16le();
+    if (!r.ok() || (type != 1 && type != 2) || headerWords < 9 || header.unitsPerInch == 0) {
+        return std::nullopt;
+    }
+    header.firstRecord = standard + static_cast<std::size_t>(headerWords) * 2;
+    if (header.firstRecord > data.size()) {
+        return std::nullopt;
+    }
+    return header;
+}
+
+bool PlayWmf(std::span<const std::uint8_t> data, QPainter& painter, const QRectF& target) {
+    const auto header = ReadWmfHeader(data);
+    if (!header || header->bounds.width() == 0 || header->bounds.height() == 0) {
+        return false;
+    }
+    // The frame maps onto the target; the records' window settings refine
+    // the mapping as they would under an anisotropic mapping mode.
+    MetafileCanvas canvas(painter, QTransform::fromTranslate(target.x(), target.y()),
+                          QPointF(1, 1));
+    canvas.setMapMode(8);
+    canvas.setWindowOrg(QPointF(header->bounds.left(), header->bounds.top()));
+    canvas.setWindowExt(QSizeF(header->bounds.width(), header->bounds.height()));
+    canvas.setViewportExt(target.size());
+    ByteReader records(data);
+    records.seek(header->firstRecord);
+    while (records.remaining() >= 6) {
+        const std::size_t start = records.position();
+        const std::uint64_t bytes = std::uint64_t{records.u32le()} * 2;
+        const int function = records.u16le();
+        if (function == 0 || bytes < 6 || bytes > records.size() - start) {
+            break; // the end record, or a record that does not fit
+        }
+        Params params(data.subspan(start + 6, static_cast<std::size_t>(bytes - 6)));
+        PlayRecord(canvas, function, params);
+        records.seek(start + static_cast<std::size_t>(bytes));
+    }
+    return canvas.drewSomething();
+}
+
+} // namespace quarvel::imaging
