@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,7 +114,13 @@ public:
     void delaySuspended(int milliseconds) override;
     void waitWithoutMessages(int milliseconds) override;
     void discardInput() override;
-    void restartIdleTimer() override {}
+    void restartIdleTimer() override {
+        if (restartIdle_) {
+            restartIdle_();
+        }
+    }
+    // What restarts the main window's idle-return timer.
+    void setIdleRestart(std::function<void()> restart) { restartIdle_ = std::move(restart); }
     std::optional<std::pair<int, int>> pointerPosition() override;
     void setPointerPosition(int x, int y) override;
     void clickAtPointer() override;
@@ -137,6 +144,7 @@ private:
     std::optional<std::pair<int, int>> pointer_;
     QPointer<QWidget> hovered_;
     char decimalSeparator_ = '.';
+    std::function<void()> restartIdle_;
 };
 
 } // namespace quarvel::shell
