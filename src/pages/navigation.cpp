@@ -5,6 +5,7 @@
 #include "objects/object_messages.h"
 #include "pages/page_list.h"
 #include "pages/page_show.h"
+#include "pages/transitions.h"
 #include "platform/messages.h"
 
 #include <QGuiApplication>
@@ -151,6 +152,12 @@ void PageNavigator::ChangePage(int index) {
     ShowPage(target);
 }
 
+std::string PageNavigator::effectOf(int index) const {
+    TQVPage* page = pages_.Page(index);
+    return page != nullptr && page->Background() != nullptr ? page->Background()->Effect()
+                                                            : std::string();
+}
+
 void PageNavigator::selectPage(int index) {
     const int old = pages_.PageIndex();
     TQVPage* page = pages_.Page(index);
@@ -176,7 +183,8 @@ void PageNavigator::composeAndPresent(int index) {
     try {
         TQVPage* page = pages_.Page(index);
         TQuarvelBackground* background = page != nullptr ? page->Background() : nullptr;
-        if (background != nullptr && hooks_.present) {
+        // A plain copy is the page's own repaint: nothing to compose.
+        if (background != nullptr && hooks_.present && !IsPlainCopy(background->Effect())) {
             const QImage picture = ComposePage(pages_, index);
             played = !picture.isNull() &&
                      hooks_.present(picture, background->Effect(), background->EffectSpeed());
@@ -209,7 +217,7 @@ void PageNavigator::ShowPage(int index) {
                 history_.push_back(CurrentPage());
             }
             Call(hooks_.suspendAnimations);
-            if (hooks_.windowVisible && hooks_.windowVisible()) {
+            if (hooks_.windowVisible && hooks_.windowVisible() && !IsPlainCopy(effectOf(index))) {
                 Call(hooks_.aboutToSwitch);
             }
             selectPage(index);

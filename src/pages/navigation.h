@@ -85,6 +85,7 @@ private:
     bool pagesGone() const { return guard_.isNull(); }
     bool validTarget(int index) const;
     void selectPage(int index);
+    std::string effectOf(int index) const;
     void composeAndPresent(int index);
 
     TQVPageList& pages_;

@@ -118,6 +118,8 @@ void EngineHost::attachPages() {
     const pubdef::PublicationSettings& settings = form_.settings();
     form_.session().attach(*engine_, settings.pageChangeAction, settings.startupAction,
                            settings.showMarquee);
+    if (pages::PageNavigator* navigator = form_.session().navigator())
+        navigator->hooks().restartIdleTimer = [this] { restartIdleTimer(); };
 }
 
 // --- clock and locale ------------------------------------------------------------
