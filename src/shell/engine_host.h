@@ -133,6 +133,8 @@ public:
     bool tracing() override { return options_.trace; }
 
 private:
+    void registerFindCommands();
+
     TWorkForm& form_;
     EngineHostOptions options_;
     std::unique_ptr<engine::VariableStore> variables_;
