@@ -120,6 +120,8 @@ public:
     bool tracing() override { return options_.trace; }
 
 private:
+    class CloseWatcher;
+
     TWorkForm& form_;
     EngineHostOptions options_;
     std::unique_ptr<engine::VariableStore> variables_;
@@ -128,6 +130,7 @@ private:
     std::string mailServer_;
     char decimalSeparator_ = '.';
     bool navigationNoted_ = false;
+    std::unique_ptr<CloseWatcher> closeWatcher_;
 };
 
 } // namespace quarvel::shell
