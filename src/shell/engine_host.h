@@ -12,6 +12,7 @@
 #include "engine/qt_message_pump.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,7 +111,13 @@ public:
     void delaySuspended(int milliseconds) override;
     void waitWithoutMessages(int milliseconds) override;
     void discardInput() override;
-    void restartIdleTimer() override {}
+    void restartIdleTimer() override {
+        if (restartIdle_) {
+            restartIdle_();
+        }
+    }
+    // What restarts the main window's idle-return timer.
+    void setIdleRestart(std::function<void()> restart) { restartIdle_ = std::move(restart); }
     std::string languageString(int id) override;
     std::string publicationSetting(std::string_view key) override;
     void closeMainWindow() override;
@@ -130,6 +137,7 @@ private:
     std::string mailServer_;
     char decimalSeparator_ = '.';
     bool navigationNoted_ = false;
+    std::function<void()> restartIdle_;
     std::unique_ptr<CloseWatcher> closeWatcher_;
 };
 

@@ -6,6 +6,7 @@
 #include "shell/player_options.h"
 #include "shell/run_mode.h"
 #include "shell/termination_signals.h"
+#include "shell/window_behaviour.h"
 #include "shell/work_form.h"
 #include "shell/x11_display_backend.h"
 
@@ -54,6 +55,7 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     form.showPublication();
     EndRunOnTerminationSignals([&form] { form.closeWithoutVetoes(kExitEnded); });
     EngineHost engineHost(form, {executable, line.arguments, line.trace});
+    WindowBehaviour behaviour(form, engineHost);
     engineHost.scheduleStartupAction();
 
     if (line.exitAfterSeconds) {

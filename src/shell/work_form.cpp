@@ -27,6 +27,8 @@
 #include "shell/player_options.h"
 #include "shell/splash_form.h"
 #include "shell/start_page.h"
+#include "shell/window_shape.h"
+#include "shell/window_style.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -276,6 +278,11 @@ void TWorkForm::showPublication() {
     firstPaintPending_ = true;
     show();
     rememberedPosition_ = pos();
+    if (settings_.windowStyle == 2) {
+        BuildShape(*this, container::PublicationImageCache(), settings_.shapeFile,
+                   settings_.shapeTransparentColor);
+    }
+    ApplyX11FrameHints(*this, settings_.windowStyle, settings_.windowProps);
     closeSplash();
     if (blankForm_) {
         blankForm_.reset();
@@ -296,50 +303,15 @@ void TWorkForm::showPublication() {
 // `SizeWindow`, after loading: the window style decides the frame, where the
 // window goes and where the page sits in it.
 void TWorkForm::sizeWindow(int pageWidth, int pageHeight) {
-    const QSize page(std::max(1, pageWidth), std::max(1, pageHeight));
-    QRect workArea(QPoint(0, 0), page);
-    QSize screenSize = page;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        workArea = screen->availableGeometry();
-        screenSize = screen->geometry().size();
-    }
-    const pages::WindowLayout layout = pages::ComputeWindowLayout(
-        settings_.windowStyle, settings_.windowProps, page, workArea, screenSize);
-
-    Qt::WindowFlags flags = Qt::Window;
-    if (layout.borderless || !layout.frame.titleBar) {
-        flags |= Qt::FramelessWindowHint;
-    } else {
-        flags |= Qt::WindowTitleHint;
-        if (layout.frame.systemMenu) {
-            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        }
-        if (layout.frame.minimizeBox) {
-            flags |= Qt::WindowMinimizeButtonHint;
-        }
-        if (layout.frame.maximizeBox) {
-            flags |= Qt::WindowMaximizeButtonHint;
-        }
-    }
-    if (settings_.windowOrder == 1) {
-        flags |= Qt::WindowStaysOnTopHint;
-    }
-    setWindowFlags(flags);
+    const auto color = static_cast<std::uint32_t>(settings_.backgroundColor);
+    WindowStyleRequest request;
+    request.windowStyle = settings_.windowStyle;
+    request.windowProps = settings_.windowProps;
+    request.windowOrder = settings_.windowOrder;
+    request.background = QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    request.page = QSize(pageWidth, pageHeight);
+    ApplyWindowStyle(*this, *pageList_, request);
     setWindowTitle(platform::CurrentCodePage().toUnicode(applicationTitle_));
-
-    if (layout.useBackgroundColor) {
-        QPalette around = palette();
-        const auto color = static_cast<std::uint32_t>(settings_.backgroundColor);
-        around.setColor(QPalette::Window,
-                        QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-        setPalette(around);
-        setAutoFillBackground(true);
-    }
-    setGeometry(layout.window);
-    if (!layout.frame.sizeable) {
-        setFixedSize(layout.window.size());
-    }
-    pageList_->setGeometry(QRect(layout.container, layout.containerSize));
 }
 
 void TWorkForm::paintEvent(QPaintEvent* event) {
@@ -359,6 +331,9 @@ void TWorkForm::firstPaint() {
             return; // already closed
         }
         pageList_->show();
+        if (behaviourHooks_.firstPaintDone) {
+            behaviourHooks_.firstPaintDone();
+        }
         const int index = pageList_->PageIndex();
         if (!pageList_->IsValidIndex(index) || index == 0) {
             return;
@@ -398,6 +373,9 @@ bool TWorkForm::closeQuery() {
     if (vetoesOff_) {
         return true;
     }
+    if (behaviourHooks_.closeQuery) {
+        return behaviourHooks_.closeQuery();
+    }
     if (!settings_.exitPassword.empty()) {
         if (dialogs::AskPassword(settings_.exitPassword, passwordTexts()) !=
             dialogs::PasswordOutcome::Accepted) {
@@ -419,6 +397,9 @@ void TWorkForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    if (behaviourHooks_.closing) {
+        behaviourHooks_.closing();
+    }
     cleanUp();
     QCoreApplication::exit(exitStatus_);
 }

@@ -11,6 +11,7 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,19 @@ public:
     // Where the window was first shown; a window that may not be moved is
     // put back there.
     QPoint rememberedPosition() const { return rememberedPosition_; }
+    int runMode() const { return static_cast<int>(options_.start.mode); }
+    // The password dialog's texts, from the language strings.
+    dialogs::PasswordTexts passwordTexts() const;
+    bool firstPaintPending() const { return firstPaintPending_; }
+
+    // What the window's behaviour (keys, timers, kiosk keys, vetoes) adds to
+    // the first paint, the close query and the close handler.
+    struct BehaviourHooks {
+        std::function<void()> firstPaintDone; // before the start page is shown
+        std::function<bool()> closeQuery;     // replaces the exit-password check
+        std::function<void()> closing;        // the close handler, before the clean-up
+    };
+    void setBehaviourHooks(BehaviourHooks hooks) { behaviourHooks_ = std::move(hooks); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,7 +97,6 @@ private:
     void showLoadFailure(int errorCode);
     void chooseExtractionFolder();
     void loadCursors();
-    dialogs::PasswordTexts passwordTexts() const;
     bool closeQuery();
     void sizeWindow(int pageWidth, int pageHeight);
     void firstPaint();
@@ -106,6 +119,7 @@ private:
     bool firstPaintPending_ = false;
     bool vetoesOff_ = false;
     bool cleanedUp_ = false;
+    BehaviourHooks behaviourHooks_;
 };
 
 } // namespace quarvel::shell

@@ -1,0 +1,196 @@
+#include "shell/window_behaviour.h"
+
+#include "dialogs/ask_password.h"
+#include "engine/script_runner.h"
+#include "engine/variables.h"
+#include "objects/quarvel_obj.h"
+#include "pages/page_list.h"
+#include "pages/quarvel_background.h"
+#include "shell/activation_actions.h"
+#include "shell/close_query.h"
+#include "shell/engine_host.h"
+#include "shell/kiosk_keys.h"
+#include "shell/window_keys.h"
+#include "shell/window_moves.h"
+#include "shell/window_style.h"
+#include "shell/work_form.h"
+#include "shell/work_timers.h"
+
+#include <QApplication>
+
+namespace quarvel::shell {
+namespace {
+
+constexpr int kScreenSaverRun = 3;
+
+} // namespace
+
+WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form), host_(host) {
+    const pubdef::PublicationSettings& settings = form.settings();
+
+    idle_ = std::make_unique<IdleReturnTimer>([this] {
+        const std::string action = form_.settings().returnAction;
+        host_.engine().RunActionScript(action, false, false, -1, "", "ReturnAction");
+    });
+    idle_->configure(settings.autoReturn, settings.returnTime, !settings.returnAction.empty());
+    host.setIdleRestart([this] { idle_->restart(); });
+    idleInput_ = std::make_unique<IdleInputFilter>(*idle_);
+    qApp->installEventFilter(idleInput_.get());
+
+    update_ = std::make_unique<UpdateTimer>([this](std::string_view name) { notifyVariable(name); },
+                                            [this] { return host_.now(); });
+
+    WindowKeyHost keys;
+    keys.allowEsc = settings.allowEsc;
+    keys.allowPageUpDn = settings.allowPageUpDn;
+    keys.runMode = form.runMode();
+    keys.haveHelpFile = !settings.helpFile.empty();
+    keys.currentPage = [this] {
+        return form_.pageList() != nullptr ? form_.pageList()->PageIndex() : 0;
+    };
+    keys.lastPage = [this] {
+        return form_.pageList() != nullptr ? form_.pageList()->PageCount() - 1 : 0;
+    };
+    keys.closeWindow = [this] { form_.close(); };
+    keys.openHelpContents = [this] { host_.openHelp(form_.settings().helpFile, ""); };
+    keys.changePage = [this](int page) { changePage(page); };
+    keys.triggerHotKey = [this](int shortcut) { return triggerHotKey(shortcut); };
+    keys_ = std::make_unique<WindowKeyFilter>(&form, std::move(keys));
+    qApp->installEventFilter(keys_.get());
+
+    WindowMoveHost moves;
+    moves.windowStyle = settings.windowStyle;
+    moves.windowProps = settings.windowProps;
+    moves.windowOrder = settings.windowOrder;
+    moves.startingUp = [this] { return form_.startingUp(); };
+    moves.pageContainerVisible = [this] {
+        return form_.pageContainer() != nullptr && form_.pageContainer()->isVisible();
+    };
+    moves.rememberedPosition = [this] { return form_.rememberedPosition(); };
+    moves.notifyVariable = [this](std::string_view name) { notifyVariable(name); };
+    moves_ = new WindowMoveGuard(&form, std::move(moves));
+
+    drag_ = new BackgroundDrag(&form, DragsByBackground(settings.windowStyle, settings.windowProps),
+                               this);
+    if (pages::TQVPageList* pages = form.pageList()) {
+        for (int index = 0; index < pages->PageCount(); ++index) {
+            if (pages::TQVPage* page = pages->Page(index); page && page->Background()) {
+                page->Background()->installEventFilter(drag_);
+            }
+        }
+    }
+
+    ActivationHost activation;
+    activation.windowOrder = settings.windowOrder;
+    activation.haveActivateAction = !settings.activateAction.empty();
+    activation.haveDeactivateAction = !settings.deactivateAction.empty();
+    activation.firstPaintPending = [this] { return form_.firstPaintPending(); };
+    activation.runAction = [this](int which) {
+        const pubdef::PublicationSettings& now = form_.settings();
+        const std::string& action = which == 0 ? now.activateAction : now.deactivateAction;
+        if (!action.empty()) {
+            host_.engine().RunActionScript(action, false, false, -1, "",
+                                           which == 0 ? "ActivateAction" : "DeactivateAction");
+        }
+    };
+    activation_ = new ActivationActions(&form, std::move(activation));
+
+    kiosk_ = std::make_unique<KioskKeys>();
+
+    TWorkForm::BehaviourHooks hooks;
+    hooks.firstPaintDone = [this] { firstPaintDone(); };
+    hooks.closeQuery = [this] { return closeQuery(); };
+    hooks.closing = [this] { closing(); };
+    form.setBehaviourHooks(std::move(hooks));
+}
+
+WindowBehaviour::~WindowBehaviour() {
+    form_.setBehaviourHooks({});
+    host_.setIdleRestart({});
+    // The window outlives this; its filters call back into it.
+    delete moves_;
+    delete activation_;
+    if (qApp != nullptr) {
+        qApp->removeEventFilter(idleInput_.get());
+        qApp->removeEventFilter(keys_.get());
+    }
+}
+
+void WindowBehaviour::firstPaintDone() {
+    const pubdef::PublicationSettings& settings = form_.settings();
+    // The screen-saver run holds the task-switch key as NoCtrlAltDel does.
+    kiosk_->apply(settings.noCtrlAltDel || form_.runMode() == kScreenSaverRun,
+                  settings.noPrintScreen);
+    if (settings.useUpdateTimer) {
+        update_->start();
+    }
+    idle_->start();
+}
+
+bool WindowBehaviour::closeQuery() {
+    const pubdef::PublicationSettings& settings = form_.settings();
+    CloseQueryHooks hooks;
+    // The mail and screen-saver checks plug in here when those parts exist.
+    hooks.screenSaverRun = form_.runMode() == kScreenSaverRun;
+    hooks.exitPassword = settings.exitPassword;
+    hooks.askExitPassword = [this](const std::string& password) {
+        return dialogs::AskPassword(password, form_.passwordTexts()) ==
+               dialogs::PasswordOutcome::Accepted;
+    };
+    hooks.shutdownAction = settings.shutdownAction;
+    engine::VariableStore& variables = host_.variables();
+    hooks.setVariable = [&variables](std::string_view name, std::string_view value) {
+        variables.SetVariable(name, value);
+    };
+    hooks.getVariable = [&variables](std::string_view name) -> std::optional<std::string> {
+        if (const std::string* value = variables.findUser(name)) {
+            return *value;
+        }
+        return std::nullopt;
+    };
+    hooks.deleteVariable = [&variables](std::string_view name) { variables.removeSilently(name); };
+    hooks.runScript = [this](const std::string& script) {
+        host_.engine().RunActionScript(script, false, false, -1, "", "ShutdownAction");
+    };
+    return RunCloseQuery(hooks);
+}
+
+void WindowBehaviour::closing() {
+    update_->stop();
+    idle_->stop();
+    kiosk_->release();
+}
+
+void WindowBehaviour::notifyVariable(std::string_view bracketedName) {
+    host_.notifyVariableChanged(bracketedName, std::nullopt);
+}
+
+void WindowBehaviour::changePage(int page) {
+    pages::TQVPageList* pages = form_.pageList();
+    if (pages == nullptr || !pages->IsValidIndex(page)) {
+        return;
+    }
+    host_.navigate(engine::Navigation::GotoPage, pages->Page(page)->Caption());
+}
+
+bool WindowBehaviour::triggerHotKey(int shortcut) {
+    pages::TQVPageList* pages = form_.pageList();
+    if (pages == nullptr || !pages->IsValidIndex(pages->PageIndex())) {
+        return false;
+    }
+    pages::TQuarvelBackground* background = pages->Page(pages->PageIndex())->Background();
+    if (background == nullptr) {
+        return false;
+    }
+    objects::TQuarvelObj* target = FindHotKeyTarget(background, shortcut);
+    if (target == nullptr && background->ShowMasterPage() && pages->Page(0) != nullptr) {
+        target = FindHotKeyTarget(pages->Page(0)->Background(), shortcut);
+    }
+    if (target == nullptr) {
+        return false;
+    }
+    ActivateHotKeyTarget(*target);
+    return true;
+}
+
+} // namespace quarvel::shell
