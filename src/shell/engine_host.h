@@ -127,6 +127,8 @@ public:
     bool tracing() override { return options_.trace; }
 
 private:
+    class CloseWatcher;
+
     TWorkForm& form_;
     EngineHostOptions options_;
     std::unique_ptr<engine::VariableStore> variables_;
@@ -136,6 +138,7 @@ private:
     char decimalSeparator_ = '.';
     bool navigationNoted_ = false;
     std::function<void()> restartIdle_;
+    std::unique_ptr<CloseWatcher> closeWatcher_;
 };
 
 } // namespace quarvel::shell
