@@ -84,6 +84,32 @@ int QtWeekday(int dayOfWeek) {
 
 } // namespace
 
+// However the main window closes (Exit, the close box, --exit-after, a
+// termination signal), once the close is accepted every running script
+// stops at its next line: the window hides right after accepting.
+class EngineHost::CloseWatcher : public QObject {
+public:
+    explicit CloseWatcher(engine::ScriptEngine& engine) : engine_(engine) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            // An accepted close hides the window at once; a refused one
+            // must not make a later hide count.
+            closeAsked_ = true;
+            QTimer::singleShot(0, this, [this] { closeAsked_ = false; });
+        } else if (event->type() == QEvent::Hide && !event->spontaneous() && closeAsked_) {
+            engine_.SetClosing(true);
+            engine_.ResetForClose();
+        }
+        return false;
+    }
+
+private:
+    engine::ScriptEngine& engine_;
+    bool closeAsked_ = false;
+};
+
 EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     : form_(form), options_(std::move(options)) {
     const QString point = QLocale::system().decimalPoint();
@@ -111,9 +137,14 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
     commands::RegisterDialogCommands(engine_->Handlers());
     registerFindCommands();
+
+    closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
+    form_.installEventFilter(closeWatcher_.get());
 }
 
-EngineHost::~EngineHost() = default;
+EngineHost::~EngineHost() {
+    form_.removeEventFilter(closeWatcher_.get());
+}
 
 void EngineHost::registerFindCommands() {
     auto environment = [this] {
@@ -630,10 +661,6 @@ std::string EngineHost::publicationSetting(std::string_view key) {
 
 void EngineHost::closeMainWindow() {
     form_.close();
-    if (!form_.isVisible()) {
-        engine_->SetClosing(true);
-        engine_->ResetForClose();
-    }
 }
 
 // --- diagnostics ------------------------------------------------------------------------

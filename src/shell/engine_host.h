@@ -134,6 +134,7 @@ public:
 
 private:
     void registerFindCommands();
+    class CloseWatcher;
 
     TWorkForm& form_;
     EngineHostOptions options_;
@@ -147,6 +148,7 @@ private:
     QPointer<QWidget> hovered_;
     char decimalSeparator_ = '.';
     std::function<void()> restartIdle_;
+    std::unique_ptr<CloseWatcher> closeWatcher_;
 };
 
 } // namespace quarvel::shell
