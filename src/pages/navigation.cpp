@@ -3,6 +3,8 @@
 #include "engine/script_runner.h"
 #include "engine/variables.h"
 #include "objects/object_messages.h"
+#include "objects/quarvel_obj.h"
+#include "objects/tab_order.h"
 #include "pages/page_list.h"
 #include "pages/page_show.h"
 #include "pages/transitions.h"
@@ -197,6 +199,17 @@ void PageNavigator::composeAndPresent(int index) {
     }
 }
 
+void PageNavigator::focusFirstControl(int index) {
+    TQVPage* page = pages_.Page(index);
+    if (page == nullptr || page->Background() == nullptr) {
+        return;
+    }
+    const std::vector<objects::TQuarvelObj*> order = objects::TabOrderSequence(page->Background());
+    if (!order.empty()) {
+        order.front()->setFocus(Qt::TabFocusReason);
+    }
+}
+
 void PageNavigator::ShowPage(int index) {
     if (pagesGone() || !pages_.IsValidIndex(index)) {
         return;
@@ -226,6 +239,7 @@ void PageNavigator::ShowPage(int index) {
                 hooks_.pageShown(index);
             }
             BroadcastToPage(pages_, index, objects::OM_PAGESHOWN, 0);
+            focusFirstControl(index);
         } catch (...) {
             // What follows runs whatever the switch raised.
         }

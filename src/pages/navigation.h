@@ -87,6 +87,7 @@ private:
     void selectPage(int index);
     std::string effectOf(int index) const;
     void composeAndPresent(int index);
+    void focusFirstControl(int index);
 
     TQVPageList& pages_;
     QPointer<TQVPageList> guard_;
