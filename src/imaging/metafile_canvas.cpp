@@ -601,7 +601,7 @@ void MetafileCanvas::setPixel(QPointF point, std::uint32_t colour) {
 }
 
 void MetafileCanvas::text(QPointF reference, const QString& text, int options,
-                          std::optional<QRectF> rect) {
+                          std::optional<QRectF> rect, std::span<const double> spacing) {
     const QTransform transform = logicalToTarget();
     applyTransform();
     if (rect && (options & 2)) {
@@ -630,7 +630,16 @@ void MetafileCanvas::text(QPointF reference, const QString& text, int options,
     font.setUnderline(lf.underline);
     font.setStrikeOut(lf.strikeOut);
     const QFontMetricsF metrics(font);
-    const double advance = metrics.horizontalAdvance(text);
+    const bool spaced = spacing.size() >= static_cast<std::size_t>(text.size());
+    const double along = std::hypot(transform.m11(), transform.m12());
+    double advance = 0;
+    if (spaced) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            advance += spacing[static_cast<std::size_t>(i)] * along;
+        }
+    } else {
+        advance = metrics.horizontalAdvance(text);
+    }
 
     const QTransform clipTransform = painter_.transform();
     const QPainterPath clip =
@@ -665,7 +674,15 @@ void MetafileCanvas::text(QPointF reference, const QString& text, int options,
                           ColourFromRef(state_.backgroundColour));
     }
     painter_.setPen(ColourFromRef(state_.textColour));
-    painter_.drawText(QPointF(x, y), text);
+    if (spaced) {
+        double at = x;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            painter_.drawText(QPointF(at, y), QString(text[i]));
+            at += spacing[static_cast<std::size_t>(i)] * along;
+        }
+    } else {
+        painter_.drawText(QPointF(x, y), text);
+    }
     if (updateCurrent) {
         state_.position = transform.inverted().map(origin + QPointF(advance, 0));
     }
