@@ -237,6 +237,18 @@ void PlayRecord(MetafileCanvas& canvas, int type, Record& r) {
     case 12:
         canvas.setViewportOrg(r.point());
         break;
+    case 31:
+    case 32: { // ScaleViewportExtEx, ScaleWindowExtEx
+        const double xNum = r.i32();
+        const double xDenom = r.i32();
+        const double yNum = r.i32();
+        const double yDenom = r.i32();
+        if (r.ok()) {
+            type == 31 ? canvas.scaleViewportExt(xNum, xDenom, yNum, yDenom)
+                       : canvas.scaleWindowExt(xNum, xDenom, yNum, yDenom);
+        }
+        break;
+    }
     case 15: {
         const QPointF p = r.point();
         const std::uint32_t colour = r.u32();

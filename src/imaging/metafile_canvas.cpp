@@ -114,6 +114,20 @@ void MetafileCanvas::setViewportExt(QSizeF extent) {
     }
 }
 
+void MetafileCanvas::scaleWindowExt(double xNum, double xDenom, double yNum, double yDenom) {
+    if (xDenom != 0 && yDenom != 0) {
+        setWindowExt(QSizeF(state_.windowExt.width() * xNum / xDenom,
+                            state_.windowExt.height() * yNum / yDenom));
+    }
+}
+
+void MetafileCanvas::scaleViewportExt(double xNum, double xDenom, double yNum, double yDenom) {
+    if (xDenom != 0 && yDenom != 0) {
+        setViewportExt(QSizeF(state_.viewportExt.width() * xNum / xDenom,
+                              state_.viewportExt.height() * yNum / yDenom));
+    }
+}
+
 void MetafileCanvas::setWorldTransform(const QTransform& transform) {
     if (transform.isInvertible()) {
         state_.world = transform;

@@ -73,6 +73,11 @@ public:
     void setWindowExt(QSizeF extent);
     void setViewportOrg(QPointF origin);
     void setViewportExt(QSizeF extent);
+    void offsetWindowOrg(QPointF by) { setWindowOrg(state_.windowOrg + by); }
+    void offsetViewportOrg(QPointF by) { setViewportOrg(state_.viewportOrg + by); }
+    // Extent × numerator / denominator per axis; a zero denominator is ignored.
+    void scaleWindowExt(double xNum, double xDenom, double yNum, double yDenom);
+    void scaleViewportExt(double xNum, double xDenom, double yNum, double yDenom);
     void setWorldTransform(const QTransform& transform);
     // Mode 1 identity, 2 left-multiply, 3 right-multiply, 4 set.
     void modifyWorldTransform(const QTransform& transform, int mode);

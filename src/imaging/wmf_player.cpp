@@ -124,6 +124,19 @@ void PlayRecord(MetafileCanvas& canvas, int function, Params& p) {
         canvas.setWindowExt(QSizeF(extent.x(), extent.y()));
         break;
     }
+    case 0x020F:
+        canvas.offsetWindowOrg(p.pointYX());
+        break;
+    case 0x0410: { // ScaleWindowExt: y denominator, y numerator, x denominator, x numerator
+        const double yDenom = p.i16();
+        const double yNum = p.i16();
+        const double xDenom = p.i16();
+        const double xNum = p.i16();
+        if (p.ok()) {
+            canvas.scaleWindowExt(xNum, xDenom, yNum, yDenom);
+        }
+        break;
+    }
     case 0x0214:
         canvas.moveTo(p.pointYX());
         break;

@@ -140,6 +140,18 @@ TEST(WmfPlayer, WindowRecordsRemapTheFrame) {
     // x: (1150 - 1000) / 2 = 75; y: (1000 - 950) / 2 = 25
     EXPECT_EQ(image.pixel(75, 25), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(25, 25), qRgb(255, 255, 255));
+
+    // Offsetting the origin and halving the extent: logical 0..50 fills it.
+    Wmf scaled(100, 100, 96);
+    scaled.record(0x020C, {100, 100})
+        .record(0x020F, {-10, -10})   // OffsetWindowOrg y, x: origin at -10, -10
+        .record(0x0410, {2, 1, 2, 1}) // ScaleWindowExt: half in both directions
+        .record(0x02FC, {0, kRed & 0xFFFF, kRed >> 16, 0})
+        .record(0x012D, {0})
+        .record(0x041B, {0, 0, -10, -10}); // the top-left fifth of the window
+    const QImage half = Play(scaled.bytes(), QSize(100, 100));
+    EXPECT_EQ(half.pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(half.pixel(30, 30), qRgb(255, 255, 255));
 }
 
 TEST(WmfPlayer, PolygonsEllipsesAndObjectSlots) {
