@@ -66,7 +66,9 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
     moves.pageContainerVisible = [this] {
         return form_.pageContainer() != nullptr && form_.pageContainer()->isVisible();
     };
-    moves.rememberedPosition = [this] { return form_.rememberedPosition(); };
+    // The window was shown just before: its client area is where the page
+    // was put (the window manager's frame is not known yet).
+    moves.rememberedPosition = [home = form.geometry().topLeft()] { return home; };
     moves.notifyVariable = [this](std::string_view name) { notifyVariable(name); };
     moves_ = new WindowMoveGuard(&form, std::move(moves));
 

@@ -250,7 +250,7 @@ TEST(WindowMoves, NonMovableWindowSnapsBackAndMovesAreAnnounced) {
         WindowMoveGuard guard(&window, host);
         window.move(300, 310);
         QCoreApplication::processEvents();
-        EXPECT_EQ(window.pos(), c.expected) << c.props;
+        EXPECT_EQ(window.geometry().topLeft(), c.expected) << c.props;
         if (!c.starting) {
             ASSERT_GE(announced.size(), 2u);
             EXPECT_EQ(announced[0], "[WINDOWLEFT]");
