@@ -23,6 +23,7 @@ function(quarvel_add_library name)
   target_link_libraries(${name} PUBLIC quarvel_options ${ARG_LIBS})
 endfunction()
 
+# Sanitizer options reach tests through the test presets' environment.
 # quarvel_add_test(NAME SOURCES ... [LIBS ...] [LABELS ...]) — one GoogleTest
 # binary; its cases are registered with ctest one by one.
 function(quarvel_add_test name)
@@ -33,7 +34,7 @@ function(quarvel_add_test name)
     QUARVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUARVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${QUARVEL_TEST_ENV}" LABELS "${ARG_LABELS}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -3,7 +3,9 @@
 // lines (the player's pump: it looks at the event loop every 2 ms), against
 // the same loop in tclsh measured in the same run.
 //
-//     bench_engine_loop [iterations]
+//     bench_engine_loop [iterations] [engine]
+//
+// ("engine" leaves the Tcl runs out, for profiling).
 //
 // Prints script lines per second and the ratio to Tcl (above 1: faster
 // than Tcl), and the same loop without pumping to show what the pump costs.
@@ -122,8 +124,9 @@ int main(int argc, char** argv) {
     long unpumpedLines = 0;
     const double engineSeconds = RunEngine(iterations, true, lines);
     const double unpumpedSeconds = RunEngine(iterations, false, unpumpedLines);
-    const double tclSeconds = RunTcl(iterations);
-    const double tclTextSeconds = RunTclFromText(iterations);
+    const bool withTcl = !(argc > 2 && std::string(argv[2]) == "engine");
+    const double tclSeconds = withTcl ? RunTcl(iterations) : -1;
+    const double tclTextSeconds = withTcl ? RunTclFromText(iterations) : -1;
 
     std::printf("iterations            %ld (%ld script lines)\n", iterations, lines);
     std::printf("engine, pumped        %.3f s  %.0f lines/s\n", engineSeconds,

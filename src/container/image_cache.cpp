@@ -68,7 +68,7 @@ void ArchivePictureSource::setBusy(bool busy) {
 
 bool ImageCache::contains(std::string_view name) const {
     for (const auto& entry : entries_) {
-        if (SameName(entry.name, name)) {
+        if (!entry.stale && SameName(entry.name, name)) {
             return true;
         }
     }
@@ -77,12 +77,19 @@ bool ImageCache::contains(std::string_view name) const {
 
 std::list<ImageCache::Entry>::iterator ImageCache::find(std::string_view name) {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (!SameName(it->name, name)) {
+        if (it->stale || !SameName(it->name, name)) {
             ++it;
             continue;
         }
         if (it->fileTime != 0 && source_.fileTime(name) != it->fileTime) {
-            it = entries_.erase(it); // changed on disk: loaded again
+            // Changed on disk: loaded again. A locked entry is still on
+            // screen; it goes when its holder releases it.
+            if (it->locked) {
+                it->stale = true;
+                ++it;
+            } else {
+                it = entries_.erase(it);
+            }
             continue;
         }
         return it;
@@ -202,9 +209,13 @@ std::optional<QRegion> ImageCache::updateRegion(Entry& entry, std::int64_t colou
 }
 
 void ImageCache::CacheRelease(const imaging::TQVImageView* image) {
-    for (auto& entry : entries_) {
-        if (entry.image.get() == image) {
-            entry.locked = false;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->image.get() == image) {
+            if (it->stale) {
+                entries_.erase(it);
+            } else {
+                it->locked = false;
+            }
             return;
         }
     }

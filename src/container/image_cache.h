@@ -109,6 +109,9 @@ private:
         int regionHeight = 0;
         std::int64_t regionColour = kNoRegion;
         bool locked = false;
+        // Replaced by a newer load while still locked: kept until released,
+        // so that its holder never points at freed memory.
+        bool stale = false;
     };
 
     std::list<Entry>::iterator find(std::string_view name);

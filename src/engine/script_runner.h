@@ -20,9 +20,11 @@
 // A built-in command without a handler notes once that it is not available
 // in this build and the script goes on.
 //
-// Lines are re-parsed every time they run (there is no compiled form), and
-// nesting is bounded: a run started deeper than kMaxScriptDepth fails with a
-// script error instead of overflowing the native stack.
+// A run remembers each line's kind, command and quoted arguments after the
+// first time it runs the line; variables are substituted and numbers
+// evaluated every time. Nesting is bounded: a run started deeper than
+// kMaxScriptDepth fails with a script error instead of overflowing the
+// native stack.
 
 #include "engine/arguments.h"
 #include "engine/command_table.h"

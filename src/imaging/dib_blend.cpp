@@ -159,6 +159,13 @@ bool DrawAlphaBlend(QPainter& painter, const QImage& picture, const QImage& alph
             ? alpha.convertToFormat(QImage::Format_Grayscale8)
             : alpha.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                   .convertToFormat(QImage::Format_Grayscale8);
+    // The limit applies to the whole picture's mask, also when only part of
+    // it is on the device.
+    if (!BuildAlphaMask({levels.constBits(), static_cast<std::size_t>(levels.sizeInBytes())},
+                        levels.width(), levels.height(),
+                        static_cast<std::size_t>(levels.bytesPerLine()))) {
+        return false;
+    }
     const auto area = ReadBack(painter, target);
     if (!area) {
         QImage composed = picture.convertToFormat(QImage::Format_ARGB32);

@@ -325,13 +325,52 @@ void PlayRecord(MetafileCanvas& canvas, int type, Record& r) {
         break;
     }
     case 93:
-    case 94: { // pattern brushes
+    case 94: { // pattern brushes: slot, usage, bitmap header and bits
         const std::uint32_t slot = r.u32();
+        r.u32();
+        const std::uint32_t offInfo = r.u32();
+        const std::uint32_t sizeInfo = r.u32();
+        const std::uint32_t offBits = r.u32();
+        const std::uint32_t sizeBits = r.u32();
+        LogBrush brush{5, 0, 0, {}};
         if (r.ok()) {
-            canvas.createObjectAt(slot, LogBrush{5, 0, 0});
+            brush.pattern = RecordBitmap(r, offInfo, sizeInfo, offBits, sizeBits);
+        }
+        canvas.createObjectAt(slot, brush);
+        break;
+    }
+    case 75: { // ExtSelectClipRgn: region data in device units
+        const std::uint32_t size = r.u32();
+        const int mode = static_cast<int>(r.u32());
+        if (!r.ok()) {
+            break;
+        }
+        if (size < 32) {
+            canvas.combineDeviceClip(std::nullopt, mode);
+            break;
+        }
+        ByteReader region(r.at(16, size));
+        region.skip(8); // header size, type
+        const std::uint32_t count = region.u32le();
+        region.skip(20); // data size, bounds
+        QPainterPath area;
+        for (std::uint32_t i = 0; i < count && i < kMaxPoints && region.ok(); ++i) {
+            const double left = region.i32le();
+            const double top = region.i32le();
+            const double right = region.i32le();
+            const double bottom = region.i32le();
+            if (region.ok()) {
+                area.addRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
+            }
+        }
+        if (region.ok()) {
+            canvas.combineDeviceClip(area, mode);
         }
         break;
     }
+    case 67: // SelectClipPath
+        canvas.selectClipPath(static_cast<int>(r.u32()));
+        break;
     case 49: { // palette
         const std::uint32_t slot = r.u32();
         if (r.ok()) {

@@ -15,7 +15,15 @@ namespace {
 // Pictures larger than this on disk are not read into memory at all.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{512} << 20;
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
+// Header-only reads try this much of a file first.
+constexpr std::uintmax_t kHeaderBytes = 256 * 1024;
+
+struct FileBytes {
+    std::vector<std::uint8_t> bytes;
+    bool whole = false; // false when only the first `limit` bytes were read
+};
+
+std::optional<FileBytes> ReadFileStart(const std::filesystem::path& path, std::uintmax_t limit) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error || size > kMaxFileBytes) {
@@ -25,12 +33,23 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
     if (!file) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (file.gcount() != static_cast<std::streamsize>(bytes.size())) {
+    FileBytes result;
+    result.whole = size <= limit;
+    result.bytes.resize(static_cast<std::size_t>(std::min(size, limit)));
+    file.read(reinterpret_cast<char*>(result.bytes.data()),
+              static_cast<std::streamsize>(result.bytes.size()));
+    if (file.gcount() != static_cast<std::streamsize>(result.bytes.size())) {
         return std::nullopt;
     }
-    return bytes;
+    return result;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
+    auto file = ReadFileStart(path, kMaxFileBytes);
+    if (!file) {
+        return std::nullopt;
+    }
+    return std::move(file->bytes);
 }
 
 bool BeginsWithBM(std::span<const std::uint8_t> bytes) {
@@ -177,8 +196,16 @@ bool TQVImageView::ReadImageSize(const std::filesystem::path& fileName) {
     try {
         const ImageFormat format = FormatFromExtension(fileName.string());
         if (format != ImageFormat::Unrecognised) {
-            if (auto bytes = ReadWholeFile(fileName)) {
-                known = load(format, *bytes, true);
+            // The start of the file usually holds the header; formats that
+            // keep it elsewhere (a TIFF directory at the end) get the whole file.
+            if (auto start = ReadFileStart(fileName, kHeaderBytes)) {
+                known = load(format, start->bytes, true);
+                if (!known && !start->whole) {
+                    params_.reset();
+                    if (auto bytes = ReadWholeFile(fileName)) {
+                        known = load(format, *bytes, true);
+                    }
+                }
             }
         }
     } catch (...) {

@@ -8,6 +8,7 @@
 
 #include "imaging/decoder_registry.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -63,16 +64,17 @@ struct JpegHeader {
     int dpiY = 96;
 };
 
-// Reads the header (and with `decode`, the pixels) of `data`.
-bool RunLibjpeg(std::span<const std::uint8_t> data, bool decode, const DecodeLimits& limits,
-                JpegHeader& header, QImage& out) {
+// Reads the header of `data` into a fresh decompressor; null when libjpeg
+// refuses it or the picture breaks the limits.
+std::unique_ptr<Decompressor> ReadHeader(std::span<const std::uint8_t> data,
+                                         const DecodeLimits& limits, JpegHeader& header) {
     auto state = std::make_unique<Decompressor>();
     Decompressor* s = state.get();
     s->info.err = jpeg_std_error(&s->errors.base);
     s->errors.base.error_exit = OnError;
     s->errors.base.emit_message = OnMessage;
     if (setjmp(s->errors.jump) != 0) {
-        return false;
+        return nullptr;
     }
     jpeg_create_decompress(&s->info);
     s->created = true;
@@ -80,7 +82,7 @@ bool RunLibjpeg(std::span<const std::uint8_t> data, bool decode, const DecodeLim
     s->info.progress = &s->progress;
     jpeg_mem_src(&s->info, data.data(), static_cast<unsigned long>(data.size()));
     if (jpeg_read_header(&s->info, TRUE) != JPEG_HEADER_OK) {
-        return false;
+        return nullptr;
     }
     header.width = static_cast<int>(s->info.image_width);
     header.height = static_cast<int>(s->info.image_height);
@@ -95,10 +97,16 @@ bool RunLibjpeg(std::span<const std::uint8_t> data, bool decode, const DecodeLim
         }
     }
     if (!FitsLimits(header.width, header.height, limits)) {
-        return false;
+        return nullptr;
     }
-    if (!decode) {
-        return true;
+    return state;
+}
+
+// Decodes the pixels of a decompressor whose header has been read.
+bool DecodePixels(Decompressor* s, const JpegHeader& header, const DecodeLimits& limits,
+                  QImage& out) {
+    if (setjmp(s->errors.jump) != 0) {
+        return false;
     }
     const bool cmyk = s->info.jpeg_color_space == JCS_CMYK || s->info.jpeg_color_space == JCS_YCCK;
     s->info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -113,15 +121,12 @@ bool RunLibjpeg(std::span<const std::uint8_t> data, bool decode, const DecodeLim
     }
     if (cmyk) {
         s->cmykRow.resize(static_cast<std::size_t>(header.width) * 4);
-    }
-    while (s->info.output_scanline < s->info.output_height) {
-        const int y = static_cast<int>(s->info.output_scanline);
-        uchar* row = s->image.scanLine(y);
-        JSAMPROW target = cmyk ? s->cmykRow.data() : row;
-        if (jpeg_read_scanlines(&s->info, &target, 1) != 1) {
-            return false;
-        }
-        if (cmyk) {
+        while (s->info.output_scanline < s->info.output_height) {
+            uchar* row = s->image.scanLine(static_cast<int>(s->info.output_scanline));
+            JSAMPROW target = s->cmykRow.data();
+            if (jpeg_read_scanlines(&s->info, &target, 1) != 1) {
+                return false;
+            }
             // Writers store CMYK inverted (as Adobe does) whether or not they
             // add Adobe's marker; libjpeg's own tools read them the same way.
             for (int x = 0; x < header.width; ++x) {
@@ -132,6 +137,20 @@ bool RunLibjpeg(std::span<const std::uint8_t> data, bool decode, const DecodeLim
                 row[3 * x + 2] = static_cast<uchar>((p[2] * k * 2 + 255) / 510);
             }
         }
+    } else {
+        // Several rows per call let libjpeg upsample straight into the picture.
+        constexpr int kRowsPerCall = 16;
+        JSAMPROW rows[kRowsPerCall];
+        while (s->info.output_scanline < s->info.output_height) {
+            const int first = static_cast<int>(s->info.output_scanline);
+            const int count = std::min(kRowsPerCall, header.height - first);
+            for (int i = 0; i < count; ++i) {
+                rows[i] = s->image.scanLine(first + i);
+            }
+            if (jpeg_read_scanlines(&s->info, rows, static_cast<JDIMENSION>(count)) == 0) {
+                return false;
+            }
+        }
     }
     jpeg_finish_decompress(&s->info);
     out = std::move(s->image);
@@ -140,8 +159,9 @@ bool RunLibjpeg(std::span<const std::uint8_t> data, bool decode, const DecodeLim
 
 class JpegDecoder final : public ImageDecoder {
 public:
-    JpegDecoder(std::span<const std::uint8_t> data, JpegHeader header, const DecodeLimits& limits)
-        : data_(data), header_(header), limits_(limits) {}
+    JpegDecoder(std::span<const std::uint8_t> data, std::unique_ptr<Decompressor> opened,
+                JpegHeader header, const DecodeLimits& limits)
+        : data_(data), opened_(std::move(opened)), header_(header), limits_(limits) {}
 
     ImageFormat format() const override { return ImageFormat::Jpeg; }
     QSize size() const override { return {header_.width, header_.height}; }
@@ -156,9 +176,14 @@ public:
         return true;
     }
     std::optional<DecodedFrame> frame(int) override {
-        JpegHeader header;
+        // The first decode goes on from the header read at opening.
+        auto state = std::move(opened_);
+        JpegHeader header = header_;
+        if (state == nullptr) {
+            state = ReadHeader(data_, limits_, header);
+        }
         DecodedFrame result;
-        if (!RunLibjpeg(data_, true, limits_, header, result.image)) {
+        if (state == nullptr || !DecodePixels(state.get(), header, limits_, result.image)) {
             return std::nullopt;
         }
         return result;
@@ -166,6 +191,7 @@ public:
 
 private:
     std::span<const std::uint8_t> data_;
+    std::unique_ptr<Decompressor> opened_;
     JpegHeader header_;
     DecodeLimits limits_;
 };
@@ -180,11 +206,11 @@ std::unique_ptr<ImageDecoder> OpenJpeg(std::span<const std::uint8_t> data,
         return nullptr;
     }
     JpegHeader header;
-    QImage unused;
-    if (!RunLibjpeg(data, false, limits, header, unused)) {
+    auto opened = ReadHeader(data, limits, header);
+    if (opened == nullptr) {
         return nullptr;
     }
-    return std::make_unique<JpegDecoder>(data, header, limits);
+    return std::make_unique<JpegDecoder>(data, std::move(opened), header, limits);
 }
 
 const DecoderRegistration kRegistration({ImageFormat::Jpeg, "jpeg", OpenJpeg, SniffJpeg});

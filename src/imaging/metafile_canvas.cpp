@@ -54,6 +54,25 @@ QPainter::CompositionMode RasterMode(std::uint32_t rop) {
     }
 }
 
+// Strokes whose outline would span millions of target pixels (a mapping
+// gone wild in a broken file) are left out: flattening them costs memory
+// without limit. Over-wide pens are narrowed to what still covers the
+// picture.
+bool StrokeFits(const QPainterPath& path, QPen& pen, const QTransform& transform) {
+    constexpr double kMaxExtent = 1 << 20;
+    constexpr double kMaxPenPixels = 1 << 13;
+    const double scale = std::max(std::hypot(transform.m11(), transform.m12()),
+                                  std::hypot(transform.m21(), transform.m22()));
+    if (!pen.isCosmetic() && pen.widthF() * scale > kMaxPenPixels) {
+        pen.setWidthF(kMaxPenPixels / scale);
+    }
+    const double grow = pen.isCosmetic() ? 0 : pen.widthF();
+    const QRectF extent =
+        transform.mapRect(path.controlPointRect().adjusted(-grow, -grow, grow, grow));
+    return std::isfinite(extent.width() + extent.height()) && extent.width() < kMaxExtent &&
+           extent.height() < kMaxExtent;
+}
+
 } // namespace
 
 QColor ColourFromRef(std::uint32_t colour) {
@@ -197,8 +216,16 @@ QBrush MetafileCanvas::currentBrush() const {
         const int hatch = std::clamp(b.hatch, 0, 5);
         return QBrush(ColourFromRef(b.colour), kHatches[hatch]);
     }
-    case 5: // DIB pattern: drawn as a mid grey
-        return QBrush(QColor(128, 128, 128));
+    case 3:
+    case 5: {
+        if (b.pattern.isNull()) {
+            return QBrush(QColor(128, 128, 128));
+        }
+        // Patterns tile in target pixels, whatever the mapping.
+        QBrush brush(b.pattern);
+        brush.setTransform(logicalToTarget().inverted());
+        return brush;
+    }
     default:
         return QBrush(ColourFromRef(b.colour));
     }
@@ -218,8 +245,8 @@ void MetafileCanvas::draw(const QPainterPath& shape, bool fill, bool stroke) {
         }
     }
     if (stroke) {
-        const QPen pen = currentPen();
-        if (pen.style() != Qt::NoPen) {
+        QPen pen = currentPen();
+        if (pen.style() != Qt::NoPen && StrokeFits(path, pen, painter_.transform())) {
             painter_.strokePath(path, pen);
         }
     }
@@ -250,22 +277,22 @@ void MetafileCanvas::createObjectAt(std::size_t slot, Object object) {
 void MetafileCanvas::applyStock(std::uint32_t index) {
     switch (index) {
     case 0:
-        state_.brush = {0, 0xFFFFFF, 0};
+        state_.brush = {0, 0xFFFFFF, 0, {}};
         break;
     case 1:
-        state_.brush = {0, 0xC0C0C0, 0};
+        state_.brush = {0, 0xC0C0C0, 0, {}};
         break;
     case 2:
-        state_.brush = {0, 0x808080, 0};
+        state_.brush = {0, 0x808080, 0, {}};
         break;
     case 3:
-        state_.brush = {0, 0x404040, 0};
+        state_.brush = {0, 0x404040, 0, {}};
         break;
     case 4:
-        state_.brush = {0, 0, 0};
+        state_.brush = {0, 0, 0, {}};
         break;
     case 5:
-        state_.brush = {1, 0, 0};
+        state_.brush = {1, 0, 0, {}};
         break;
     case 6:
         state_.pen = {0, 0, 0xFFFFFF};
@@ -278,7 +305,7 @@ void MetafileCanvas::applyStock(std::uint32_t index) {
         state_.pen = {5, 0, 0};
         break;
     case 18:
-        state_.brush = {0, 0xFFFFFF, 0};
+        state_.brush = {0, 0xFFFFFF, 0, {}};
         break;
     default:
         if (index >= 10 && index <= 17) {
@@ -352,6 +379,50 @@ void MetafileCanvas::excludeClip(const QRectF& rect) {
     QPainterPath everything;
     everything.addRect(QRectF(-1e6, -1e6, 2e6, 2e6));
     state_.clip = (state_.clip ? *state_.clip : everything).subtracted(area);
+}
+
+void MetafileCanvas::combineDeviceClip(const std::optional<QPainterPath>& region, int mode) {
+    if (!region) {
+        if (mode == 5) {
+            state_.clip.reset();
+        }
+        return;
+    }
+    const QPainterPath area = deviceToTarget_.map(*region);
+    QPainterPath everything;
+    everything.addRect(QRectF(-1e6, -1e6, 2e6, 2e6));
+    const QPainterPath current = state_.clip ? *state_.clip : everything;
+    switch (mode) {
+    case 1:
+        state_.clip = current.intersected(area);
+        break;
+    case 2:
+        state_.clip = state_.clip ? current.united(area) : everything;
+        break;
+    case 3:
+        state_.clip = current.united(area).subtracted(current.intersected(area));
+        break;
+    case 4:
+        state_.clip = current.subtracted(area);
+        break;
+    case 5:
+        state_.clip = area;
+        break;
+    default:
+        break;
+    }
+}
+
+void MetafileCanvas::selectClipPath(int mode) {
+    if (!lastPath_) {
+        return;
+    }
+    QPainterPath path = *lastPath_;
+    path.setFillRule(state_.fillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    lastPath_.reset();
+    // In device units for the combination.
+    const QTransform toDevice = logicalToTarget() * deviceToTarget_.inverted();
+    combineDeviceClip(toDevice.map(path), mode);
 }
 
 void MetafileCanvas::moveTo(QPointF point) {

@@ -34,9 +34,10 @@ struct LogPen {
 };
 
 struct LogBrush {
-    int style = 0; // 0 solid, 1 none, 2 hatched, 3 pattern (drawn as its colour)
+    int style = 0; // 0 solid, 1 none, 2 hatched, 3 and 5 pattern
     std::uint32_t colour = 0xFFFFFF;
     int hatch = 0;
+    QImage pattern; // pattern brushes: tiled in target pixels (mid grey when missing)
 };
 
 struct LogFont {
@@ -94,6 +95,12 @@ public:
     void restore(int which);
     void intersectClip(const QRectF& rect);
     void excludeClip(const QRectF& rect);
+    // Combines the clip with a region in device units (or, for `none`, with
+    // no region: mode 5 then removes the clip). Modes: 1 and, 2 or, 3 xor,
+    // 4 difference, 5 copy.
+    void combineDeviceClip(const std::optional<QPainterPath>& region, int mode);
+    // The same with the last path ended, in logical units.
+    void selectClipPath(int mode);
 
     // Drawing, in logical coordinates.
     void moveTo(QPointF point);
@@ -134,7 +141,7 @@ public:
 private:
     struct State {
         LogPen pen{0, 0, 0};
-        LogBrush brush{0, 0xFFFFFF, 0};
+        LogBrush brush{0, 0xFFFFFF, 0, {}};
         LogFont font;
         std::uint32_t textColour = 0;
         std::uint32_t backgroundColour = 0xFFFFFF;

@@ -236,9 +236,18 @@ void PlayRecord(MetafileCanvas& canvas, int function, Params& p) {
     case 0x02FB:
         canvas.createObject(ReadFont(p));
         return;
-    case 0x0142:
+    case 0x0142: { // DIB pattern brush: style, colour usage, packed DIB
+        p.u16();
+        p.u16();
+        LogBrush brush{5, 0, 0, {}};
+        if (p.ok()) {
+            brush.pattern = DecodePackedDib(p.rest());
+        }
+        canvas.createObject(brush);
+        return;
+    }
     case 0x01F9:
-        canvas.createObject(LogBrush{5, 0, 0}); // pattern brushes
+        canvas.createObject(LogBrush{5, 0, 0, {}}); // device-dependent pattern brushes
         return;
     case 0x00F7:
     case 0x06FF:

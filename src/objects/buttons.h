@@ -1,7 +1,12 @@
 #pragma once
-// Buttons: push button (type 3), check box (12) and radio button (13). They
-// exist here with all their keys; their own drawing and mouse behaviour
-// build on this, until then they paint the base shape.
+// Buttons: push button (type 3), check box (12) and radio button (13).
+//
+// `TQuarvelButton` holds what the three share: the press-drag-release
+// behaviour of a button, the keyboard click, the focus frame, the hot key
+// and the click, enter and exit actions. Push buttons draw an outlined and
+// filled shape with a bevel, pictures for the up, down and hover states and
+// a caption; check boxes and radio buttons draw a 13 x 13 glyph and a
+// caption over the page and keep their state in a variable.
 
 #include "objects/quarvel_obj.h"
 
@@ -10,20 +15,75 @@
 
 namespace quarvel::objects {
 
+// Mouse behaviour of a button.
+enum class ButtonStyle { bsStandard, bsStandardBknd, bsToggle, bsRadio };
+
+// Shown states: push button 0 up, 1 down, 2 hover; check box and radio
+// button 0 unchecked, 1 checked, 2 pressed (while the mouse button is held).
+inline constexpr int kStateUp = 0;
+inline constexpr int kStateDown = 1;
+inline constexpr int kStateHover = 2;
+
+// Push button image styles.
+inline constexpr int kImageNone = 0;
+inline constexpr int kImageLibrary = 1;
+inline constexpr int kImageIndividual = 2;
+
 class TQuarvelButton : public TQuarvelObj {
 public:
     explicit TQuarvelButton(QWidget* parent);
     bool applyKey(const pubdef::KeyLine& line) override;
     const std::string* actionText(ActionHandler handler) const override;
+    int objectMessage(const ObjectMessage& message) override;
 
     const std::string& ClickAction() const { return clickAction_; }
     int Alignment() const { return alignment_; }
+    void setAlignment(int alignment);
     int HotKey() const { return hotKey_; }
+    ButtonStyle Style() const { return style_; }
+
+    bool Pressed() const { return pressed_; }
+    bool Hot() const { return hot_; }
+    int CurrentState() const { return currentState_; }
+
+    // Called when a click is complete: takes the focus and raises OnClick.
+    virtual void DoClick();
+    // The hot key of this button was pressed: the pressed look for 150 ms,
+    // then the click. A disabled button consumes the key without a click.
+    void HotKeyClick();
 
 protected:
+    // Left button down, move and release, in client coordinates.
+    void press();
+    void dragTo(QPoint position);
+    void release(QPoint position);
+    void setCurrentState(int state);
+    // True when SHOWMARQUEE= lets buttons take the focus.
+    bool marquee() const;
+    void updateTabStop();
+    // The dotted focus frame at `FocusRect` when the button has the focus.
+    void drawFocusFrame(QPainter& painter);
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Push buttons switch to and from their hover picture here.
+    virtual void hoverChanged(bool hot) {}
+
     std::string clickAction_;
     int alignment_ = 2;
     int hotKey_ = 0;
+    ButtonStyle style_ = ButtonStyle::bsStandard;
+    bool pressed_ = false;
+    bool hot_ = false;
+    int currentState_ = kStateUp;
+    int savedState_ = kStateUp;
+    QRect focusRect_;
 };
 
 class TQuarvelPushBtn : public TQuarvelButton {
@@ -43,14 +103,31 @@ public:
     std::int32_t OverTransparentColor() const { return overTrans_; }
     bool OverlayText() const { return overlayText_; }
     int BevelWidth() const { return bevelWidth_; }
+    bool StandAlone() const { return standAlone_; }
+    void setStandAlone(bool standAlone) { standAlone_ = standAlone; }
+
+    // Whether a hover picture exists for the image style.
+    bool HasHoverPicture() const;
+
+protected:
+    void FillChanged() override;
+    void paintContent(QPainter& painter) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hoverChanged(bool hot) override;
 
 private:
+    void imagesChanged();
+    // The picture of the current state (file name and transparent colour);
+    // empty when the state shows none.
+    std::pair<std::string, std::int32_t> statePicture() const;
+
     std::string rClickAction_;
-    int imageStyle_ = 0; // none, library, individual
+    int imageStyle_ = kImageNone;
     std::string upImage_, downImage_, overImage_, libImage_;
     std::int32_t upTrans_ = 0x20000000, downTrans_ = 0x20000000, overTrans_ = 0x20000000;
     bool overlayText_ = false;
     int bevelWidth_ = 2;
+    bool standAlone_ = false;
 };
 
 // Check boxes and radio buttons bind a variable and start in InitialState.
@@ -61,19 +138,38 @@ public:
     const std::string& VarName() const { return varName_; }
     int InitialState() const { return initialState_; }
 
-private:
+protected:
+    void paintContent(QPainter& painter) override;
+    // The reaction every object has: repaint when the caption shows the
+    // changed variable. True when it repainted.
+    bool captionShows(const ObjectMessage& message);
+    void writeVariable(std::string_view value);
+    // 0 unchecked, 1 checked, 2 pressed; radio buttons draw round glyphs.
+    virtual bool round() const { return false; }
+
     std::string varName_;
     int initialState_ = 0; // up, down, greyed
 };
 
 class TQuarvelCheckBox : public TQuarvelStateButton {
 public:
-    using TQuarvelStateButton::TQuarvelStateButton;
+    explicit TQuarvelCheckBox(QWidget* parent);
+    int objectMessage(const ObjectMessage& message) override;
+    void DoClick() override;
 };
 
 class TQuarvelRadioBtn : public TQuarvelStateButton {
 public:
-    using TQuarvelStateButton::TQuarvelStateButton;
+    explicit TQuarvelRadioBtn(QWidget* parent);
+    int objectMessage(const ObjectMessage& message) override;
+    void DoClick() override;
+
+protected:
+    bool round() const override { return true; }
 };
+
+// Shifts the colours of every other pixel of `rect` to `color` (the grey
+// checkerboard of disabled buttons).
+void DrawGreyCheckerboard(QPainter& painter, const QRect& rect, const QColor& color);
 
 } // namespace quarvel::objects

@@ -51,8 +51,9 @@ int TextFlags(bool wordWrap) {
 QSize MeasureCaption(const ObjectFont& font, std::string_view text, int width, bool wordWrap) {
     const QFontMetrics metrics(CaptionFont(font));
     const int available = width > 0 && wordWrap ? width : 100000;
-    const QRect bounds = metrics.boundingRect(
-        QRect(0, 0, available, 100000), TextFlags(wordWrap) | Qt::AlignLeft, ToDisplayText(text));
+    const QRect bounds =
+        metrics.boundingRect(QRect(0, 0, available, 100000), TextFlags(wordWrap) | Qt::AlignLeft,
+                             ToDisplayText(text, font.charset));
     return {std::max(width, bounds.width()), bounds.height()};
 }
 
@@ -80,7 +81,8 @@ void DrawCaption(QPainter& painter, const ObjectFont& font, std::string_view tex
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(background);
     }
-    painter.drawText(target, TextFlags(wordWrap) | horizontal | Qt::AlignTop, ToDisplayText(text));
+    painter.drawText(target, TextFlags(wordWrap) | horizontal | Qt::AlignTop,
+                     ToDisplayText(text, font.charset));
     painter.restore();
 }
 

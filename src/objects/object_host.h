@@ -3,6 +3,7 @@
 // for captions and hints, publication settings they consult, and the start-
 // up flag. The main window installs one host for the process.
 
+#include <QImage>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,17 @@ public:
     virtual std::string substitute(std::string_view text) { return std::string(text); }
     // SHOWMARQUEE=: buttons take the focus and show a focus frame.
     virtual bool showMarquee() const { return false; }
+    // Writes a variable (name with or without brackets) through the variable
+    // store, which tells every object of the change.
+    virtual void setVariable(std::string_view name, std::string_view value) {}
+    // The current value of a variable; empty when it does not exist.
+    virtual std::string variable(std::string_view name) { return {}; }
+    // `SwitchingPublication`: another publication is being loaded in place
+    // of the running one.
+    virtual bool switchingPublication() const { return false; }
+    // A publication picture by file name; a null image when it cannot be
+    // had. `placeholder` is set when the bad-image placeholder stands in.
+    virtual QImage picture(const std::string& name, bool* placeholder) { return {}; }
 };
 
 // The installed host (a do-nothing host until one is installed). The caller

@@ -1,31 +1,12 @@
 #include "pages/page_list.h"
 
 #include "objects/colors.h"
+#include "platform/codepage.h"
 
 #include <QPainter>
 #include <QResizeEvent>
 
 namespace quarvel::pages {
-namespace {
-
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Upper(a[i]) != Upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 TQVPage::TQVPage(QWidget* parent, std::string name) : QWidget(parent), name_(std::move(name)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
@@ -71,7 +52,8 @@ TQVPage* TQVPageList::Page(int index) const {
 
 int TQVPageList::IndexOfName(std::string_view name) const {
     for (int i = 0; i < PageCount(); ++i) {
-        if (EqualIgnoringCase(pages_[static_cast<std::size_t>(i)]->Caption(), name)) {
+        if (platform::CurrentCodePage().equalsNoCase(pages_[static_cast<std::size_t>(i)]->Caption(),
+                                                     name)) {
             return i;
         }
     }
@@ -79,6 +61,11 @@ int TQVPageList::IndexOfName(std::string_view name) const {
 }
 
 void TQVPageList::Clear() {
+    // A shared master background goes home first, so it is freed with page 0.
+    if (TQVPage* master = Page(0); master != nullptr && master->Background() != nullptr &&
+                                   master->Background()->parentWidget() != master) {
+        master->Background()->setParent(master);
+    }
     for (TQVPage* page : pages_) {
         page->hide();
         delete page;

@@ -6,6 +6,7 @@
 
 #include "pages/quarvel_background.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <stdexcept>
@@ -34,7 +35,9 @@ protected:
 
 private:
     std::string name_;
-    TQuarvelBackground* background_ = nullptr;
+    // The master page's background may live in another page's background
+    // (sharing) and go with it: the pointer must notice.
+    QPointer<TQuarvelBackground> background_;
 };
 
 class TQVPageList : public QWidget {

@@ -7,6 +7,7 @@
 #include "pubdef/publication_builder.h"
 #include "pubdef/publication_loader.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <algorithm>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     explicit Assembler(PublicationTarget& target) : t_(target), pages_(*target.pages) {}
 
     void beginLoad() override {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        t_.usesPagePalettes = false;
         if (!t_.switchingPublication) {
             pages_.BeginUpdate();
         }
@@ -35,6 +38,7 @@ public:
         if (!t_.switchingPublication) {
             pages_.EndUpdate();
         }
+        QApplication::restoreOverrideCursor();
     }
     void progress(int percent) override {
         if (t_.progress) {
@@ -123,7 +127,7 @@ public:
         case Key::PagePalette:
             palette_ = pubdef::DecodePagePalette(line.text);
             b->setPalette(palette_);
-            usesPagePalettes_ = true;
+            t_.usesPagePalettes = true;
             break;
         case Key::PageEffect:
             if (auto effect = pubdef::PageEffectFromValue(line.text)) {
@@ -181,8 +185,6 @@ public:
         }
     }
 
-    bool usesPagePalettes() const { return usesPagePalettes_; }
-
 private:
     objects::TQuarvelObj* object(ObjectToken token) const {
         if (token == 0 || token > objects_.size()) {
@@ -197,7 +199,6 @@ private:
     TQuarvelBackground* background_ = nullptr;
     std::vector<QPointer<objects::TQuarvelObj>> objects_;
     pubdef::PageColorTable palette_{};
-    bool usesPagePalettes_ = false;
     int pageWidth_ = 640;
     int pageHeight_ = 480;
 };

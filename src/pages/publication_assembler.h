@@ -35,6 +35,9 @@ struct PublicationTarget {
     // True while another publication is loaded in place of the running one:
     // the container's redrawing is then left alone.
     bool switchingPublication = false;
+    // Set by the load: a PAGEPALETTE= key was read (else the default palette
+    // is in use).
+    bool usesPagePalettes = false;
 
     std::function<void(int percent)> progress;
     // Shows a load error (the alert dialog). `ioErrorCode` is non-zero for a

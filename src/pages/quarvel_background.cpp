@@ -107,6 +107,22 @@ void TQuarvelBackground::paintEvent(QPaintEvent*) {
     PaintBackground(painter);
 }
 
+void TQuarvelBackground::mousePressEvent(QMouseEvent* event) {
+    if (OnMouseDown) {
+        OnMouseDown(*event);
+    }
+}
+void TQuarvelBackground::mouseMoveEvent(QMouseEvent* event) {
+    if (OnMouseMove) {
+        OnMouseMove(*event);
+    }
+}
+void TQuarvelBackground::mouseReleaseEvent(QMouseEvent* event) {
+    if (OnMouseUp) {
+        OnMouseUp(*event);
+    }
+}
+
 bool TQuarvelBackground::focusNextPrevChild(bool next) {
     if (objects::TQuarvelObj* target = objects::NextInTabOrder(this, focusWidget(), next)) {
         target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -7,6 +7,7 @@
 #include "pages/background_fill.h"
 #include "pubdef/value_decoding.h"
 
+#include <QMouseEvent>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -64,11 +65,16 @@ public:
     void PaintBackground(QPainter& painter);
 
     std::function<void(QPainter&)> OnPaint;
+    // The main window's handlers (it drags the window by its page).
+    std::function<void(QMouseEvent&)> OnMouseDown, OnMouseMove, OnMouseUp;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     // Tab and Shift+Tab follow the objects' TABORDER= values.
     bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     std::int32_t color_ = 0xFFFFFF;

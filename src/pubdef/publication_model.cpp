@@ -1,22 +1,8 @@
 #include "pubdef/publication_model.h"
 
+#include "platform/codepage.h"
+
 namespace quarvel::pubdef {
-namespace {
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 void PublicationModel::publicationKey(const KeyLine& line) {
     if (!language.apply(line)) {
@@ -26,7 +12,7 @@ void PublicationModel::publicationKey(const KeyLine& line) {
 
 bool PublicationModel::pageNameUsed(std::string_view name) const {
     for (const ModelPage& page : pages) {
-        if (EqualIgnoringCase(page.name, name)) {
+        if (platform::CurrentCodePage().equalsNoCase(page.name, name)) {
             return true;
         }
     }

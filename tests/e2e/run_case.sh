@@ -100,8 +100,12 @@ while IFS= read -r line; do
   fi
 done < <(lines_of "$case_dir/expected-stderr")
 while read -r what pattern; do
+  # A name without wildcards is kept by the glob even when nothing has it.
   shopt -s nullglob
-  matches=("$work"/$pattern)
+  matches=()
+  for match in "$work"/$pattern; do
+    [[ -e $match ]] && matches+=("$match")
+  done
   shopt -u nullglob
   case $what in
     present) [[ ${#matches[@]} -gt 0 ]] || { echo "e2e $name: missing after the run: $pattern" >&2; ok=0; } ;;

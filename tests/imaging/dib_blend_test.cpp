@@ -184,6 +184,23 @@ TEST(DibBlend, PainterBlendsReadTheDeviceBack) {
     EXPECT_EQ(device.pixel(5, 3), qRgb(0, 0, 0)); // alpha (0,0) is transparent
 }
 
+TEST(DibBlend, TooLargeAMaskDrawsNothingEvenWhenMostlyOffTheDevice) {
+    QImage picture(127, 256, QImage::Format_RGB888);
+    picture.fill(qRgb(255, 255, 255));
+    QImage alpha(127, 256, QImage::Format_Grayscale8);
+    for (int y = 0; y < alpha.height(); ++y) {
+        for (int x = 0; x < alpha.width(); ++x) {
+            alpha.scanLine(y)[x] = x % 2 == 0 ? 255 : 0; // 65,538 bytes of mask
+        }
+    }
+    QImage device(127, 10, QImage::Format_RGB32); // ten rows of it visible
+    device.fill(qRgb(0, 0, 0));
+    QPainter painter(&device);
+    EXPECT_FALSE(DrawAlphaBlend(painter, picture, alpha, QRect(0, 0, 127, 256)));
+    painter.end();
+    EXPECT_EQ(device.pixel(0, 0), qRgb(0, 0, 0));
+}
+
 TEST(DibBlend, ImageHolderDrawsWithOpacity) {
     // A 4 × 2 picture of 5-6-5-exact colours over a background of others.
     QImage picture(4, 2, QImage::Format_RGB888);

@@ -155,6 +155,22 @@ TEST_F(ImageCacheTest, ChangedDiskFilesAreLoadedAgain) {
     EXPECT_EQ(cache.count(), 1);
 }
 
+TEST_F(ImageCacheTest, AChangedFileOnScreenStaysValidUntilReleased) {
+    source.files["wall.bmp"] = {SolidBmp(4, 4), 100};
+    imaging::TQVImageView* shown = get("wall.bmp", true).image;
+    ASSERT_NE(shown, nullptr);
+    source.files["wall.bmp"] = {SolidBmp(8, 2), 200};
+    imaging::TQVImageView* fresh = get("wall.bmp").image;
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, shown);
+    EXPECT_EQ(fresh->ImageWidth(), 8);
+    EXPECT_EQ(shown->ImageWidth(), 4); // the old picture is still there for its holder
+    EXPECT_EQ(cache.count(), 2);
+    cache.CacheRelease(shown);
+    EXPECT_EQ(cache.count(), 1);
+    EXPECT_EQ(get("wall.bmp").image, fresh);
+}
+
 TEST_F(ImageCacheTest, FailedLoadsEvictAndRetry) {
     cache.CacheSetSize(10);
     get("A");

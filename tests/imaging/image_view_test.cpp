@@ -105,6 +105,34 @@ TEST_F(ImageViewFiles, ReadImageSizeReadsHeadersOnlyAndFallsBackTo32) {
     EXPECT_TRUE(view.ReadImageSize(cut));
     EXPECT_EQ(view.Params().width, 300);
 
+    // A TIFF whose directory follows 400 KB of pixels: past the part of the
+    // file read first.
+    platform::ByteWriter tiff;
+    tiff.u16le(0x4949); // "II"
+    tiff.u16le(42);
+    const std::uint32_t width = 640, height = 625; // 8-bit grey, 400 000 bytes
+    tiff.u32le(8 + width * height);                // directory offset
+    tiff.append(std::vector<std::uint8_t>(width * height, 0x80));
+    const std::uint16_t tags[][2] = {{256, 4}, {257, 4}, {258, 3}, {259, 3}, {262, 3},
+                                     {273, 4}, {277, 3}, {278, 4}, {279, 4}};
+    const std::uint32_t values[] = {width, height, 8, 1, 1, 8, 1, height, width * height};
+    tiff.u16le(9);
+    for (int i = 0; i < 9; ++i) {
+        tiff.u16le(tags[i][0]);
+        tiff.u16le(tags[i][1]); // 3 SHORT, 4 LONG
+        tiff.u32le(1);
+        if (tags[i][1] == 3) {
+            tiff.u16le(static_cast<std::uint16_t>(values[i]));
+            tiff.u16le(0);
+        } else {
+            tiff.u32le(values[i]);
+        }
+    }
+    tiff.u32le(0);
+    EXPECT_TRUE(view.ReadImageSize(Write("late.tif", tiff.bytes())));
+    EXPECT_EQ(view.Params().width, 640);
+    EXPECT_EQ(view.Params().height, 625);
+
     for (const auto& bad : {Write("x.txt", png), Write("empty.bmp", {}), folder_ / "none.gif"}) {
         EXPECT_FALSE(view.ReadImageSize(bad)) << bad;
         EXPECT_EQ(view.Params().width, 32);

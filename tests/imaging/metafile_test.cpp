@@ -296,6 +296,63 @@ TEST(EmfPlayer, RecordsDrawThroughMappingAndWorldTransform) {
     EXPECT_EQ(decoder->size(), QSize(96, 96));
 }
 
+TEST(EmfPlayer, ClipRegionsAndPaths) {
+    const auto bytes = Emf({
+        {39, 1, 0, kBlue, 0}, // solid blue brush in slot 1
+        {37, 1},
+        {37, 0x80000008}, // null pen
+        // ExtSelectClipRgn, copy: one rectangle, device pixels 0..50 × 0..100
+        {75, 48, 5, 32, 1, 1, 48, 0, 0, 50, 100, 0, 0, 50, 100},
+        {43, 0, 0, 100, 100}, // rectangle: only its left half shows
+        {75, 0, 5},           // no region, copy: the clip is gone
+        {59},                 // BeginPath
+        {27, 60, 60},         // MoveTo
+        {54, 90, 60},         // LineTo
+        {54, 90, 90},
+        {61},                   // CloseFigure: a triangle
+        {60},                   // EndPath
+        {67, 5},                // SelectClipPath, copy
+        {37, 0x80000004},       // black brush
+        {43, 50, 50, 100, 100}, // clipped to the triangle
+    });
+    const QImage image = Play(bytes, QSize(100, 100), true);
+    EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(70, 20), qRgb(255, 255, 255)); // outside the first clip
+    EXPECT_EQ(image.pixel(85, 70), qRgb(0, 0, 0));       // inside the triangle
+    EXPECT_EQ(image.pixel(65, 85), qRgb(255, 255, 255)); // outside it
+}
+
+TEST(WmfPlayer, DibPatternBrushesTile) {
+    // A 2 × 1 pattern: red, green (24-bit, one row padded to 8 bytes).
+    ByteWriter dib;
+    dib.u16le(5); // style: DIB pattern
+    dib.u16le(0); // colours in the DIB
+    dib.u32le(40);
+    dib.i32le(2);
+    dib.i32le(1);
+    dib.u16le(1);
+    dib.u16le(24);
+    for (int i = 0; i < 6; ++i) {
+        dib.u32le(0);
+    }
+    const std::uint8_t row[] = {0, 0, 255, 0, 255, 0, 0, 0};
+    dib.append(row);
+    Wmf wmf(100, 100, 96);
+    wmf.record(0x020C, {100, 100})
+        .raw(0x0142, dib.bytes())
+        .record(0x012D, {0})
+        .record(0x02FA, {5, 0, 0, 0, 0})
+        .record(0x012D, {1})
+        .record(0x041B, {50, 50, 0, 0});
+    const QImage image = Play(wmf.bytes(), QSize(100, 100));
+    const QRgb a = image.pixel(10, 10);
+    const QRgb b = image.pixel(11, 10);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE((a == qRgb(255, 0, 0) && b == qRgb(0, 255, 0)) ||
+                (a == qRgb(0, 255, 0) && b == qRgb(255, 0, 0)));
+    EXPECT_EQ(image.pixel(70, 70), qRgb(255, 255, 255));
+}
+
 TEST(MetafilePlayers, HostileRecordsAreIgnoredSafely) {
     std::vector<std::vector<std::uint8_t>> inputs;
     // Point counts far beyond the record, objects out of range, restores

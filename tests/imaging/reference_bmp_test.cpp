@@ -167,6 +167,8 @@ TEST_F(BmpReference, EveryHeaderDepthAndCompressionDecodesLikeTheReference) {
     const Variant written[] = {
         {"windows 1 bit", "ppmtobmp -windows -bpp 1 {d}/bw.ppm > {d}/w1.bmp", "w1.bmp", 0, 1, 1,
          true},
+        {"windows 1 bit, red and blue", "ppmtobmp -windows -bpp 1 {d}/two.ppm > {d}/w1c.bmp",
+         "w1c.bmp", 0, 1, 1, true},
         {"windows 4 bit", "ppmtobmp -windows -bpp 4 {d}/c16.ppm > {d}/w4.bmp", "w4.bmp", 0, 4, 1},
         {"windows 8 bit", "ppmtobmp -windows -bpp 8 {d}/c256.ppm > {d}/w8.bmp", "w8.bmp", 0, 8, 1},
         {"windows 24 bit", "ppmtobmp -windows -bpp 24 {d}/photo.ppm > {d}/w24.bmp", "w24.bmp", 0, 8,

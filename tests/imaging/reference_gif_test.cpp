@@ -58,6 +58,13 @@ TEST_F(GifReference, EveryVariantDecodesLikeTheReference) {
     for (const auto& variant : variants) {
         CheckAgainstReference(folder_, variant);
     }
+    // The corpus holds both versions of the format.
+    auto version = [&](const char* name) {
+        const auto bytes = ReadBytes(folder_ / name);
+        return std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(6, bytes.size()));
+    };
+    EXPECT_EQ(version("n256.gif"), "GIF87a");
+    EXPECT_EQ(version("i256.gif"), "GIF89a");
 }
 
 TEST_F(GifReference, FramesCarryTheirControlValues) {

@@ -362,6 +362,7 @@ TEST(ObjectEvents, MouseEnterAndLeaveOnlyAfterStartUpAndWhenEnabled) {
 
     SetStartingUp(true);
     QApplication::sendEvent(button, &enter);
+    QApplication::sendEvent(button, &leave);
     EXPECT_TRUE(sink.calls.empty());
     SetStartingUp(false);
     QApplication::sendEvent(button, &enter);

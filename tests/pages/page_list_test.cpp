@@ -158,3 +158,19 @@ TEST(WindowLayout, StylesAndFrameBits) {
 
 } // namespace
 } // namespace quarvel::pages
+
+namespace quarvel::pages {
+namespace {
+
+TEST(PageList, ClearWhileTheMasterPageIsShared) {
+    Pages p;
+    new objects::TQuarvelRect(p.list.Page(0)->Background());
+    ShareMasterPage(p.list, 2);
+    p.list.Clear(); // the master background goes with page 0, once
+    EXPECT_EQ(p.list.PageCount(), 0);
+    TQVPage* fresh = p.list.AddPage({}, 0);
+    EXPECT_NE(fresh->CreateBackground(), nullptr);
+}
+
+} // namespace
+} // namespace quarvel::pages

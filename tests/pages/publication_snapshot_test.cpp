@@ -188,6 +188,17 @@ TEST(PublicationSnapshots, TabOrderAndContextRules) {
     EXPECT_EQ(objects[2]->Txt(), ""); // rectangles take no text
     EXPECT_FALSE(objects[2]->VisibleState());
     EXPECT_TRUE(pages.Page(0)->Background()->children().isEmpty());
+    EXPECT_FALSE(target.usesPagePalettes);
+
+    const std::string withPalette = "NewPage=P\r\nPAGEPALETTE=255 65280 \r\n";
+    pubdef::MemoryTextSource second(
+        {reinterpret_cast<const std::uint8_t*>(withPalette.data()), withPalette.size()});
+    ASSERT_TRUE(LoadPublicationInto(second, target));
+    EXPECT_TRUE(target.usesPagePalettes);
+    const pubdef::PageColorTable& palette = pages.Page(2)->Background()->Palette();
+    EXPECT_EQ(palette[0], (pubdef::PaletteEntry{255, 0, 0}));
+    EXPECT_EQ(palette[1], (pubdef::PaletteEntry{0, 255, 0}));
+    EXPECT_EQ(palette[2], (pubdef::PaletteEntry{0, 0, 0}));
 }
 
 TEST(PublicationSnapshots, FileNames) {

@@ -68,6 +68,36 @@ TEST(LineReader, SplitsAtCrLfAcrossChunks) {
     }
 }
 
+TEST(LineReader, MatchesAPlainSplitOnManyShapesOfText) {
+    // Texts of lines of many lengths, so CR LF falls on every position
+    // relative to the chunk edges and the buffer compaction.
+    std::uint32_t seed = 7;
+    auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::string> lines;
+        std::string text;
+        const int count = 1 + next(300);
+        for (int i = 0; i < count; ++i) {
+            std::string line(static_cast<std::size_t>(next(round < 20 ? 40 : 3000)), 'a' + i % 26);
+            if (next(4) == 0 && !line.empty()) {
+                line[0] = '\r'; // a lone CR is part of a line
+            }
+            lines.push_back(line);
+            text += line;
+            if (i + 1 < count || next(2) == 0) {
+                text += "\r\n";
+            }
+        }
+        if (!lines.empty() && lines.back().empty() && !text.ends_with("\r\n")) {
+            lines.pop_back(); // an empty last line without CR LF is no line
+        }
+        EXPECT_EQ(ReadAllLines(text), lines) << "round " << round;
+    }
+}
+
 TEST(LineReader, ZeroByteEndsItsChunkAndProgressReachesHundred) {
     // "ab\0cd" in the first chunk: "cd" and the rest of that chunk are dropped.
     std::string text("ab\0cd\r\nxy", 9);

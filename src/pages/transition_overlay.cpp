@@ -1,0 +1,80 @@
+#include "pages/transition_overlay.h"
+
+#include "pages/page_list.h"
+#include "pages/transitions.h"
+
+#include <QPainter>
+#include <QThread>
+#include <QWidget>
+
+namespace quarvel::pages {
+namespace {
+
+// Shows the screen image while an effect plays.
+class Overlay : public QWidget {
+public:
+    Overlay(QWidget* parent, const QImage& screen) : QWidget(parent), screen_(screen) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, screen_);
+    }
+
+private:
+    const QImage& screen_;
+};
+
+} // namespace
+
+QRect TransitionPresenter::pageArea() const {
+    TQVPage* page = pages_.Page(pages_.PageIndex());
+    if (page == nullptr || page->Background() == nullptr) {
+        return {};
+    }
+    TQuarvelBackground* background = page->Background();
+    const QRect area = background->displayRect().intersected(background->rect());
+    return QRect(background->mapTo(&pages_, area.topLeft()), area.size());
+}
+
+void TransitionPresenter::captureScreen() {
+    const QRect area = pageArea();
+    if (area.isEmpty() || pages_.isHidden()) {
+        screen_ = QImage();
+        return;
+    }
+    screen_ = pages_.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool TransitionPresenter::present(const QImage& picture, const std::string& effect, int speed) {
+    const QRect area = pageArea();
+    if (area.isEmpty() || picture.isNull() || pages_.isHidden()) {
+        return false;
+    }
+    if (screen_.size() != area.size()) {
+        // No old page (the first page shown): the effect starts from white.
+        screen_ = QImage(area.size(), QImage::Format_RGB32);
+        screen_.fill(Qt::white);
+    }
+    {
+        Overlay overlay(&pages_, screen_);
+        overlay.setGeometry(area);
+        overlay.show();
+        overlay.raise();
+        overlay.repaint();
+        ImageTransitionTarget target(screen_);
+        target.onStep = [&overlay] { overlay.repaint(); };
+        if (pauses_) {
+            target.onPause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+        }
+        PlayTransition(target, QRect(QPoint(0, 0), area.size()), picture, speed, effect);
+    }
+    screen_ = QImage();
+    pages_.repaint(area);
+    return true;
+}
+
+} // namespace quarvel::pages

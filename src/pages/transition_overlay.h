@@ -1,0 +1,38 @@
+#pragma once
+// Plays a page's transition onto the window: a widget laid over the page
+// area shows the old screen, each step of the effect is drawn into it and
+// shown at once, and it goes away when the new page is fully revealed (the
+// page beneath shows the same picture by then).
+
+#include <QImage>
+#include <QRect>
+#include <string>
+
+class QWidget;
+
+namespace quarvel::pages {
+
+class TQVPageList;
+
+class TransitionPresenter {
+public:
+    explicit TransitionPresenter(TQVPageList& pages) : pages_(pages) {}
+
+    // Takes what the page area shows now (the old page).
+    void captureScreen();
+    // Reveals `picture` over the current page area with `effect` at `speed`;
+    // false when there is nothing to draw on.
+    bool present(const QImage& picture, const std::string& effect, int speed);
+
+    // Sleeps between steps unless turned off (tests and benchmarks).
+    void setPauses(bool pauses) { pauses_ = pauses; }
+
+private:
+    QRect pageArea() const;
+
+    TQVPageList& pages_;
+    QImage screen_;
+    bool pauses_ = true;
+};
+
+} // namespace quarvel::pages
