@@ -10,6 +10,7 @@
 #include "shell/close_query.h"
 #include "shell/engine_host.h"
 #include "shell/kiosk_keys.h"
+#include "shell/notify_variable.h"
 #include "shell/window_keys.h"
 #include "shell/window_moves.h"
 #include "shell/window_style.h"
@@ -164,7 +165,9 @@ void WindowBehaviour::closing() {
 }
 
 void WindowBehaviour::notifyVariable(std::string_view bracketedName) {
-    host_.notifyVariableChanged(bracketedName, std::nullopt);
+    if (pages::TQVPageList* pages = form_.pageList()) {
+        NotifyVariable(*pages, bracketedName);
+    }
 }
 
 void WindowBehaviour::changePage(int page) {
