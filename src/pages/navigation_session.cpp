@@ -1,5 +1,6 @@
 #include "pages/navigation_session.h"
 
+#include "container/cursors.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
 #include "objects/object_messages.h"
@@ -27,6 +28,16 @@ void NavigationSession::attach(engine::ScriptEngine& engine, std::string pageCha
     hooks.present = [this](const QImage& picture, const std::string& effect, int speed) {
         return presenter_.present(picture, effect, speed);
     };
+
+    // Clickable objects show the publication's hot-spot cursor.
+    if (const std::optional<QCursor> hotSpot =
+            container::PublicationCursors().get(container::kHotspotCursorSlot)) {
+        for (objects::TQuarvelObj* object : pages_.findChildren<objects::TQuarvelObj*>()) {
+            if (object->cursor().shape() == Qt::PointingHandCursor) {
+                object->setCursor(*hotSpot);
+            }
+        }
+    }
 
     objects::ObjectMessage start;
     start.id = objects::OM_START;
