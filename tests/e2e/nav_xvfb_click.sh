@@ -38,7 +38,7 @@ set -euo pipefail
 "$QUARVEL" --exit-after 20 "$PUB" &
 player=$!
 id=$(timeout 15 xdotool search --sync --onlyvisible --name '^Click Me$' | head -1)
-sleep 0.5 # the page area appears shortly after the first paint
+sleep 1 # the page area appears shortly after the first paint
 xdotool mousemove --window "$id" 20 20 click 1
 sleep 0.3
 xdotool mousemove --window "$id" 140 75 click 1
