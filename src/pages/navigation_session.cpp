@@ -2,6 +2,7 @@
 
 #include "container/cursors.h"
 #include "engine/script_runner.h"
+#include "imaging/bad_image.h"
 #include "engine/variables.h"
 #include "objects/object_messages.h"
 #include "objects/quarvel_obj.h"
@@ -149,10 +150,13 @@ std::string NavigationSession::variable(std::string_view name) {
 }
 
 QImage NavigationSession::picture(const std::string& name, bool* placeholder) {
+    QImage picture = LoadPagePicture(name);
+    const bool missing = picture.isNull() && !name.empty();
     if (placeholder != nullptr) {
-        *placeholder = false;
+        *placeholder = missing;
     }
-    return LoadPagePicture(name);
+    // A picture that cannot be read shows the bad-image placeholder.
+    return missing ? imaging::BadImagePicture() : picture;
 }
 
 } // namespace quarvel::pages
