@@ -2,8 +2,8 @@
 
 #include "container/cursors.h"
 #include "engine/script_runner.h"
-#include "imaging/bad_image.h"
 #include "engine/variables.h"
+#include "imaging/bad_image.h"
 #include "objects/object_messages.h"
 #include "objects/quarvel_obj.h"
 #include "pages/page_list.h"
