@@ -290,13 +290,16 @@ Expected SolidPage() {
     return e;
 }
 
-// Lines from the top: the colour steps by d / height on every channel,
-// d being the largest channel difference; a channel that passes its target
-// turns back towards it.
-QRgb GradientRow(int row) {
-    double value[3] = {10, 200, 0};
-    const double target[3] = {242, 20, 90};
-    const double step = 232.0 / kHeight;
+// Lines from the top: every channel steps by d / height, d being the
+// largest channel difference, and is taken to the nearest whole number; a
+// channel that passes its target turns back towards it. (The colours in use
+// never land halfway between two whole numbers.)
+QRgb GradientRow(QRgb from, QRgb to, int height, int row) {
+    double value[3] = {double(qRed(from)), double(qGreen(from)), double(qBlue(from))};
+    const double target[3] = {double(qRed(to)), double(qGreen(to)), double(qBlue(to))};
+    const double d = std::max({std::abs(target[0] - value[0]), std::abs(target[1] - value[1]),
+                               std::abs(target[2] - value[2])});
+    const double step = d / height;
     for (int i = 0; i < row; ++i) {
         for (int c = 0; c < 3; ++c) {
             if (value[c] < target[c]) {
@@ -310,7 +313,9 @@ QRgb GradientRow(int row) {
 }
 
 Expected GradientPage() {
-    Expected e([](int, int y) { return GradientRow(y); });
+    // PAGEGRADIENT1=51210, PAGEGRADIENT2=5903602.
+    Expected e(
+        [](int, int y) { return GradientRow(qRgb(10, 200, 0), qRgb(242, 20, 90), kHeight, y); });
     // No master page here. The outer group sits at (20, 14), the inner one
     // at (30, 20) inside it.
     e.solid(22, 16, 10, 10, kWhite);
@@ -354,11 +359,15 @@ protected:
     }
     static void TearDownTestSuite() { work_.reset(); }
 
-    // Plays the publication with `page` as start page, in folders of its
-    // own, and returns the snapshot of that page.
     static QImage Play(const QString& page) {
+        return Play(QDir(work_->path()).filePath("shapes.exe"), page, page);
+    }
+
+    // Plays `publication` with `page` as start page, in folders of its own
+    // (`folder` under the work folder), and returns the snapshot of that page.
+    static QImage Play(const QString& publication, const QString& page, const QString& folder) {
         const QDir dir(work_->path());
-        const QString own = dir.filePath(page);
+        const QString own = dir.filePath(folder);
         for (const char* sub : {"runtime", "tmp", "data", "config", "shots"}) {
             QDir().mkpath(own + "/" + sub);
         }
@@ -372,9 +381,8 @@ protected:
         env.insert("XDG_CONFIG_HOME", own + "/config");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         run.setProcessEnvironment(env);
-        run.start(QStringLiteral(QUARVEL_PLAYER),
-                  {"--headless", "--snapshot", own + "/shots", "--exit-after", "1",
-                   dir.filePath("shapes.exe"), "/K" + page});
+        run.start(QStringLiteral(QUARVEL_PLAYER), {"--headless", "--snapshot", own + "/shots",
+                                                   "--exit-after", "1", publication, "/K" + page});
         EXPECT_TRUE(run.waitForFinished(60000));
         // --exit-after ends the run through the close path with status 3.
         EXPECT_EQ(run.exitCode(), 3) << run.readAllStandardError().toStdString();
@@ -416,6 +424,33 @@ TEST_F(PagesThroughThePlayer, VerticalGradientWithNestedGroups) {
 
 TEST_F(PagesThroughThePlayer, TiledWallpaperUnderTheMasterPage) {
     Compare("Wallpaper", WallpaperPage());
+}
+
+// The demo's shape and pattern pages: the strip along the left edge, where
+// no object lies, shows the gradient and the wallpaper by the rules.
+TEST_F(PagesThroughThePlayer, TourBackgrounds) {
+    const QString tour = QStringLiteral(QUARVEL_BINARY_DIR "/examples/tour/tour.exe");
+    const QImage shapes = Play(tour, "Shapes", "tour-shapes");
+    ASSERT_EQ(shapes.size(), QSize(720, 540));
+    // PAGEGRADIENT1=16777215, PAGEGRADIENT2=15444599, downwards.
+    for (int y = 0; y < 540; ++y) {
+        const QRgb want = GradientRow(qRgb(255, 255, 255), qRgb(119, 170, 235), 540, y);
+        for (int x = 0; x < 20; ++x) {
+            ASSERT_EQ(shapes.pixel(x, y) | 0xFF000000u, want | 0xFF000000u) << x << "," << y;
+        }
+    }
+    // Qt's own reader decodes the wallpaper for comparison.
+    const QImage paper(QStringLiteral(QUARVEL_SOURCE_DIR "/examples/tour/paper.bmp"));
+    ASSERT_FALSE(paper.isNull());
+    const QImage patterns = Play(tour, "Patterns", "tour-patterns");
+    ASSERT_EQ(patterns.size(), QSize(720, 540));
+    for (int y = 0; y < 540; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            ASSERT_EQ(patterns.pixel(x, y) | 0xFF000000u,
+                      paper.pixel(x % paper.width(), y % paper.height()) | 0xFF000000u)
+                << x << "," << y;
+        }
+    }
 }
 
 } // namespace
