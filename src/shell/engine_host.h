@@ -11,6 +11,8 @@
 #include "engine/host.h"
 #include "engine/qt_message_pump.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -42,9 +44,9 @@ public:
     engine::ScriptEngine& engine() { return *engine_; }
     engine::VariableStore& variables() { return *variables_; }
 
-    // Runs the publication's StartupAction from the event loop, once the
-    // window is up (the first page shown).
-    void scheduleStartupAction();
+    // Hands the engine to the main window's navigation session: object
+    // events run scripts, the page actions are set and objects get OM_START.
+    void attachPages();
 
     // --- engine::Host ---
     engine::LocalDateTime now() override;
@@ -92,8 +94,9 @@ public:
     void showError(std::string_view text) override;
     std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                         std::string_view initial) override;
+    std::optional<std::string> folderBox(std::string_view title, std::string_view initial) override;
     void notifyVariableChanged(std::string_view bracketedName,
-                               const std::optional<std::string>& value) override {}
+                               const std::optional<std::string>& value) override;
     std::optional<std::string> objectProperty(std::string_view object,
                                               std::string_view property) override {
         return std::nullopt;
@@ -105,7 +108,7 @@ public:
     bool hasPageChangeAction() override;
     int currentPageIndex() override;
     bool navigate(engine::Navigation kind, std::string_view pageName) override;
-    void showPage(int index) override {}
+    void showPage(int index) override;
     void pumpMessages(engine::PumpMode mode) override { pump_.pump(mode); }
     void delay(int milliseconds) override;
     void delaySuspended(int milliseconds) override;
@@ -118,6 +121,9 @@ public:
     }
     // What restarts the main window's idle-return timer.
     void setIdleRestart(std::function<void()> restart) { restartIdle_ = std::move(restart); }
+    std::optional<std::pair<int, int>> pointerPosition() override;
+    void setPointerPosition(int x, int y) override;
+    void clickAtPointer() override;
     std::string languageString(int id) override;
     std::string publicationSetting(std::string_view key) override;
     void closeMainWindow() override;
@@ -127,15 +133,21 @@ public:
     bool tracing() override { return options_.trace; }
 
 private:
+    class CloseWatcher;
+
     TWorkForm& form_;
     EngineHostOptions options_;
     std::unique_ptr<engine::VariableStore> variables_;
     std::unique_ptr<engine::ScriptEngine> engine_;
     engine::QtMessagePump pump_;
     std::string mailServer_;
+    // Where scripts put the pointer (page-area coordinates): a display
+    // without a pointer (offscreen) keeps it here.
+    std::optional<std::pair<int, int>> pointer_;
+    QPointer<QWidget> hovered_;
     char decimalSeparator_ = '.';
-    bool navigationNoted_ = false;
     std::function<void()> restartIdle_;
+    std::unique_ptr<CloseWatcher> closeWatcher_;
 };
 
 } // namespace quarvel::shell

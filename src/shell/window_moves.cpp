@@ -58,8 +58,7 @@ bool WindowMoveGuard::eventFilter(QObject* watched, QEvent* event) {
         if (!starting && containerShown) {
             resized_ = true;
             if (host_.notifyVariable) {
-                for (std::string_view name : {"WINDOWWIDTH", "WINDOWHEIGHT", "CLIENTWIDTH",
-                                              "CLIENTHEIGHT", "WINDOWSTATE"}) {
+                for (std::string_view name : engine::WindowResizedVariables()) {
                     host_.notifyVariable(name);
                 }
             }

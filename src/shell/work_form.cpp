@@ -10,8 +10,10 @@
 #include "dialogs/dialog_font.h"
 #include "dialogs/query_box.h"
 #include "imaging/image_view.h"
+#include "objects/object_host.h"
 #include "objects/object_messages.h"
 #include "pages/archive_pictures.h"
+#include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "pages/page_show.h"
 #include "pages/publication_assembler.h"
@@ -61,6 +63,8 @@ void Note(const std::string& text) {
 TWorkForm::TWorkForm(WorkFormOptions options) : options_(std::move(options)) {
     setAttribute(Qt::WA_QuitOnClose, false);
     pageList_ = new pages::TQVPageList(this);
+    session_ = std::make_unique<pages::NavigationSession>(*pageList_);
+    objects::InstallObjectHost(session_.get());
 }
 
 TWorkForm::~TWorkForm() {
@@ -151,6 +155,7 @@ int TWorkForm::openPublication() {
 
     pages::PublicationTarget target;
     target.pages = pageList_;
+    target.events = session_.get();
     target.settings = &settings_;
     target.language = &language_;
     target.runMode = static_cast<int>(options_.start.mode);
@@ -342,19 +347,31 @@ void TWorkForm::firstPaint() {
             return;
         }
         pages::ShareMasterPage(*pageList_, index);
-        const std::string& directory = CurrentPlayerOptions().snapshotDir;
-        if (!directory.empty()) {
-            if (!snapshots_) {
-                QDir().mkpath(QString::fromStdString(directory));
-                snapshots_ =
-                    std::make_unique<pages::SnapshotWriter>(QString::fromStdString(directory));
-            }
-            if (snapshots_->write(*pageList_, index).isEmpty()) {
-                Note("cannot write a snapshot into " + directory);
-            }
+        objects::SetStartingUp(false);
+        if (pages::PageNavigator* navigator = session_->navigator()) {
+            // Every page shown from now on, this one first, goes through
+            // navigation; the snapshot follows its transition.
+            navigator->hooks().pageShown = [this](int shown) { writeSnapshot(shown); };
+            navigator->ShowPage(index);
+            return;
         }
+        writeSnapshot(index);
         pages::BroadcastToPage(*pageList_, index, objects::OM_PAGESHOWN);
     });
+}
+
+void TWorkForm::writeSnapshot(int index) {
+    const std::string& directory = CurrentPlayerOptions().snapshotDir;
+    if (directory.empty() || pageList_ == nullptr) {
+        return;
+    }
+    if (!snapshots_) {
+        QDir().mkpath(QString::fromStdString(directory));
+        snapshots_ = std::make_unique<pages::SnapshotWriter>(QString::fromStdString(directory));
+    }
+    if (snapshots_->write(*pageList_, index).isEmpty()) {
+        Note("cannot write a snapshot into " + directory);
+    }
 }
 
 void TWorkForm::bringForward() {
@@ -417,6 +434,9 @@ void TWorkForm::cleanUp() {
     splash_.reset();
     blankForm_.reset();
     // Pages and objects go first: they hand their pictures back to the cache.
+    // The session stays until the window goes: a script that closed the
+    // window may still be running inside it.
+    objects::InstallObjectHost(nullptr);
     delete pageList_;
     pageList_ = nullptr;
     container::PublicationImageCache().CacheClear();

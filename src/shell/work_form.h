@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace quarvel::pages {
+class NavigationSession;
 class SnapshotWriter;
 class TQVPageList;
 } // namespace quarvel::pages
@@ -65,6 +66,8 @@ public:
     // The chosen extraction folder (Windows view, ends in "\").
     const std::string& extractionFolder() const { return extractionFolder_; }
     pages::TQVPageList* pageList() const { return pageList_; }
+    // Object events, page navigation and what objects ask of the program.
+    pages::NavigationSession& session() const { return *session_; }
     // The page area as a widget (none after the clean-up).
     QWidget* pageContainer() const;
     // Page captions by index; 0 is the master page.
@@ -100,6 +103,7 @@ private:
     bool closeQuery();
     void sizeWindow(int pageWidth, int pageHeight);
     void firstPaint();
+    void writeSnapshot(int index);
     void bringForward();
     void cleanUp();
 
@@ -112,6 +116,7 @@ private:
     std::unique_ptr<TBlankForm> blankForm_;
     std::unique_ptr<TSplashForm> splash_;
     std::unique_ptr<pages::SnapshotWriter> snapshots_;
+    std::unique_ptr<pages::NavigationSession> session_;
     QPoint rememberedPosition_;
     int startPage_ = 1;
     int exitStatus_ = 0;
