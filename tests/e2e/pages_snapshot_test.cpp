@@ -360,14 +360,17 @@ protected:
     static void TearDownTestSuite() { work_.reset(); }
 
     static QImage Play(const QString& page) {
-        return Play(QDir(work_->path()).filePath("shapes.exe"), page, page);
+        const QString shots = RunPlayer(
+            page, {"--exit-after", "1", QDir(work_->path()).filePath("shapes.exe"), "/K" + page},
+            3); // --exit-after ends the run through the close path
+        EXPECT_FALSE(QFile::exists(shots + "/002-" + page + ".png")) << "one page was shown";
+        return QImage(shots + "/001-" + page + ".png");
     }
 
-    // Plays `publication` with `page` as start page, in folders of its own
-    // (`folder` under the work folder), and returns the snapshot of that page.
-    static QImage Play(const QString& publication, const QString& page, const QString& folder) {
-        const QDir dir(work_->path());
-        const QString own = dir.filePath(folder);
+    // Runs the player headless with snapshots and `arguments`, in folders of
+    // its own under `folder`; returns the snapshot folder.
+    static QString RunPlayer(const QString& folder, const QStringList& arguments, int status) {
+        const QString own = QDir(work_->path()).filePath(folder);
         for (const char* sub : {"runtime", "tmp", "data", "config", "shots"}) {
             QDir().mkpath(own + "/" + sub);
         }
@@ -381,13 +384,11 @@ protected:
         env.insert("XDG_CONFIG_HOME", own + "/config");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         run.setProcessEnvironment(env);
-        run.start(QStringLiteral(QUARVEL_PLAYER), {"--headless", "--snapshot", own + "/shots",
-                                                   "--exit-after", "1", publication, "/K" + page});
+        run.start(QStringLiteral(QUARVEL_PLAYER),
+                  QStringList{"--headless", "--snapshot", own + "/shots"} + arguments);
         EXPECT_TRUE(run.waitForFinished(60000));
-        // --exit-after ends the run through the close path with status 3.
-        EXPECT_EQ(run.exitCode(), 3) << run.readAllStandardError().toStdString();
-        EXPECT_FALSE(QFile::exists(own + "/shots/002-" + page + ".png")) << "one page was shown";
-        return QImage(own + "/shots/001-" + page + ".png");
+        EXPECT_EQ(run.exitCode(), status) << run.readAllStandardError().toStdString();
+        return own + "/shots";
     }
 
     static void Compare(const QString& page, const Expected& expected) {
@@ -426,11 +427,43 @@ TEST_F(PagesThroughThePlayer, TiledWallpaperUnderTheMasterPage) {
     Compare("Wallpaper", WallpaperPage());
 }
 
-// The demo's shape and pattern pages: the strip along the left edge, where
-// no object lies, shows the gradient and the wallpaper by the rules.
-TEST_F(PagesThroughThePlayer, TourBackgrounds) {
-    const QString tour = QStringLiteral(QUARVEL_BINARY_DIR "/examples/tour/tour.exe");
-    const QImage shapes = Play(tour, "Shapes", "tour-shapes");
+// The demo's first page leads with a button to the shapes page, and that
+// one with a button to the patterns page. The demo is played with a start-up
+// script that clicks the two buttons (a page change queued by the second
+// click ends that script, so --exit-after ends the run); on both pages the
+// strip along the left edge, where no object lies, shows the gradient and
+// the wallpaper by the rules.
+TEST_F(PagesThroughThePlayer, TourButtonsLeadToShapesAndPatterns) {
+    const QString source = QStringLiteral(QUARVEL_SOURCE_DIR "/examples/tour/");
+    QFile original(source + "RUNTIME.PUB");
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray definition = original.readAll();
+    const qsizetype start = definition.indexOf("\r\nSTARTUPACTION=");
+    ASSERT_GE(start, 0);
+    const qsizetype end = definition.indexOf("\r\n", start + 2);
+    // Lines of the script are joined by the byte 0xB6.
+    definition.replace(start, end - start,
+                       "\r\nSTARTUPACTION=SetMousePos \"160\" \"337\"\xB6"
+                       "ClickMouse\xB6"
+                       "SetMousePos \"575\" \"417\"\xB6"
+                       "ClickMouse");
+    const QDir dir(work_->path());
+    QFile copy(dir.filePath("RUNTIME.PUB"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    copy.write(definition);
+    copy.close();
+    QProcess pack;
+    pack.start(QStringLiteral(QUARVEL_PACK),
+               {"-o", dir.filePath("tour.exe"), "--runtime", QStringLiteral(QUARVEL_PLAYER),
+                dir.filePath("RUNTIME.PUB"), source + "logo.bmp=logo.bmp",
+                source + "paper.bmp=paper.bmp"});
+    ASSERT_TRUE(pack.waitForFinished(60000));
+    ASSERT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
+
+    const QString shots = RunPlayer("tour", {"--exit-after", "5", dir.filePath("tour.exe")}, 3);
+    EXPECT_TRUE(QFile::exists(shots + "/001-Welcome.png"));
+    EXPECT_FALSE(QFile::exists(shots + "/004-Scripts.png"));
+    const QImage shapes(shots + "/002-Shapes.png");
     ASSERT_EQ(shapes.size(), QSize(720, 540));
     // PAGEGRADIENT1=16777215, PAGEGRADIENT2=15444599, downwards.
     for (int y = 0; y < 540; ++y) {
@@ -440,9 +473,9 @@ TEST_F(PagesThroughThePlayer, TourBackgrounds) {
         }
     }
     // Qt's own reader decodes the wallpaper for comparison.
-    const QImage paper(QStringLiteral(QUARVEL_SOURCE_DIR "/examples/tour/paper.bmp"));
+    const QImage paper(source + "paper.bmp");
     ASSERT_FALSE(paper.isNull());
-    const QImage patterns = Play(tour, "Patterns", "tour-patterns");
+    const QImage patterns(shots + "/003-Patterns.png");
     ASSERT_EQ(patterns.size(), QSize(720, 540));
     for (int y = 0; y < 540; ++y) {
         for (int x = 0; x < 20; ++x) {
