@@ -3,8 +3,9 @@
 // and nested groups, packed with quarvel-pack and played by the real player
 // once per page (/K<page> picks the start page) with --snapshot. Every pixel
 // of each snapshot is compared with what the drawing rules give, computed
-// here; pixels whose value the rules leave to the rasteriser (the curved
-// edges of circles and rounded corners) are the only ones not compared.
+// here. Only pixels the rules leave open are not compared: the curved edges
+// of circles and rounded corners, the end pixel of a line, and the last
+// column and row of a rectangle drawn without a pen.
 #include "platform/byte_writer.h"
 
 #include <QDir>
@@ -340,20 +341,28 @@ protected:
     static void SetUpTestSuite() {
         work_ = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(work_->isValid());
-        const QDir dir(work_->path());
-        QFile definition(dir.filePath("RUNTIME.PUB"));
-        ASSERT_TRUE(definition.open(QIODevice::WriteOnly));
-        definition.write(kDefinition);
-        definition.close();
-        QFile tile(dir.filePath("tile.bmp"));
+        QFile tile(QDir(work_->path()).filePath("tile.bmp"));
         ASSERT_TRUE(tile.open(QIODevice::WriteOnly));
         tile.write(TileBmp());
         tile.close();
+        Pack("shapes", kDefinition, {tile.fileName() + "=tile.bmp"});
+    }
 
+    // Packs `definition` with `entries` ("FILE=ENTRY") behind the player into
+    // NAME.exe in the work folder.
+    static void Pack(const QString& name, const QByteArray& definition,
+                     const QStringList& entries) {
+        const QDir dir(work_->path());
+        QDir().mkpath(dir.filePath(name));
+        QFile file(dir.filePath(name + "/RUNTIME.PUB"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(definition);
+        file.close();
         QProcess pack;
         pack.start(QStringLiteral(QUARVEL_PACK),
-                   {"-o", dir.filePath("shapes.exe"), "--runtime", QStringLiteral(QUARVEL_PLAYER),
-                    dir.filePath("RUNTIME.PUB"), dir.filePath("tile.bmp") + "=tile.bmp"});
+                   QStringList{"-o", dir.filePath(name + ".exe"), "--runtime",
+                               QStringLiteral(QUARVEL_PLAYER), file.fileName()} +
+                       entries);
         ASSERT_TRUE(pack.waitForFinished(60000));
         ASSERT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
     }
@@ -392,7 +401,10 @@ protected:
     }
 
     static void Compare(const QString& page, const Expected& expected) {
-        const QImage shot = Play(page);
+        Compare(Play(page), page, expected);
+    }
+
+    static void Compare(const QImage& shot, const QString& page, const Expected& expected) {
         const std::string name = page.toStdString();
         ASSERT_FALSE(shot.isNull()) << "no snapshot of " << name;
         ASSERT_EQ(shot.size(), QSize(kWidth, kHeight)) << name;
@@ -427,6 +439,22 @@ TEST_F(PagesThroughThePlayer, TiledWallpaperUnderTheMasterPage) {
     Compare("Wallpaper", WallpaperPage());
 }
 
+// From the page without the master page to one with it: the master's
+// objects come back, drawn on the second page's own background.
+TEST_F(PagesThroughThePlayer, MasterPageReturnsAfterAPageWithoutIt) {
+    QByteArray definition(kDefinition);
+    definition.replace("MasterPage\r\n", "STARTUPACTION=GotoPage \"Wallpaper\"\r\nMasterPage\r\n");
+    Pack("onwards", definition, {QDir(work_->path()).filePath("tile.bmp") + "=tile.bmp"});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const QString shots = RunPlayer(
+        "onwards", {"--exit-after", "1", QDir(work_->path()).filePath("onwards.exe"), "/KGradient"},
+        3);
+    Compare(QImage(shots + "/001-Gradient.png"), "Gradient", GradientPage());
+    Compare(QImage(shots + "/002-Wallpaper.png"), "Wallpaper", WallpaperPage());
+}
+
 // The demo's first page leads with a button to the shapes page, and that
 // one with a button to the patterns page. The demo is played with a start-up
 // script that clicks the two buttons (a page change queued by the second
@@ -447,20 +475,12 @@ TEST_F(PagesThroughThePlayer, TourButtonsLeadToShapesAndPatterns) {
                        "ClickMouse\xB6"
                        "SetMousePos \"575\" \"417\"\xB6"
                        "ClickMouse");
-    const QDir dir(work_->path());
-    QFile copy(dir.filePath("RUNTIME.PUB"));
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    copy.write(definition);
-    copy.close();
-    QProcess pack;
-    pack.start(QStringLiteral(QUARVEL_PACK),
-               {"-o", dir.filePath("tour.exe"), "--runtime", QStringLiteral(QUARVEL_PLAYER),
-                dir.filePath("RUNTIME.PUB"), source + "logo.bmp=logo.bmp",
-                source + "paper.bmp=paper.bmp"});
-    ASSERT_TRUE(pack.waitForFinished(60000));
-    ASSERT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
-
-    const QString shots = RunPlayer("tour", {"--exit-after", "5", dir.filePath("tour.exe")}, 3);
+    Pack("tour", definition, {source + "logo.bmp=logo.bmp", source + "paper.bmp=paper.bmp"});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const QString shots =
+        RunPlayer("tour", {"--exit-after", "5", QDir(work_->path()).filePath("tour.exe")}, 3);
     EXPECT_TRUE(QFile::exists(shots + "/001-Welcome.png"));
     EXPECT_FALSE(QFile::exists(shots + "/004-Scripts.png"));
     const QImage shapes(shots + "/002-Shapes.png");
