@@ -119,6 +119,8 @@ public:
             restartIdle_();
         }
     }
+    // The publication that replaced the first in the same window.
+    void setPublicationFile(std::filesystem::path file) { options_.executable = std::move(file); }
     // What restarts the main window's idle-return timer.
     void setIdleRestart(std::function<void()> restart) { restartIdle_ = std::move(restart); }
     std::optional<std::pair<int, int>> pointerPosition() override;

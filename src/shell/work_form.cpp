@@ -125,7 +125,9 @@ int TWorkForm::openPublication() {
     archive.setHostPathResolver(
         [](std::string_view name) { return platform::ToHostPath(name).path; });
 
-    const int code = container::OpenArchive(archive, options_.executable);
+    container::OpenOptions open;
+    open.publicationSwitch = switching_;
+    const int code = container::OpenArchive(archive, options_.executable, open);
     if (code != container::kArchiveOk) {
         return code;
     }
@@ -318,8 +320,29 @@ void TWorkForm::sizeWindow(int pageWidth, int pageHeight) {
     request.windowOrder = settings_.windowOrder;
     request.background = QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     request.page = QSize(pageWidth, pageHeight);
+    request.keepPosition = switching_ && (switchOptions_ & 1) == 0;
     ApplyWindowStyle(*this, *pageList_, request);
     setWindowTitle(platform::CurrentCodePage().toUnicode(applicationTitle_));
+}
+
+void TWorkForm::closeForSwitch() {
+    if (pageList_ != nullptr) {
+        pageList_->hide();
+    }
+    cleanUp();
+    clearMask();
+}
+
+CreateResult TWorkForm::openForSwitch(const std::filesystem::path& executable) {
+    options_.executable = executable;
+    cleanedUp_ = false;
+    pageList_ = new pages::TQVPageList(this);
+    const CreateResult result = create();
+    if (result == CreateResult::Ready) {
+        showPublication();
+        update();
+    }
+    return result;
 }
 
 void TWorkForm::paintEvent(QPaintEvent* event) {

@@ -89,6 +89,23 @@ public:
     };
     void setBehaviourHooks(BehaviourHooks hooks) { behaviourHooks_ = std::move(hooks); }
 
+    // A publication replacing this one in the same window: while `switching`
+    // the move guard lets the window move, and the window keeps its place
+    // unless `switchOptions` has the re-centre bit.
+    bool switching() const { return switching_; }
+    // The file whose archive is played (host path).
+    const std::filesystem::path& executable() const { return options_.executable; }
+    void setSwitching(bool switching, int switchOptions) {
+        switching_ = switching;
+        switchOptions_ = switchOptions;
+    }
+    // The old publication's end inside a switch: the page container hidden,
+    // the pages freed, the archive, fonts, cache and display mode cleaned up.
+    void closeForSwitch();
+    // The new publication from `executable`, created and shown as at start
+    // (a ".pkg" file is read as a package).
+    CreateResult openForSwitch(const std::filesystem::path& executable);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -125,6 +142,8 @@ private:
     bool vetoesOff_ = false;
     bool cleanedUp_ = false;
     BehaviourHooks behaviourHooks_;
+    bool switching_ = false;
+    int switchOptions_ = 0;
 };
 
 } // namespace quarvel::shell

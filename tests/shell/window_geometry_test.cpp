@@ -248,9 +248,9 @@ TEST(WindowMoves, NonMovableWindowSnapsBackAndMovesAreAnnounced) {
         host.rememberedPosition = [] { return QPoint(100, 110); };
         host.notifyVariable = [&](std::string_view name) { announced.emplace_back(name); };
         WindowMoveGuard guard(&window, host);
-        window.move(300, 310);
+        window.move(window.pos() + QPoint(200, 200)); // the frame moves by as much
         QCoreApplication::processEvents();
-        EXPECT_EQ(window.pos(), c.expected) << c.props;
+        EXPECT_EQ(window.geometry().topLeft(), c.expected) << c.props;
         if (!c.starting) {
             ASSERT_GE(announced.size(), 2u);
             EXPECT_EQ(announced[0], "[WINDOWLEFT]");
