@@ -6,6 +6,8 @@
 #include "dialogs/query_box.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
+#include "pages/navigation.h"
+#include "pages/page_list.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
@@ -296,10 +298,14 @@ std::int64_t EngineHost::windowHandle() {
 // --- publication and system facts -------------------------------------------------
 
 int EngineHost::nextPageIndex() {
+    if (const pages::TQVPageList* pages = form_.pageList())
+        return pages->PageCount() > 0 ? pages->NextPageIndex() : -1;
     return form_.pageNames().empty() ? -1 : form_.startPage();
 }
 
 std::string EngineHost::pageTitle(int index) {
+    if (const pages::TQVPageList* pages = form_.pageList())
+        return pages->IsValidIndex(index) ? pages->Page(index)->Caption() : std::string();
     const auto& names = form_.pageNames();
     return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
 }
@@ -463,10 +469,21 @@ bool EngineHost::hasPageChangeAction() {
 }
 
 int EngineHost::currentPageIndex() {
+    if (navigator_ != nullptr)
+        return navigator_->CurrentPage();
+    if (const pages::TQVPageList* pages = form_.pageList())
+        return pages->PageIndex();
     return form_.startPage();
 }
 
+void EngineHost::showPage(int index) {
+    if (navigator_ != nullptr)
+        navigator_->ShowPage(index);
+}
+
 bool EngineHost::navigate(engine::Navigation kind, std::string_view pageName) {
+    if (navigator_ != nullptr)
+        return navigator_->Navigate(kind, pageName);
     if (kind == engine::Navigation::GotoPage) {
         const auto& names = form_.pageNames();
         const platform::CodePage& codePage = platform::CurrentCodePage();

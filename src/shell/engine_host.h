@@ -4,9 +4,9 @@
 // through the publication's archive, dialogs through QueryBox, the message
 // pump through Qt's event loop, and --trace on standard error.
 //
-// It owns the variable store and the script engine for the run. Pages are
-// not widgets yet: page facts come from the page names the main window
-// read, and a page change says once that it is not available.
+// It owns the variable store and the script engine for the run. Page facts
+// come from the main window's page list (its page names while it has none);
+// page changes go to the page navigator once one is set.
 
 #include "engine/host.h"
 #include "engine/qt_message_pump.h"
@@ -21,6 +21,10 @@ namespace quarvel::engine {
 class ScriptEngine;
 class VariableStore;
 } // namespace quarvel::engine
+
+namespace quarvel::pages {
+class PageNavigator;
+} // namespace quarvel::pages
 
 namespace quarvel::shell {
 
@@ -43,8 +47,14 @@ public:
     engine::VariableStore& variables() { return *variables_; }
 
     // Runs the publication's StartupAction from the event loop, once the
-    // window is up (the first page shown).
+    // window is up; for a run without page navigation (with a navigator the
+    // first ShowPage runs it).
     void scheduleStartupAction();
+
+    // The page navigation behind the navigation commands, showPage and the
+    // current page; until one is set, page changes say once that they are
+    // not available and page facts come from the page list.
+    void setNavigator(pages::PageNavigator* navigator) { navigator_ = navigator; }
 
     // --- engine::Host ---
     engine::LocalDateTime now() override;
@@ -105,7 +115,7 @@ public:
     bool hasPageChangeAction() override;
     int currentPageIndex() override;
     bool navigate(engine::Navigation kind, std::string_view pageName) override;
-    void showPage(int index) override {}
+    void showPage(int index) override;
     void pumpMessages(engine::PumpMode mode) override { pump_.pump(mode); }
     void delay(int milliseconds) override;
     void delaySuspended(int milliseconds) override;
@@ -137,6 +147,7 @@ private:
     std::string mailServer_;
     char decimalSeparator_ = '.';
     bool navigationNoted_ = false;
+    pages::PageNavigator* navigator_ = nullptr;
     std::function<void()> restartIdle_;
     std::unique_ptr<CloseWatcher> closeWatcher_;
 };
