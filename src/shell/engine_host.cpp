@@ -13,6 +13,8 @@
 #include "platform/error_codes.h"
 #include "platform/paths.h"
 #include "pubdef/language_strings.h"
+#include "shell/engine_host_escape.h"
+#include "shell/run_mode.h"
 #include "shell/work_form.h"
 
 #include <QClipboard>
@@ -498,6 +500,26 @@ bool EngineHost::navigate(engine::Navigation kind, std::string_view pageName) {
         notice("page changes are not available in this build; the script goes on");
     }
     return true;
+}
+
+// --- message pump -------------------------------------------------------------------
+
+void EngineHost::pumpMessages(engine::PumpMode mode) {
+    if (mode == engine::PumpMode::All) {
+        pump_.pump(mode);
+        return;
+    }
+    // Suspended: nothing is handled, except that an Esc for the main window
+    // lets everything through when Esc may end the publication (or
+    // it runs as a screen saver). The key is looked at every 50 ms.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastEscCheck_ < std::chrono::milliseconds(50))
+        return;
+    lastEscCheck_ = now;
+    if (!engine_->AllowEsc() && form_.runMode() != static_cast<int>(RunMode::ScreenSaver))
+        return;
+    if (EscapeKeyDownIn(static_cast<std::uintptr_t>(form_.winId())))
+        pump_.pumpNow();
 }
 
 // --- waiting ----------------------------------------------------------------------

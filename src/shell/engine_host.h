@@ -11,6 +11,7 @@
 #include "engine/host.h"
 #include "engine/qt_message_pump.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -116,7 +117,7 @@ public:
     int currentPageIndex() override;
     bool navigate(engine::Navigation kind, std::string_view pageName) override;
     void showPage(int index) override;
-    void pumpMessages(engine::PumpMode mode) override { pump_.pump(mode); }
+    void pumpMessages(engine::PumpMode mode) override;
     void delay(int milliseconds) override;
     void delaySuspended(int milliseconds) override;
     void waitWithoutMessages(int milliseconds) override;
@@ -147,6 +148,7 @@ private:
     std::string mailServer_;
     char decimalSeparator_ = '.';
     bool navigationNoted_ = false;
+    std::chrono::steady_clock::time_point lastEscCheck_{};
     pages::PageNavigator* navigator_ = nullptr;
     std::function<void()> restartIdle_;
     std::unique_ptr<CloseWatcher> closeWatcher_;
