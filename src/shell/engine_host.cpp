@@ -522,6 +522,19 @@ void EngineHost::pumpMessages(engine::PumpMode mode) {
         pump_.pumpNow();
 }
 
+void EngineHost::restartIdleTimer() {
+    if (!restartIdle_)
+        return;
+    // The idle-return time counts whole seconds: restarting its count once
+    // per 10 ms of script activity is as good as on every line, and keeps a
+    // tight loop from re-arming a timer millions of times.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastIdleRestart_ < std::chrono::milliseconds(10))
+        return;
+    lastIdleRestart_ = now;
+    restartIdle_();
+}
+
 // --- waiting ----------------------------------------------------------------------
 
 void EngineHost::delay(int milliseconds) {

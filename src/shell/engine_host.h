@@ -122,11 +122,7 @@ public:
     void delaySuspended(int milliseconds) override;
     void waitWithoutMessages(int milliseconds) override;
     void discardInput() override;
-    void restartIdleTimer() override {
-        if (restartIdle_) {
-            restartIdle_();
-        }
-    }
+    void restartIdleTimer() override;
     // What restarts the main window's idle-return timer.
     void setIdleRestart(std::function<void()> restart) { restartIdle_ = std::move(restart); }
     std::string languageString(int id) override;
@@ -149,6 +145,7 @@ private:
     char decimalSeparator_ = '.';
     bool navigationNoted_ = false;
     std::chrono::steady_clock::time_point lastEscCheck_{};
+    std::chrono::steady_clock::time_point lastIdleRestart_{};
     pages::PageNavigator* navigator_ = nullptr;
     std::function<void()> restartIdle_;
     std::unique_ptr<CloseWatcher> closeWatcher_;
