@@ -169,6 +169,11 @@ public:
     // An input box; nullopt when cancelled.
     virtual std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                                 std::string_view initial) = 0;
+    // The folder chooser, `initial` preselected (Windows view); the chosen
+    // folder, nullopt when cancelled.
+    virtual std::optional<std::string> folderBox(std::string_view title, std::string_view initial) {
+        return std::nullopt;
+    }
 
     // --- objects and pages ----------------------------------------------------
     // Tells the objects of all pages and the floating windows that a

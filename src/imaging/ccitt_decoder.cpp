@@ -253,6 +253,17 @@ public:
 
 private:
     void refill() {
+        const int count = (63 - available_) / 8;
+        if (count > 0 && next_ + 8 <= data_.size()) {
+            // Whole bytes up to 63 bits in one load.
+            std::uint64_t word;
+            std::memcpy(&word, data_.data() + next_, 8);
+            word = __builtin_bswap64(word) >> (64 - 8 * count) << (64 - 8 * count);
+            buffer_ |= word >> available_;
+            next_ += static_cast<std::size_t>(count);
+            available_ += 8 * count;
+            return;
+        }
         while (available_ <= 56) {
             const std::uint64_t byte = next_ < data_.size() ? data_[next_] : 0;
             ++next_;
@@ -318,7 +329,8 @@ void SetBits(std::uint8_t* row, int from, int to) {
 class FaxRows {
 public:
     explicit FaxRows(int width)
-        : width_(width), current_(static_cast<std::size_t>(width) + 8),
+        : white_(WhiteTable()), black_(BlackTable()), modes_(Modes()), width_(width),
+          current_(static_cast<std::size_t>(width) + 8),
           reference_(static_cast<std::size_t>(width) + 8) {
         resetReference();
     }
@@ -333,7 +345,7 @@ public:
         int colour = 0;
         count_ = 0;
         while (a0 < width_) {
-            const int run = ReadRun(bits, colour ? BlackTable() : WhiteTable());
+            const int run = ReadRun(bits, colour ? black_ : white_);
             if (run < 0) {
                 return false;
             }
@@ -358,7 +370,7 @@ public:
                 k += 2;
             }
             const int b1 = ref[k];
-            const ModeEntry& entry = Modes()[bits.peek(7)];
+            const ModeEntry& entry = modes_[bits.peek(7)];
             switch (entry.mode) {
             case Mode::Pass:
                 bits.consume(entry.length);
@@ -367,11 +379,11 @@ public:
             case Mode::Horizontal: {
                 bits.consume(entry.length);
                 const int start = std::max(a0, 0);
-                const int run1 = ReadRun(bits, colour ? BlackTable() : WhiteTable());
+                const int run1 = ReadRun(bits, colour ? black_ : white_);
                 if (run1 < 0) {
                     return false;
                 }
-                const int run2 = ReadRun(bits, colour ? WhiteTable() : BlackTable());
+                const int run2 = ReadRun(bits, colour ? white_ : black_);
                 if (run2 < 0) {
                     return false;
                 }
@@ -433,6 +445,9 @@ private:
         }
     }
 
+    const RunTable& white_;
+    const RunTable& black_;
+    const ModeTable& modes_;
     int width_;
     std::vector<int> current_;
     std::vector<int> reference_;

@@ -73,8 +73,11 @@ std::optional<PcxHeader> ReadHeader(std::span<const std::uint8_t> data) {
     if (header.version == 3) {
         header.headerColours = kStandardColours;
     }
-    const int kind = header.planes * 100 + header.bitsPerPixel;
-    if (kind != 101 && kind != 104 && kind != 108 && kind != 308 && kind != 401) {
+    const int planes = header.planes;
+    const int bits = header.bitsPerPixel;
+    const bool known = (planes == 1 && (bits == 1 || bits == 4 || bits == 8)) ||
+                       (planes == 3 && bits == 8) || (planes == 4 && bits == 1);
+    if (!known) {
         return std::nullopt;
     }
     // A line must hold the picture's width in each plane.

@@ -137,6 +137,8 @@ public:
     bool applyKey(const pubdef::KeyLine& line) override;
     const std::string& VarName() const { return varName_; }
     int InitialState() const { return initialState_; }
+    // No outline and no fill: the glyph and the caption lie on the page.
+    void PaintObject(QPainter&) override {}
 
 protected:
     void paintContent(QPainter& painter) override;

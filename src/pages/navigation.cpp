@@ -44,17 +44,20 @@ void Call(const std::function<void()>& hook) {
 } // namespace
 
 PageNavigator::PageNavigator(TQVPageList& pages, engine::ScriptEngine& engine)
-    : pages_(pages), engine_(engine) {}
+    : pages_(pages), guard_(&pages), engine_(engine) {}
 
 int PageNavigator::CurrentPage() const {
-    return pages_.PageIndex();
+    return pagesGone() ? -1 : pages_.PageIndex();
 }
 
 bool PageNavigator::validTarget(int index) const {
-    return index >= 1 && index < pages_.PageCount();
+    return !pagesGone() && index >= 1 && index < pages_.PageCount();
 }
 
 bool PageNavigator::Navigate(engine::Navigation kind, std::string_view pageName) {
+    if (pagesGone()) {
+        return true;
+    }
     const int current = CurrentPage();
     const int last = pages_.PageCount() - 1;
     switch (kind) {
@@ -126,7 +129,7 @@ void PageNavigator::ChangePage(int index) {
         engine_.RunActionScript(pageChangeAction_, true, false, -1, {}, "PageChangeAction");
         const std::string redirected = variables.GetVariable(kPageChangeName);
         variables.removeSilently(kPageChangeName);
-        if (redirected.empty() || engine_.AbortScripts()) {
+        if (redirected.empty() || engine_.AbortScripts() || pagesGone()) {
             return;
         }
         target = pages_.IndexOfName(redirected);
@@ -187,7 +190,7 @@ void PageNavigator::composeAndPresent(int index) {
 }
 
 void PageNavigator::ShowPage(int index) {
-    if (!pages_.IsValidIndex(index)) {
+    if (pagesGone() || !pages_.IsValidIndex(index)) {
         return;
     }
     if (index != CurrentPage() && hooks_.plugInEvent) {
@@ -223,6 +226,9 @@ void PageNavigator::ShowPage(int index) {
     if (!startupDone_ && !startupAction_.empty()) {
         startupDone_ = true;
         engine_.RunActionScript(startupAction_, false, false, -1, {}, "StartupAction");
+        if (pagesGone()) {
+            return;
+        }
     }
     if (CurrentPage() == index) {
         TQVPage* page = pages_.Page(index);
@@ -231,6 +237,9 @@ void PageNavigator::ShowPage(int index) {
             // A copy: the script may replace the page's actions.
             const std::string enterAction = page->Background()->EnterAction();
             engine_.RunActionScript(enterAction, false, false, -1, {}, "EnterAction");
+            if (pagesGone()) {
+                return;
+            }
         }
     }
     Call(hooks_.restartIdleTimer);

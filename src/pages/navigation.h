@@ -13,6 +13,7 @@
 #include "engine/host.h"
 
 #include <QImage>
+#include <QPointer>
 #include <deque>
 #include <functional>
 #include <string>
@@ -80,11 +81,14 @@ public:
     bool StartupActionDone() const { return startupDone_; }
 
 private:
+    // The page list went away while a script ran (the window closed).
+    bool pagesGone() const { return guard_.isNull(); }
     bool validTarget(int index) const;
     void selectPage(int index);
     void composeAndPresent(int index);
 
     TQVPageList& pages_;
+    QPointer<TQVPageList> guard_;
     engine::ScriptEngine& engine_;
     NavigationHooks hooks_;
     std::string pageChangeAction_;

@@ -1,6 +1,7 @@
 #include "platform/registry_hive.h"
 
 #include "platform/codepage.h"
+#include "platform/hex_digit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,19 +47,6 @@ std::vector<std::string_view> SplitKeyPath(std::string_view path) {
         start = end + 1;
     }
     return names;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // Reads a quoted string at the start of `text` (which begins with the

@@ -1,22 +1,13 @@
 #include "pubdef/value_decoding.h"
 
+#include "platform/hex_digit.h"
+
 #include <array>
 
 namespace quarvel::pubdef {
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
+using platform::HexDigit;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {

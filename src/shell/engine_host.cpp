@@ -1,12 +1,15 @@
 #include "shell/engine_host.h"
 
+#include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "container/archive.h"
+#include "dialogs/folder_browse.h"
 #include "dialogs/headless_dialogs.h"
+#include "dialogs/input_box.h"
 #include "dialogs/query_box.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
-#include "pages/navigation.h"
+#include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
@@ -19,12 +22,14 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -131,6 +136,7 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
                           form_.settings().alertBoxImage);
     };
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
+    commands::RegisterDialogCommands(engine_->Handlers());
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
@@ -140,12 +146,11 @@ EngineHost::~EngineHost() {
     form_.removeEventFilter(closeWatcher_.get());
 }
 
-void EngineHost::scheduleStartupAction() {
-    QTimer::singleShot(0, &form_, [this] {
-        const std::string& startup = form_.settings().startupAction;
-        if (!startup.empty())
-            engine_->RunActionScript(startup, false, false, -1, "", "StartupAction");
-    });
+void EngineHost::attachPages() {
+    // StartupAction runs with the first page shown (page navigation).
+    const pubdef::PublicationSettings& settings = form_.settings();
+    form_.session().attach(*engine_, settings.pageChangeAction, settings.startupAction,
+                           settings.showMarquee);
 }
 
 // --- clock and locale ------------------------------------------------------------
@@ -300,14 +305,11 @@ std::int64_t EngineHost::windowHandle() {
 // --- publication and system facts -------------------------------------------------
 
 int EngineHost::nextPageIndex() {
-    if (const pages::TQVPageList* pages = form_.pageList())
-        return pages->PageCount() > 0 ? pages->NextPageIndex() : -1;
-    return form_.pageNames().empty() ? -1 : form_.startPage();
+    const pages::TQVPageList* pages = form_.pageList();
+    return pages == nullptr || pages->PageCount() == 0 ? -1 : pages->NextPageIndex();
 }
 
 std::string EngineHost::pageTitle(int index) {
-    if (const pages::TQVPageList* pages = form_.pageList())
-        return pages->IsValidIndex(index) ? pages->Page(index)->Caption() : std::string();
     const auto& names = form_.pageNames();
     return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
 }
@@ -459,9 +461,26 @@ void EngineHost::showError(std::string_view text) {
                       form_.settings().alertBoxImage);
 }
 
-std::optional<std::string> EngineHost::inputBox(std::string_view, std::string_view,
-                                                std::string_view) {
-    return std::nullopt; // the input dialog comes with the dialog commands
+std::optional<std::string> EngineHost::inputBox(std::string_view title, std::string_view prompt,
+                                                std::string_view initial) {
+    const pubdef::LanguageStrings& language = form_.languageStrings();
+    return dialogs::ShowInputBox(title, prompt, initial, language[pubdef::L_OK],
+                                 language[pubdef::L_CANCEL]);
+}
+
+std::optional<std::string> EngineHost::folderBox(std::string_view title, std::string_view initial) {
+    dialogs::TFolderBrowse browse;
+    browse.Title = std::string(title);
+    if (!initial.empty()) {
+        const platform::HostPath host = platform::ToHostPath(initial);
+        if (host.ok())
+            browse.Directory = host.path.string();
+    }
+    if (!browse.Execute())
+        return std::nullopt;
+    if (dialogs::HeadlessDialogs())
+        return browse.Directory; // the answer is already in the Windows view
+    return platform::ToWindowsPath(std::filesystem::path(browse.Directory));
 }
 
 // --- pages ------------------------------------------------------------------------
@@ -471,35 +490,80 @@ bool EngineHost::hasPageChangeAction() {
 }
 
 int EngineHost::currentPageIndex() {
-    if (navigator_ != nullptr)
-        return navigator_->CurrentPage();
-    if (const pages::TQVPageList* pages = form_.pageList())
-        return pages->PageIndex();
-    return form_.startPage();
-}
-
-void EngineHost::showPage(int index) {
-    if (navigator_ != nullptr)
-        navigator_->ShowPage(index);
+    const pages::TQVPageList* pages = form_.pageList();
+    return pages != nullptr ? pages->PageIndex() : -1;
 }
 
 bool EngineHost::navigate(engine::Navigation kind, std::string_view pageName) {
-    if (navigator_ != nullptr)
-        return navigator_->Navigate(kind, pageName);
-    if (kind == engine::Navigation::GotoPage) {
-        const auto& names = form_.pageNames();
-        const platform::CodePage& codePage = platform::CurrentCodePage();
-        bool exists = false;
-        for (std::size_t i = 1; i < names.size(); ++i)
-            exists = exists || codePage.equalsNoCase(names[i], pageName);
-        if (!exists)
-            return false;
+    pages::PageNavigator* navigator = form_.session().navigator();
+    return navigator != nullptr && navigator->Navigate(kind, pageName);
+}
+
+void EngineHost::showPage(int index) {
+    if (pages::PageNavigator* navigator = form_.session().navigator())
+        navigator->ShowPage(index);
+}
+
+void EngineHost::notifyVariableChanged(std::string_view bracketedName,
+                                       const std::optional<std::string>& value) {
+    form_.session().broadcastVariable(bracketedName, value);
+}
+
+// --- the pointer -----------------------------------------------------------------
+
+std::optional<std::pair<int, int>> EngineHost::pointerPosition() {
+    if (pointer_)
+        return pointer_;
+    const pages::TQVPageList* pages = form_.pageList();
+    if (pages == nullptr)
+        return std::nullopt;
+    const QPoint at = pages->mapFromGlobal(QCursor::pos());
+    return std::pair<int, int>{at.x(), at.y()};
+}
+
+void EngineHost::setPointerPosition(int x, int y) {
+    pointer_ = std::pair<int, int>{x, y};
+    pages::TQVPageList* pages = form_.pageList();
+    if (pages == nullptr)
+        return;
+    QCursor::setPos(pages->mapToGlobal(QPoint(x, y)));
+    // The object under the pointer learns that the mouse entered it.
+    QWidget* under = pages->childAt(QPoint(x, y));
+    if (under == hovered_)
+        return;
+    if (hovered_) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(hovered_, &leave);
     }
-    if (!navigationNoted_) {
-        navigationNoted_ = true;
-        notice("page changes are not available in this build; the script goes on");
+    hovered_ = under;
+    if (under != nullptr) {
+        const QPointF local = under->mapFrom(pages, QPoint(x, y));
+        QEnterEvent enter(local, local, under->mapToGlobal(local));
+        QCoreApplication::sendEvent(under, &enter);
     }
-    return true;
+}
+
+void EngineHost::clickAtPointer() {
+    pages::TQVPageList* pages = form_.pageList();
+    const std::optional<std::pair<int, int>> at = pointerPosition();
+    if (pages == nullptr || !at)
+        return;
+    const QPoint point(at->first, at->second);
+    QPointer<QWidget> target = pages->childAt(point);
+    if (!target)
+        return;
+    auto send = [&](QEvent::Type type) {
+        if (!target)
+            return;
+        const QPointF local = target->mapFrom(pages, point);
+        QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    send(QEvent::MouseButtonRelease);
 }
 
 // --- message pump -------------------------------------------------------------------
@@ -510,8 +574,8 @@ void EngineHost::pumpMessages(engine::PumpMode mode) {
         return;
     }
     // Suspended: nothing is handled, except that an Esc for the main window
-    // lets everything through when Esc may end the publication (or
-    // it runs as a screen saver). The key is looked at every 50 ms.
+    // lets everything through when Esc may end the publication (or it runs
+    // as a screen saver). The key is looked at every 50 ms.
     const auto now = std::chrono::steady_clock::now();
     if (now - lastEscCheck_ < std::chrono::milliseconds(50))
         return;

@@ -4,13 +4,15 @@
 // through the publication's archive, dialogs through QueryBox, the message
 // pump through Qt's event loop, and --trace on standard error.
 //
-// It owns the variable store and the script engine for the run. Page facts
-// come from the main window's page list (its page names while it has none);
-// page changes go to the page navigator once one is set.
+// It owns the variable store and the script engine for the run. Pages are
+// not widgets yet: page facts come from the page names the main window
+// read, and a page change says once that it is not available.
 
 #include "engine/host.h"
 #include "engine/qt_message_pump.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -22,10 +24,6 @@ namespace quarvel::engine {
 class ScriptEngine;
 class VariableStore;
 } // namespace quarvel::engine
-
-namespace quarvel::pages {
-class PageNavigator;
-} // namespace quarvel::pages
 
 namespace quarvel::shell {
 
@@ -47,15 +45,9 @@ public:
     engine::ScriptEngine& engine() { return *engine_; }
     engine::VariableStore& variables() { return *variables_; }
 
-    // Runs the publication's StartupAction from the event loop, once the
-    // window is up; for a run without page navigation (with a navigator the
-    // first ShowPage runs it).
-    void scheduleStartupAction();
-
-    // The page navigation behind the navigation commands, showPage and the
-    // current page; until one is set, page changes say once that they are
-    // not available and page facts come from the page list.
-    void setNavigator(pages::PageNavigator* navigator) { navigator_ = navigator; }
+    // Hands the engine to the main window's navigation session: object
+    // events run scripts, the page actions are set and objects get OM_START.
+    void attachPages();
 
     // --- engine::Host ---
     engine::LocalDateTime now() override;
@@ -103,8 +95,9 @@ public:
     void showError(std::string_view text) override;
     std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                         std::string_view initial) override;
+    std::optional<std::string> folderBox(std::string_view title, std::string_view initial) override;
     void notifyVariableChanged(std::string_view bracketedName,
-                               const std::optional<std::string>& value) override {}
+                               const std::optional<std::string>& value) override;
     std::optional<std::string> objectProperty(std::string_view object,
                                               std::string_view property) override {
         return std::nullopt;
@@ -123,8 +116,13 @@ public:
     void waitWithoutMessages(int milliseconds) override;
     void discardInput() override;
     void restartIdleTimer() override;
+    // The publication that replaced the first in the same window.
+    void setPublicationFile(std::filesystem::path file) { options_.executable = std::move(file); }
     // What restarts the main window's idle-return timer.
     void setIdleRestart(std::function<void()> restart) { restartIdle_ = std::move(restart); }
+    std::optional<std::pair<int, int>> pointerPosition() override;
+    void setPointerPosition(int x, int y) override;
+    void clickAtPointer() override;
     std::string languageString(int id) override;
     std::string publicationSetting(std::string_view key) override;
     void closeMainWindow() override;
@@ -142,13 +140,15 @@ private:
     std::unique_ptr<engine::ScriptEngine> engine_;
     engine::QtMessagePump pump_;
     std::string mailServer_;
+    // Where scripts put the pointer (page-area coordinates): a display
+    // without a pointer (offscreen) keeps it here.
+    std::optional<std::pair<int, int>> pointer_;
+    QPointer<QWidget> hovered_;
     char decimalSeparator_ = '.';
-    bool navigationNoted_ = false;
-    std::chrono::steady_clock::time_point lastEscCheck_{};
-    std::chrono::steady_clock::time_point lastIdleRestart_{};
-    pages::PageNavigator* navigator_ = nullptr;
     std::function<void()> restartIdle_;
     std::unique_ptr<CloseWatcher> closeWatcher_;
+    std::chrono::steady_clock::time_point lastEscCheck_{};
+    std::chrono::steady_clock::time_point lastIdleRestart_{};
 };
 
 } // namespace quarvel::shell

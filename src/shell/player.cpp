@@ -56,7 +56,7 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     EndRunOnTerminationSignals([&form] { form.closeWithoutVetoes(kExitEnded); });
     EngineHost engineHost(form, {executable, line.arguments, line.trace});
     WindowBehaviour behaviour(form, engineHost);
-    engineHost.scheduleStartupAction();
+    engineHost.attachPages();
 
     if (line.exitAfterSeconds) {
         const double ms = std::min(*line.exitAfterSeconds * 1000.0, 2147483647.0);

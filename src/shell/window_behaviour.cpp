@@ -10,6 +10,9 @@
 #include "shell/close_query.h"
 #include "shell/engine_host.h"
 #include "shell/kiosk_keys.h"
+#include "shell/notify_variable.h"
+#include "shell/player.h"
+#include "shell/switch_publication.h"
 #include "shell/window_keys.h"
 #include "shell/window_moves.h"
 #include "shell/window_style.h"
@@ -26,13 +29,10 @@ constexpr int kScreenSaverRun = 3;
 } // namespace
 
 WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form), host_(host) {
-    const pubdef::PublicationSettings& settings = form.settings();
-
     idle_ = std::make_unique<IdleReturnTimer>([this] {
         const std::string action = form_.settings().returnAction;
         host_.engine().RunActionScript(action, false, false, -1, "", "ReturnAction");
     });
-    idle_->configure(settings.autoReturn, settings.returnTime, !settings.returnAction.empty());
     host.setIdleRestart([this] { idle_->restart(); });
     idleInput_ = std::make_unique<IdleInputFilter>(*idle_);
     qApp->installEventFilter(idleInput_.get());
@@ -41,10 +41,6 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
                                             [this] { return host_.now(); });
 
     WindowKeyHost keys;
-    keys.allowEsc = settings.allowEsc;
-    keys.allowPageUpDn = settings.allowPageUpDn;
-    keys.runMode = form.runMode();
-    keys.haveHelpFile = !settings.helpFile.empty();
     keys.currentPage = [this] {
         return form_.pageList() != nullptr ? form_.pageList()->PageIndex() : 0;
     };
@@ -59,31 +55,17 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
     qApp->installEventFilter(keys_.get());
 
     WindowMoveHost moves;
-    moves.windowStyle = settings.windowStyle;
-    moves.windowProps = settings.windowProps;
-    moves.windowOrder = settings.windowOrder;
     moves.startingUp = [this] { return form_.startingUp(); };
+    moves.switching = [this] { return form_.switching(); };
     moves.pageContainerVisible = [this] {
         return form_.pageContainer() != nullptr && form_.pageContainer()->isVisible();
     };
-    moves.rememberedPosition = [this] { return form_.rememberedPosition(); };
     moves.notifyVariable = [this](std::string_view name) { notifyVariable(name); };
     moves_ = new WindowMoveGuard(&form, std::move(moves));
 
-    drag_ = new BackgroundDrag(&form, DragsByBackground(settings.windowStyle, settings.windowProps),
-                               this);
-    if (pages::TQVPageList* pages = form.pageList()) {
-        for (int index = 0; index < pages->PageCount(); ++index) {
-            if (pages::TQVPage* page = pages->Page(index); page && page->Background()) {
-                page->Background()->installEventFilter(drag_);
-            }
-        }
-    }
+    drag_ = new BackgroundDrag(&form, false, this);
 
     ActivationHost activation;
-    activation.windowOrder = settings.windowOrder;
-    activation.haveActivateAction = !settings.activateAction.empty();
-    activation.haveDeactivateAction = !settings.deactivateAction.empty();
     activation.firstPaintPending = [this] { return form_.firstPaintPending(); };
     activation.runAction = [this](int which) {
         const pubdef::PublicationSettings& now = form_.settings();
@@ -102,6 +84,82 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
     hooks.closeQuery = [this] { return closeQuery(); };
     hooks.closing = [this] { closing(); };
     form.setBehaviourHooks(std::move(hooks));
+    configure();
+}
+
+// Takes what the publication's settings say: at start and after a switch.
+void WindowBehaviour::configure() {
+    const pubdef::PublicationSettings& settings = form_.settings();
+    idle_->configure(settings.autoReturn, settings.returnTime, !settings.returnAction.empty());
+
+    WindowKeyHost& keys = keys_->host();
+    keys.allowEsc = settings.allowEsc;
+    keys.allowPageUpDn = settings.allowPageUpDn;
+    keys.runMode = form_.runMode();
+    keys.haveHelpFile = !settings.helpFile.empty();
+
+    WindowMoveHost& moves = moves_->host();
+    moves.windowStyle = settings.windowStyle;
+    moves.windowProps = settings.windowProps;
+    moves.windowOrder = settings.windowOrder;
+    // The window was shown just before: its client area is where the page
+    // was put (the window manager's frame is not known yet).
+    moves.rememberedPosition = [home = form_.geometry().topLeft()] { return home; };
+
+    drag_->setAllowed(DragsByBackground(settings.windowStyle, settings.windowProps));
+    if (pages::TQVPageList* pages = form_.pageList()) {
+        for (int index = 0; index < pages->PageCount(); ++index) {
+            if (pages::TQVPage* page = pages->Page(index); page && page->Background()) {
+                page->Background()->installEventFilter(drag_);
+            }
+        }
+    }
+
+    ActivationHost& activation = activation_->host();
+    activation.windowOrder = settings.windowOrder;
+    activation.haveActivateAction = !settings.activateAction.empty();
+    activation.haveDeactivateAction = !settings.deactivateAction.empty();
+}
+
+bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariables,
+                                        bool closeWindows) {
+    SwitchState state;
+    SwitchSteps steps;
+    engine::VariableStore& variables = host_.variables();
+    steps.setLastError = [&variables](std::string_view text) { variables.SetLastError(text); };
+    steps.closeQuery = [this, &state] {
+        form_.setSwitching(true, state.options);
+        return closeQuery();
+    };
+    const int oldStyle = form_.settings().windowStyle;
+    steps.closeOldPublication = [this, &state, &variables] {
+        closing();
+        form_.closeForSwitch();
+        if ((state.options & kSwitchClearVariables) != 0) {
+            variables.clearSilently();
+        }
+    };
+    bool failed = false;
+    steps.openNewPublication = [this, &failed](const std::filesystem::path& file) {
+        const CreateResult result = form_.openForSwitch(file);
+        if (result != CreateResult::Ready) {
+            failed = true;
+            return;
+        }
+        host_.setPublicationFile(file);
+        configure();
+    };
+    const bool switched =
+        SwitchPublication(file, clearVariables, closeWindows, oldStyle,
+                          form_.executable().parent_path(), SystemSearchPath(), state, steps);
+    form_.setSwitching(false, 0);
+    if (failed) {
+        // The new publication could not be read (the alert was shown) or
+        // refused its start password: the run ends.
+        form_.hide();
+        QCoreApplication::exit(kExitNotStarted);
+    }
+    return switched;
 }
 
 WindowBehaviour::~WindowBehaviour() {
@@ -162,7 +220,9 @@ void WindowBehaviour::closing() {
 }
 
 void WindowBehaviour::notifyVariable(std::string_view bracketedName) {
-    host_.notifyVariableChanged(bracketedName, std::nullopt);
+    if (pages::TQVPageList* pages = form_.pageList()) {
+        NotifyVariable(*pages, bracketedName);
+    }
 }
 
 void WindowBehaviour::changePage(int page) {

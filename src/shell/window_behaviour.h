@@ -38,7 +38,13 @@ public:
     // The close handler: timers stopped, kiosk keys given back.
     void closing();
 
+    // `SwitchPublication`: replaces the running publication by `file` in
+    // this window. False (with [LastError] set) when the file is nowhere, or
+    // when the close query vetoed; the old publication then goes on.
+    bool switchPublication(std::string_view file, bool clearVariables, bool closeWindows);
+
 private:
+    void configure();
     void notifyVariable(std::string_view bracketedName);
     bool triggerHotKey(int shortcut);
     void changePage(int page);

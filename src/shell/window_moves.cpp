@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QRect>
 #include <QWidget>
 #include <QWindow>
 
@@ -32,9 +33,12 @@ bool WindowMoveGuard::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Move) {
         if (!snapping_ && !mayMove() && host_.rememberedPosition) {
             const QPoint home = host_.rememberedPosition();
-            if (window_->pos() != home) {
+            if (window_->geometry().topLeft() != home) {
+                // `home` is the client area's place; the frame around it is
+                // the window manager's and known by now.
                 snapping_ = true;
-                window_->move(home);
+                const QPoint frameOffset = window_->geometry().topLeft() - window_->pos();
+                window_->move(home - frameOffset);
                 snapping_ = false;
                 return false;
             }
@@ -58,8 +62,7 @@ bool WindowMoveGuard::eventFilter(QObject* watched, QEvent* event) {
         if (!starting && containerShown) {
             resized_ = true;
             if (host_.notifyVariable) {
-                for (std::string_view name : {"WINDOWWIDTH", "WINDOWHEIGHT", "CLIENTWIDTH",
-                                              "CLIENTHEIGHT", "WINDOWSTATE"}) {
+                for (std::string_view name : engine::WindowResizedVariables()) {
                     host_.notifyVariable(name);
                 }
             }

@@ -28,6 +28,7 @@ struct WindowMoveHost {
     std::function<bool()> startingUp;
     std::function<bool()> switching;
     std::function<bool()> pageContainerVisible;
+    // Where the client area was when the window was first shown.
     std::function<QPoint()> rememberedPosition;
     // A bracketed variable name ("[WINDOWLEFT]") whose objects should re-read it.
     std::function<void(std::string_view variable)> notifyVariable;

@@ -10,7 +10,9 @@
 #include "dialogs/dialog_font.h"
 #include "dialogs/query_box.h"
 #include "imaging/image_view.h"
+#include "objects/object_host.h"
 #include "objects/object_messages.h"
+#include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "pages/page_show.h"
 #include "pages/publication_assembler.h"
@@ -60,6 +62,8 @@ void Note(const std::string& text) {
 TWorkForm::TWorkForm(WorkFormOptions options) : options_(std::move(options)) {
     setAttribute(Qt::WA_QuitOnClose, false);
     pageList_ = new pages::TQVPageList(this);
+    session_ = std::make_unique<pages::NavigationSession>(*pageList_);
+    objects::InstallObjectHost(session_.get());
 }
 
 TWorkForm::~TWorkForm() {
@@ -118,7 +122,9 @@ int TWorkForm::openPublication() {
     archive.setHostPathResolver(
         [](std::string_view name) { return platform::ToHostPath(name).path; });
 
-    const int code = container::OpenArchive(archive, options_.executable);
+    container::OpenOptions open;
+    open.publicationSwitch = switching_;
+    const int code = container::OpenArchive(archive, options_.executable, open);
     if (code != container::kArchiveOk) {
         return code;
     }
@@ -148,6 +154,7 @@ int TWorkForm::openPublication() {
 
     pages::PublicationTarget target;
     target.pages = pageList_;
+    target.events = session_.get();
     target.settings = &settings_;
     target.language = &language_;
     target.runMode = static_cast<int>(options_.start.mode);
@@ -310,8 +317,29 @@ void TWorkForm::sizeWindow(int pageWidth, int pageHeight) {
     request.windowOrder = settings_.windowOrder;
     request.background = QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     request.page = QSize(pageWidth, pageHeight);
+    request.keepPosition = switching_ && (switchOptions_ & 1) == 0;
     ApplyWindowStyle(*this, *pageList_, request);
     setWindowTitle(platform::CurrentCodePage().toUnicode(applicationTitle_));
+}
+
+void TWorkForm::closeForSwitch() {
+    if (pageList_ != nullptr) {
+        pageList_->hide();
+    }
+    cleanUp();
+    clearMask();
+}
+
+CreateResult TWorkForm::openForSwitch(const std::filesystem::path& executable) {
+    options_.executable = executable;
+    cleanedUp_ = false;
+    pageList_ = new pages::TQVPageList(this);
+    const CreateResult result = create();
+    if (result == CreateResult::Ready) {
+        showPublication();
+        update();
+    }
+    return result;
 }
 
 void TWorkForm::paintEvent(QPaintEvent* event) {
@@ -339,19 +367,31 @@ void TWorkForm::firstPaint() {
             return;
         }
         pages::ShareMasterPage(*pageList_, index);
-        const std::string& directory = CurrentPlayerOptions().snapshotDir;
-        if (!directory.empty()) {
-            if (!snapshots_) {
-                QDir().mkpath(QString::fromStdString(directory));
-                snapshots_ =
-                    std::make_unique<pages::SnapshotWriter>(QString::fromStdString(directory));
-            }
-            if (snapshots_->write(*pageList_, index).isEmpty()) {
-                Note("cannot write a snapshot into " + directory);
-            }
+        objects::SetStartingUp(false);
+        if (pages::PageNavigator* navigator = session_->navigator()) {
+            // Every page shown from now on, this one first, goes through
+            // navigation; the snapshot follows its transition.
+            navigator->hooks().pageShown = [this](int shown) { writeSnapshot(shown); };
+            navigator->ShowPage(index);
+            return;
         }
+        writeSnapshot(index);
         pages::BroadcastToPage(*pageList_, index, objects::OM_PAGESHOWN);
     });
+}
+
+void TWorkForm::writeSnapshot(int index) {
+    const std::string& directory = CurrentPlayerOptions().snapshotDir;
+    if (directory.empty() || pageList_ == nullptr) {
+        return;
+    }
+    if (!snapshots_) {
+        QDir().mkpath(QString::fromStdString(directory));
+        snapshots_ = std::make_unique<pages::SnapshotWriter>(QString::fromStdString(directory));
+    }
+    if (snapshots_->write(*pageList_, index).isEmpty()) {
+        Note("cannot write a snapshot into " + directory);
+    }
 }
 
 void TWorkForm::bringForward() {
@@ -414,6 +454,9 @@ void TWorkForm::cleanUp() {
     splash_.reset();
     blankForm_.reset();
     // Pages and objects go first: they hand their pictures back to the cache.
+    // The session stays until the window goes: a script that closed the
+    // window may still be running inside it.
+    objects::InstallObjectHost(nullptr);
     delete pageList_;
     pageList_ = nullptr;
     container::PublicationImageCache().CacheClear();

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace quarvel::pages {
+class NavigationSession;
 class SnapshotWriter;
 class TQVPageList;
 } // namespace quarvel::pages
@@ -65,6 +66,8 @@ public:
     // The chosen extraction folder (Windows view, ends in "\").
     const std::string& extractionFolder() const { return extractionFolder_; }
     pages::TQVPageList* pageList() const { return pageList_; }
+    // Object events, page navigation and what objects ask of the program.
+    pages::NavigationSession& session() const { return *session_; }
     // The page area as a widget (none after the clean-up).
     QWidget* pageContainer() const;
     // Page captions by index; 0 is the master page.
@@ -86,6 +89,23 @@ public:
     };
     void setBehaviourHooks(BehaviourHooks hooks) { behaviourHooks_ = std::move(hooks); }
 
+    // A publication replacing this one in the same window: while `switching`
+    // the move guard lets the window move, and the window keeps its place
+    // unless `switchOptions` has the re-centre bit.
+    bool switching() const { return switching_; }
+    // The file whose archive is played (host path).
+    const std::filesystem::path& executable() const { return options_.executable; }
+    void setSwitching(bool switching, int switchOptions) {
+        switching_ = switching;
+        switchOptions_ = switchOptions;
+    }
+    // The old publication's end inside a switch: the page container hidden,
+    // the pages freed, the archive, fonts, cache and display mode cleaned up.
+    void closeForSwitch();
+    // The new publication from `executable`, created and shown as at start
+    // (a ".pkg" file is read as a package).
+    CreateResult openForSwitch(const std::filesystem::path& executable);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -100,6 +120,7 @@ private:
     bool closeQuery();
     void sizeWindow(int pageWidth, int pageHeight);
     void firstPaint();
+    void writeSnapshot(int index);
     void bringForward();
     void cleanUp();
 
@@ -112,6 +133,7 @@ private:
     std::unique_ptr<TBlankForm> blankForm_;
     std::unique_ptr<TSplashForm> splash_;
     std::unique_ptr<pages::SnapshotWriter> snapshots_;
+    std::unique_ptr<pages::NavigationSession> session_;
     QPoint rememberedPosition_;
     int startPage_ = 1;
     int exitStatus_ = 0;
@@ -120,6 +142,8 @@ private:
     bool vetoesOff_ = false;
     bool cleanedUp_ = false;
     BehaviourHooks behaviourHooks_;
+    bool switching_ = false;
+    int switchOptions_ = 0;
 };
 
 } // namespace quarvel::shell

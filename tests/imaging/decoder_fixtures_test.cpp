@@ -378,6 +378,27 @@ std::vector<std::uint8_t> IconClaiming(std::int32_t width, std::int32_t height) 
     return out.take();
 }
 
+TEST(PcxFixtures, OnlyTheKnownPlaneLayoutsAreRead) {
+    struct Case {
+        int bits;
+        int planes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {1, 1, true},  {4, 1, true},   {8, 1, true},  {8, 3, true},    {1, 4, true},
+        {2, 1, false}, {1, 3, false},  {8, 0, false}, {108, 0, false}, // 0 planes: no line at all
+        {4, 4, false}, {24, 1, false},
+    };
+    for (const auto& c : cases) {
+        auto pcx = PcxClaiming(3, 3);
+        pcx[3] = static_cast<std::uint8_t>(c.bits);
+        pcx[65] = static_cast<std::uint8_t>(c.planes);
+        TQVImageView view;
+        EXPECT_EQ(view.LoadFromStream(pcx), c.loads)
+            << c.bits << " bits, " << c.planes << " planes";
+    }
+}
+
 TEST(DecoderLimits, EveryDecoderRefusesPicturesOverTheCaps) {
     struct Case {
         const char* what;

@@ -1,0 +1,140 @@
+#include "pages/navigation_session.h"
+
+#include "engine/script_runner.h"
+#include "engine/variables.h"
+#include "objects/object_messages.h"
+#include "objects/quarvel_obj.h"
+#include "pages/page_list.h"
+#include "pages/picture_source.h"
+
+namespace quarvel::pages {
+
+NavigationSession::NavigationSession(TQVPageList& pages)
+    : pages_(pages), guard_(&pages), presenter_(pages) {}
+
+NavigationSession::~NavigationSession() = default;
+
+void NavigationSession::attach(engine::ScriptEngine& engine, std::string pageChangeAction,
+                               std::string startupAction, bool showMarquee) {
+    engine_ = &engine;
+    showMarquee_ = showMarquee;
+    navigator_ = std::make_unique<PageNavigator>(pages_, engine);
+    navigator_->setPageChangeAction(std::move(pageChangeAction));
+    navigator_->setStartupAction(std::move(startupAction));
+    NavigationHooks& hooks = navigator_->hooks();
+    hooks.windowVisible = [this] { return !guard_.isNull() && pages_.isVisible(); };
+    hooks.aboutToSwitch = [this] { presenter_.captureScreen(); };
+    hooks.present = [this](const QImage& picture, const std::string& effect, int speed) {
+        return presenter_.present(picture, effect, speed);
+    };
+
+    objects::ObjectMessage start;
+    start.id = objects::OM_START;
+    for (int index = 0; index < pages_.PageCount(); ++index) {
+        if (TQVPage* page = pages_.Page(index); page != nullptr && page->Background() != nullptr) {
+            objects::BroadcastObjectMessage(page->Background(), start);
+        }
+    }
+}
+
+void NavigationSession::broadcastVariable(std::string_view bracketedName,
+                                          const std::optional<std::string>& value) {
+    if (guard_.isNull()) {
+        return;
+    }
+    std::string current;
+    if (value) {
+        current = *value;
+    } else if (engine_ != nullptr) {
+        current = engine_->variables().GetVariable(bracketedName);
+    }
+    objects::ObjectMessage message;
+    message.id = objects::OM_VARIABLECHANGED;
+    message.variableName = bracketedName;
+    message.value = &current;
+    for (int index = 0; index < pages_.PageCount(); ++index) {
+        if (TQVPage* page = pages_.Page(index); page != nullptr && page->Background() != nullptr) {
+            objects::BroadcastObjectMessage(page->Background(), message);
+        }
+    }
+}
+
+// --- action handlers ----------------------------------------------------------------
+
+void NavigationSession::run(std::string_view text, const objects::TQuarvelObj& sender,
+                            std::string_view origin) {
+    if (engine_ == nullptr || text.empty()) {
+        return;
+    }
+    // A copy: the script may change or delete the object that owns it.
+    const std::string script(text);
+    const std::string owner = sender.Name();
+    engine_->RunActionScript(script, false, false, -1, owner, origin);
+}
+
+void NavigationSession::runAction(objects::TQuarvelObj& sender, objects::ActionHandler handler,
+                                  std::string_view origin) {
+    if (const std::string* text = sender.actionText(handler)) {
+        run(*text, sender, origin);
+    }
+}
+
+void NavigationSession::RunClickAction(objects::TQuarvelObj& sender) {
+    runAction(sender, objects::ActionHandler::RunClickAction, "ClickAction");
+}
+void NavigationSession::RunEnterAction(objects::TQuarvelObj& sender) {
+    runAction(sender, objects::ActionHandler::RunEnterAction, "EnterAction");
+}
+void NavigationSession::RunExitAction(objects::TQuarvelObj& sender) {
+    runAction(sender, objects::ActionHandler::RunExitAction, "ExitAction");
+}
+void NavigationSession::RunDoneAction(objects::TQuarvelObj& sender, std::string_view linkAction) {
+    if (!linkAction.empty()) {
+        run(linkAction, sender, "LinkAction");
+        return;
+    }
+    runAction(sender, objects::ActionHandler::RunDoneAction, "DoneAction");
+}
+void NavigationSession::RunCancelAction(objects::TQuarvelObj& sender) {
+    runAction(sender, objects::ActionHandler::RunCancelAction, "CancelAction");
+}
+void NavigationSession::RunPlayAction(objects::TQuarvelObj& sender) {
+    runAction(sender, objects::ActionHandler::RunPlayAction, "PlayAction");
+}
+void NavigationSession::RunHyperlink(objects::TQuarvelObj& sender, std::string_view code) {
+    std::string script;
+    script.reserve(code.size() + 8);
+    for (char c : code) {
+        if (static_cast<unsigned char>(c) == 0xB6) {
+            script += "\r\n";
+        } else {
+            script += c;
+        }
+    }
+    run(script, sender, "Hyperlink");
+}
+
+// --- what objects ask -----------------------------------------------------------------
+
+std::string NavigationSession::substitute(std::string_view text) {
+    return engine_ != nullptr ? engine_->variables().Substitute(text) : std::string(text);
+}
+
+void NavigationSession::setVariable(std::string_view name, std::string_view value) {
+    if (engine_ != nullptr) {
+        engine_->variables().SetVariable(name, value);
+    }
+}
+
+std::string NavigationSession::variable(std::string_view name) {
+    return engine_ != nullptr ? engine_->variables().GetVariable(name) : std::string();
+}
+
+QImage NavigationSession::picture(const std::string& name, bool* placeholder) {
+    if (placeholder != nullptr) {
+        *placeholder = false;
+    }
+    return LoadPagePicture(name);
+}
+
+} // namespace quarvel::pages

@@ -1,0 +1,21 @@
+#pragma once
+// The value of one hexadecimal digit, for readers of hex numbers in
+// publication texts and registry files.
+
+namespace quarvel::platform {
+
+// 0-15 for "0"-"9", "a"-"f" and "A"-"F"; -1 for anything else.
+constexpr int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace quarvel::platform
