@@ -66,7 +66,7 @@ bool TransitionPresenter::present(const QImage& picture, const std::string& effe
         overlay.raise();
         overlay.repaint();
         ImageTransitionTarget target(screen_);
-        target.onStep = [&overlay] { overlay.repaint(); };
+        target.onStep = [&overlay](const QRegion& changed) { overlay.repaint(changed); };
         if (pauses_) {
             target.onPause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
         }

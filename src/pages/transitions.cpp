@@ -521,8 +521,9 @@ void PlayTransition(TransitionTarget& target, const QRect& rect, const QImage& p
 
 void ImageTransitionTarget::stepDone() {
     if (onStep) {
-        onStep();
+        onStep(changed_);
     }
+    changed_ = QRegion();
 }
 
 void ImageTransitionTarget::drawClipped(const QImage& picture, QPoint at, const QRegion& clip) {
@@ -531,6 +532,7 @@ void ImageTransitionTarget::drawClipped(const QImage& picture, QPoint at, const 
         painter.setClipRegion(clip);
         painter.drawImage(at, picture);
     }
+    changed_ += clip & QRegion(QRect(at, picture.size()));
     stepDone();
 }
 
@@ -539,6 +541,7 @@ void ImageTransitionTarget::drawStretched(const QImage& picture, const QRect& re
         QPainter painter(&screen_);
         painter.drawImage(rect, picture);
     }
+    changed_ += rect;
     stepDone();
 }
 
@@ -551,6 +554,7 @@ void ImageTransitionTarget::scroll(const QRect& area, int dx, int dy) {
     QPainter painter(&screen_);
     painter.setClipRect(inside);
     painter.drawImage(inside.topLeft() + QPoint(dx, dy), before);
+    changed_ += inside; // shown with the next drawing step
 }
 
 QImage ImageTransitionTarget::grab(const QRect& area) {

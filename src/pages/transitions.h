@@ -43,7 +43,8 @@ public:
 };
 
 // A target that draws into an image (the off-screen "screen"); `onStep`
-// runs after every drawing call (show the image there) and `onPause` sleeps.
+// runs after every drawing call with the part of the image it changed
+// (show that part there) and `onPause` sleeps.
 class ImageTransitionTarget : public TransitionTarget {
 public:
     explicit ImageTransitionTarget(QImage& screen) : screen_(screen) {}
@@ -53,12 +54,13 @@ public:
     QImage grab(const QRect& area) override;
     void pause(int milliseconds) override;
 
-    std::function<void()> onStep;
+    std::function<void(const QRegion& changed)> onStep;
     std::function<void(int milliseconds)> onPause;
 
 protected:
     void stepDone();
     QImage& screen_;
+    QRegion changed_;
 };
 
 // A plug-in effect: gets the effect name, the new picture, the target, the
