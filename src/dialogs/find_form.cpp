@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <algorithm>
 #include <memory>
@@ -319,6 +320,18 @@ void TFindForm::highlight() {
         QThread::msleep(kFlashPauseMs);
     }
     flash.hide();
+    // Out of the way of the match: just below it, or above when the desktop
+    // ends first.
+    const QRect match(object->mapToGlobal(QPoint(0, 0)), object->size());
+    if (isVisible() && frameGeometry().intersects(match)) {
+        int top = match.bottom() + 1;
+        const QScreen* screen = this->screen();
+        if (screen != nullptr &&
+            top + frameGeometry().height() > screen->availableGeometry().bottom()) {
+            top = std::max(0, match.top() - frameGeometry().height());
+        }
+        move(x(), top);
+    }
     raise();
 }
 
