@@ -42,7 +42,11 @@ QRect TransitionPresenter::pageArea() const {
 
 void TransitionPresenter::captureScreen() {
     const QRect area = pageArea();
-    if (area.isEmpty() || pages_.isHidden()) {
+    // Before the first page the window showed no page: the start page is
+    // revealed over a blank area.
+    const bool first = !pageShown_;
+    pageShown_ = true;
+    if (area.isEmpty() || pages_.isHidden() || first) {
         screen_ = QImage();
         return;
     }

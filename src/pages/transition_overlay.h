@@ -33,6 +33,7 @@ private:
     TQVPageList& pages_;
     QImage screen_;
     bool pauses_ = true;
+    bool pageShown_ = false;
 };
 
 } // namespace quarvel::pages
