@@ -132,6 +132,7 @@ public:
     bool tracing() override { return options_.trace; }
 
 private:
+    void registerFindCommands();
     class CloseWatcher;
 
     TWorkForm& form_;

@@ -4,6 +4,7 @@
 #include "engine/script_runner.h"
 #include "engine/variables.h"
 #include "objects/quarvel_obj.h"
+#include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "pages/quarvel_background.h"
 #include "shell/activation_actions.h"
@@ -230,7 +231,10 @@ void WindowBehaviour::changePage(int page) {
     if (pages == nullptr || !pages->IsValidIndex(page)) {
         return;
     }
-    host_.navigate(engine::Navigation::GotoPage, pages->Page(page)->Caption());
+    // Page keys change pages as any other source does (no script runs).
+    if (pages::PageNavigator* navigator = form_.session().navigator()) {
+        navigator->ChangePage(page);
+    }
 }
 
 bool WindowBehaviour::triggerHotKey(int shortcut) {
