@@ -1,7 +1,9 @@
 #include "pages/navigation_session.h"
 
+#include "container/cursors.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
+#include "imaging/bad_image.h"
 #include "objects/object_messages.h"
 #include "objects/quarvel_obj.h"
 #include "pages/page_list.h"
@@ -27,6 +29,16 @@ void NavigationSession::attach(engine::ScriptEngine& engine, std::string pageCha
     hooks.present = [this](const QImage& picture, const std::string& effect, int speed) {
         return presenter_.present(picture, effect, speed);
     };
+
+    // Clickable objects show the publication's hot-spot cursor.
+    if (const std::optional<QCursor> hotSpot =
+            container::PublicationCursors().get(container::kHotspotCursorSlot)) {
+        for (objects::TQuarvelObj* object : pages_.findChildren<objects::TQuarvelObj*>()) {
+            if (object->cursor().shape() == Qt::PointingHandCursor) {
+                object->setCursor(*hotSpot);
+            }
+        }
+    }
 
     objects::ObjectMessage start;
     start.id = objects::OM_START;
@@ -138,10 +150,13 @@ std::string NavigationSession::variable(std::string_view name) {
 }
 
 QImage NavigationSession::picture(const std::string& name, bool* placeholder) {
+    QImage picture = LoadPagePicture(name);
+    const bool missing = picture.isNull() && !name.empty();
     if (placeholder != nullptr) {
-        *placeholder = false;
+        *placeholder = missing;
     }
-    return LoadPagePicture(name);
+    // A picture that cannot be read shows the bad-image placeholder.
+    return missing ? imaging::BadImagePicture() : picture;
 }
 
 } // namespace quarvel::pages

@@ -185,6 +185,7 @@ void EngineHost::attachPages() {
                            settings.showMarquee);
     if (pages::PageNavigator* navigator = form_.session().navigator())
         navigator->hooks().restartIdleTimer = [this] { restartIdleTimer(); };
+    form_.session().setSwitchingPublication(false);
 }
 
 // --- clock and locale ------------------------------------------------------------

@@ -149,6 +149,7 @@ bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariabl
         }
         host_.setPublicationFile(file);
         configure();
+        host_.attachPages();
     };
     const bool switched =
         SwitchPublication(file, clearVariables, closeWindows, oldStyle,

@@ -337,6 +337,12 @@ CreateResult TWorkForm::openForSwitch(const std::filesystem::path& executable) {
     options_.executable = executable;
     cleanedUp_ = false;
     pageList_ = new pages::TQVPageList(this);
+    // The old session may still be on the stack (the switch runs inside a
+    // script): it is kept, emptied of its pages, until the window goes.
+    retiredSessions_.push_back(std::move(session_));
+    session_ = std::make_unique<pages::NavigationSession>(*pageList_);
+    session_->setSwitchingPublication(true);
+    objects::InstallObjectHost(session_.get());
     const CreateResult result = create();
     if (result == CreateResult::Ready) {
         showPublication();

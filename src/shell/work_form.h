@@ -134,6 +134,7 @@ private:
     std::unique_ptr<TSplashForm> splash_;
     std::unique_ptr<pages::SnapshotWriter> snapshots_;
     std::unique_ptr<pages::NavigationSession> session_;
+    std::vector<std::unique_ptr<pages::NavigationSession>> retiredSessions_;
     QPoint rememberedPosition_;
     int startPage_ = 1;
     int exitStatus_ = 0;

@@ -47,7 +47,15 @@ public:
     }
     std::string variable(std::string_view name) override { return values[Key(name)]; }
     QImage picture(const std::string& name, bool* placeholder) override {
-        *placeholder = false;
+        *placeholder = name == "missing.bmp";
+        if (*placeholder) { // a 30 x 10 stand-in: red, green and blue thirds
+            QImage stand(30, 10, QImage::Format_RGB32);
+            QPainter painter(&stand);
+            painter.fillRect(0, 0, 10, 10, Qt::red);
+            painter.fillRect(10, 0, 10, 10, Qt::green);
+            painter.fillRect(20, 0, 10, 10, Qt::blue);
+            return stand;
+        }
         auto found = pictures.find(name);
         return found == pictures.end() ? QImage() : found->second;
     }
@@ -324,6 +332,16 @@ TEST_F(Buttons, PicturesFollowTheButtonState) {
     QApplication::sendEvent(single, &enter);
     Mouse(single, QEvent::MouseButtonRelease, {5, 5});
     EXPECT_EQ(single->CurrentState(), 0);
+}
+
+TEST_F(Buttons, APlaceholderForALibraryStripIsDrawnWhole) {
+    auto* button = Make<TQuarvelPushBtn>(
+        3, "Lib", {"IMAGESTYLE=1", "LIBIMAGE=missing.bmp", "BEVELWIDTH=0", "LINEWIDTH=0"});
+    // 80 x 24 button, 30 x 10 picture centred: x 25..54; a third would be 10 wide.
+    const QImage shown = button->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(27, 12), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(40, 12), QColor(Qt::green));
+    EXPECT_EQ(shown.pixelColor(52, 12), QColor(Qt::blue));
 }
 
 TEST_F(Buttons, HoverRaisesEnterAndLeaveOnceAndNotWhileStartingUp) {

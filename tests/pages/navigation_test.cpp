@@ -193,6 +193,36 @@ TEST_F(Navigation, ExitActionRunsFirstAndTheSwitchFollowsItsEnd) {
     EXPECT_EQ(navigator.CurrentPage(), 3);
 }
 
+TEST_F(Navigation, AChangeAtTheEndOfAScriptQueuesItsScriptsBehindIt) {
+    // A queued exit action ends the running script at once, so its closing
+    // comment is never reached; a nested one returns to it.
+    background(2)->setExitAction(Log("X2;"));
+    struct Row {
+        const char* name;
+        std::string script;
+        const char* pageChangeAction;
+        bool queued;
+    };
+    const Row rows[] = {
+        {"last command", "GotoNextPage\r\n.end", "", true},
+        {"commands follow", "GotoNextPage\r\n.end\r\n" + Log("A;"), "", false},
+        {"page-change action", "GotoNextPage\r\n.end", "SetVar \"[seen]\" \"1\"", false},
+    };
+    host.traceOn = true;
+    for (const Row& row : rows) {
+        navigator.setPageChangeAction(row.pageChangeAction);
+        Start(2);
+        host.traceLines.clear();
+        Run(row.script);
+        EXPECT_EQ(navigator.CurrentPage(), 3) << row.name;
+        const bool endReached =
+            std::any_of(host.traceLines.begin(), host.traceLines.end(),
+                        [](const std::string& line) { return line.ends_with(".end"); });
+        EXPECT_EQ(endReached, !row.queued) << row.name;
+        EXPECT_TRUE(Var("log").starts_with("X2;E3;")) << row.name;
+    }
+}
+
 TEST_F(Navigation, ExitActionThatNavigatesFailsAndStopsTheChange) {
     background(2)->setExitAction("GotoPage \"Intro\"");
     Start(2);
