@@ -147,6 +147,7 @@ bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariabl
             return;
         }
         host_.setPublicationFile(file);
+        host_.attachPages();
         configure();
     };
     const bool switched =

@@ -334,6 +334,11 @@ CreateResult TWorkForm::openForSwitch(const std::filesystem::path& executable) {
     options_.executable = executable;
     cleanedUp_ = false;
     pageList_ = new pages::TQVPageList(this);
+    // The script that asked for the switch still runs inside the old
+    // session: it is kept until the next switch or the window's end.
+    retiredSession_ = std::move(session_);
+    session_ = std::make_unique<pages::NavigationSession>(*pageList_);
+    objects::InstallObjectHost(session_.get());
     const CreateResult result = create();
     if (result == CreateResult::Ready) {
         showPublication();

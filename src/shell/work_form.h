@@ -103,7 +103,8 @@ public:
     // the pages freed, the archive, fonts, cache and display mode cleaned up.
     void closeForSwitch();
     // The new publication from `executable`, created and shown as at start
-    // (a ".pkg" file is read as a package).
+    // (a ".pkg" file is read as a package), with a new navigation session
+    // for the engine to attach to.
     CreateResult openForSwitch(const std::filesystem::path& executable);
 
 protected:
@@ -134,6 +135,7 @@ private:
     std::unique_ptr<TSplashForm> splash_;
     std::unique_ptr<pages::SnapshotWriter> snapshots_;
     std::unique_ptr<pages::NavigationSession> session_;
+    std::unique_ptr<pages::NavigationSession> retiredSession_; // the one before a switch
     QPoint rememberedPosition_;
     int startPage_ = 1;
     int exitStatus_ = 0;
