@@ -211,7 +211,20 @@ bool WindowBehaviour::closeQuery() {
     hooks.runScript = [this](const std::string& script) {
         host_.engine().RunActionScript(script, false, false, -1, "", "ShutdownAction");
     };
-    return RunCloseQuery(hooks);
+    if (!RunCloseQuery(hooks)) {
+        return false;
+    }
+    // Closing is allowed: the current page's ExitAction, without page changes.
+    if (pages::TQVPageList* pages = form_.pageList()) {
+        const int index = pages->PageIndex();
+        pages::TQVPage* page = pages->Page(index);
+        if (index >= 1 && page != nullptr && page->Background() != nullptr &&
+            !page->Background()->ExitAction().empty()) {
+            const std::string action = page->Background()->ExitAction();
+            host_.engine().RunActionScript(action, true, false, -1, "", "ExitAction");
+        }
+    }
+    return true;
 }
 
 void WindowBehaviour::closing() {
