@@ -51,6 +51,14 @@ publication ShapeMissing WINDOWSTYLE=2 SHAPEFILE=absent.bmp
 publication OnTop WINDOWORDER=1
 publication AtBottom WINDOWORDER=2
 publication NoScreenshots NOPRINTSCRN=Yes
+# Page keys walk the pages, Esc is refused, Ctrl+Q is the Quit button's hot key.
+printf '%s\r\n' "TITLE=Keys" "SCREENWIDTH=300" "SCREENHEIGHT=200" "ALLOWESC=No" "MasterPage" \
+  "NewPage=One" 'PGENTERACTION=SetVar "[Seen]" "[Seen]>One"' \
+  "OBJECTTYPE=3" "NAME=Quit" "X=10" "Y=10" "W=80" "H=24" "TEXT=Quit" "KEY=16465" \
+  $'OBJACTION=SaveVariables "[PubDir]keys.txt"\xb6Exit "" ""' \
+  "NewPage=Two" 'PGENTERACTION=SetVar "[Seen]" "[Seen]>Two"' \
+  "NewPage=Three" 'PGENTERACTION=SetVar "[Seen]" "[Seen]>Three"' >"$work/Keys.pub"
+"$pack" -o "$work/Keys.exe" --runtime "$quarvel" "$work/Keys.pub" >/dev/null
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -uo pipefail
@@ -177,6 +185,16 @@ done
 echo "Print while running: $(probe_all)"
 stop
 echo "Print after the run: $(probe_all)"
+
+start Keys
+xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+for key in Escape Next End Prior Home ctrl+q; do
+  xdotool key "$key"
+  sleep 0.3
+done
+status=0
+wait "$player" || status=$?
+echo "Keys: status $status, $(grep -a -o 'Seen=[^[:cntrl:]]*' "$WORK/keys.txt" 2>/dev/null)"
 INSIDE
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
@@ -195,7 +213,8 @@ OnTop: ABOVE
 AtBottom: BELOW
 Print before the run: free free free
 Print while running: held held held
-Print after the run: free free free'
+Print after the run: free free free
+Keys: status 0, Seen=>One>Two>Three>Two>One'
 if [[ $(cat "$work/report") != "$expected" ]]; then
   echo "xvfb_window_styles: expected" >&2
   echo "$expected" >&2
