@@ -172,6 +172,7 @@ void Text(MetafileCanvas& canvas, Record& r, bool wide) {
     const std::uint32_t offset = r.u32();
     const int options = static_cast<int>(r.u32());
     const QRectF rect = r.box();
+    const std::uint32_t offDx = r.u32();
     if (!r.ok() || count > 65536) {
         return;
     }
@@ -187,7 +188,17 @@ void Text(MetafileCanvas& canvas, Record& r, bool wide) {
                    .toUnicode({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     }
     const bool hasRect = rect.width() != 0 && rect.height() != 0;
-    canvas.text(reference, text, options, hasRect ? std::optional(rect) : std::nullopt);
+    // Character advances, one 32-bit value per character.
+    std::vector<double> spacing;
+    if (offDx != 0 && static_cast<qsizetype>(count) == text.size()) {
+        const auto dx = r.at(offDx, std::uint64_t{count} * 4);
+        for (std::size_t i = 0; i + 3 < dx.size(); i += 4) {
+            spacing.push_back(
+                static_cast<std::int32_t>(dx[i] | dx[i + 1] << 8 | dx[i + 2] << 16 |
+                                          static_cast<std::uint32_t>(dx[i + 3]) << 24));
+        }
+    }
+    canvas.text(reference, text, options, hasRect ? std::optional(rect) : std::nullopt, spacing);
 }
 
 void PlayRecord(MetafileCanvas& canvas, int type, Record& r) {
@@ -226,6 +237,18 @@ void PlayRecord(MetafileCanvas& canvas, int type, Record& r) {
     case 12:
         canvas.setViewportOrg(r.point());
         break;
+    case 31:
+    case 32: { // ScaleViewportExtEx, ScaleWindowExtEx
+        const double xNum = r.i32();
+        const double xDenom = r.i32();
+        const double yNum = r.i32();
+        const double yDenom = r.i32();
+        if (r.ok()) {
+            type == 31 ? canvas.scaleViewportExt(xNum, xDenom, yNum, yDenom)
+                       : canvas.scaleWindowExt(xNum, xDenom, yNum, yDenom);
+        }
+        break;
+    }
     case 15: {
         const QPointF p = r.point();
         const std::uint32_t colour = r.u32();

@@ -114,6 +114,20 @@ void MetafileCanvas::setViewportExt(QSizeF extent) {
     }
 }
 
+void MetafileCanvas::scaleWindowExt(double xNum, double xDenom, double yNum, double yDenom) {
+    if (xDenom != 0 && yDenom != 0) {
+        setWindowExt(QSizeF(state_.windowExt.width() * xNum / xDenom,
+                            state_.windowExt.height() * yNum / yDenom));
+    }
+}
+
+void MetafileCanvas::scaleViewportExt(double xNum, double xDenom, double yNum, double yDenom) {
+    if (xDenom != 0 && yDenom != 0) {
+        setViewportExt(QSizeF(state_.viewportExt.width() * xNum / xDenom,
+                              state_.viewportExt.height() * yNum / yDenom));
+    }
+}
+
 void MetafileCanvas::setWorldTransform(const QTransform& transform) {
     if (transform.isInvertible()) {
         state_.world = transform;
@@ -601,7 +615,7 @@ void MetafileCanvas::setPixel(QPointF point, std::uint32_t colour) {
 }
 
 void MetafileCanvas::text(QPointF reference, const QString& text, int options,
-                          std::optional<QRectF> rect) {
+                          std::optional<QRectF> rect, std::span<const double> spacing) {
     const QTransform transform = logicalToTarget();
     applyTransform();
     if (rect && (options & 2)) {
@@ -630,7 +644,16 @@ void MetafileCanvas::text(QPointF reference, const QString& text, int options,
     font.setUnderline(lf.underline);
     font.setStrikeOut(lf.strikeOut);
     const QFontMetricsF metrics(font);
-    const double advance = metrics.horizontalAdvance(text);
+    const bool spaced = spacing.size() >= static_cast<std::size_t>(text.size());
+    const double along = std::hypot(transform.m11(), transform.m12());
+    double advance = 0;
+    if (spaced) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            advance += spacing[static_cast<std::size_t>(i)] * along;
+        }
+    } else {
+        advance = metrics.horizontalAdvance(text);
+    }
 
     const QTransform clipTransform = painter_.transform();
     const QPainterPath clip =
@@ -665,7 +688,15 @@ void MetafileCanvas::text(QPointF reference, const QString& text, int options,
                           ColourFromRef(state_.backgroundColour));
     }
     painter_.setPen(ColourFromRef(state_.textColour));
-    painter_.drawText(QPointF(x, y), text);
+    if (spaced) {
+        double at = x;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            painter_.drawText(QPointF(at, y), QString(text[i]));
+            at += spacing[static_cast<std::size_t>(i)] * along;
+        }
+    } else {
+        painter_.drawText(QPointF(x, y), text);
+    }
     if (updateCurrent) {
         state_.position = transform.inverted().map(origin + QPointF(advance, 0));
     }

@@ -17,6 +17,7 @@
 #include <QTransform>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -72,6 +73,11 @@ public:
     void setWindowExt(QSizeF extent);
     void setViewportOrg(QPointF origin);
     void setViewportExt(QSizeF extent);
+    void offsetWindowOrg(QPointF by) { setWindowOrg(state_.windowOrg + by); }
+    void offsetViewportOrg(QPointF by) { setViewportOrg(state_.viewportOrg + by); }
+    // Extent × numerator / denominator per axis; a zero denominator is ignored.
+    void scaleWindowExt(double xNum, double xDenom, double yNum, double yDenom);
+    void scaleViewportExt(double xNum, double xDenom, double yNum, double yDenom);
     void setWorldTransform(const QTransform& transform);
     // Mode 1 identity, 2 left-multiply, 3 right-multiply, 4 set.
     void modifyWorldTransform(const QTransform& transform, int mode);
@@ -117,8 +123,11 @@ public:
     void ellipse(const QRectF& box);
     void arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end);
     void setPixel(QPointF point, std::uint32_t colour);
-    // Options: 2 opaque rectangle, 4 clipped to it.
-    void text(QPointF reference, const QString& text, int options, std::optional<QRectF> rect);
+    // Options: 2 opaque rectangle, 4 clipped to it. `spacing`, when it has
+    // a value per character, gives each character's advance in logical
+    // units (how drawing programs kern and justify).
+    void text(QPointF reference, const QString& text, int options, std::optional<QRectF> rect,
+              std::span<const double> spacing = {});
     // `source` is in the image's pixels; `rop` a ternary raster operation.
     void image(const QRectF& target, const QImage& image, const QRectF& source, std::uint32_t rop);
     void patternFill(const QRectF& target, std::uint32_t rop);

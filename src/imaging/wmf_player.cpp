@@ -124,6 +124,19 @@ void PlayRecord(MetafileCanvas& canvas, int function, Params& p) {
         canvas.setWindowExt(QSizeF(extent.x(), extent.y()));
         break;
     }
+    case 0x020F:
+        canvas.offsetWindowOrg(p.pointYX());
+        break;
+    case 0x0410: { // ScaleWindowExt: y denominator, y numerator, x denominator, x numerator
+        const double yDenom = p.i16();
+        const double yNum = p.i16();
+        const double xDenom = p.i16();
+        const double xNum = p.i16();
+        if (p.ok()) {
+            canvas.scaleWindowExt(xNum, xDenom, yNum, yDenom);
+        }
+        break;
+    }
     case 0x0214:
         canvas.moveTo(p.pointYX());
         break;
@@ -209,9 +222,24 @@ void PlayRecord(MetafileCanvas& canvas, int function, Params& p) {
             rect = QRectF(QPointF(left, top), QPointF(right, bottom));
         }
         const auto bytes = p.bytes(count);
-        if (p.ok()) {
-            canvas.text(at, Text(bytes, canvas.font()), options, rect);
+        if (count % 2) {
+            p.u8(); // the string is padded to whole words
         }
+        if (!p.ok()) {
+            return;
+        }
+        // Character advances follow the string when the record has room.
+        std::vector<double> spacing;
+        if (p.remaining() >= 2 * count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                spacing.push_back(p.i16());
+            }
+        }
+        const QString text = Text(bytes, canvas.font());
+        canvas.text(at, text, options, rect,
+                    static_cast<qsizetype>(spacing.size()) == text.size()
+                        ? std::span<const double>(spacing)
+                        : std::span<const double>());
         return;
     }
     case 0x02FA: {

@@ -243,6 +243,20 @@ TEST_F(ImageCacheTest, RegionsFollowColourAndSize) {
     }
 }
 
+TEST_F(ImageCacheTest, OneBitPicturesGetRegionsToo) {
+    QImage mono(8, 2, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mono.fill(1); // white
+    mono.setPixel(2, 0, 0);
+    mono.setPixel(3, 0, 0);
+    source.entries["mono"] = BmpBytes(mono);
+    const auto result = cache.CacheGet("mono", std::nullopt, false, 0xFFFFFF); // white is clear
+    ASSERT_NE(result.image, nullptr);
+    ASSERT_EQ(result.image->Bitmap().depth(), 1);
+    ASSERT_TRUE(result.region.has_value());
+    EXPECT_TRUE((*result.region ^ QRegion(2, 0, 2, 1)).isEmpty());
+}
+
 TEST_F(ImageCacheTest, LockedRegionsAreNotRebuilt) {
     source.entries["cross"] = BmpBytes(CrossPicture());
     const auto first = cache.CacheGet("cross", std::nullopt, true, kOwnTransparentColour);

@@ -96,6 +96,16 @@ Wmf FilledRectangle() {
     return wmf;
 }
 
+// Text needs fonts, and fonts the GUI application.
+void EnsureGuiApplication() {
+    static int argc = 1;
+    static char name[] = "metafile_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app =
+        QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    (void)app;
+}
+
 QImage Play(const std::vector<std::uint8_t>& bytes, QSize size, bool enhanced = false) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -130,6 +140,18 @@ TEST(WmfPlayer, WindowRecordsRemapTheFrame) {
     // x: (1150 - 1000) / 2 = 75; y: (1000 - 950) / 2 = 25
     EXPECT_EQ(image.pixel(75, 25), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(25, 25), qRgb(255, 255, 255));
+
+    // Offsetting the origin and halving the extent: logical 0..50 fills it.
+    Wmf scaled(100, 100, 96);
+    scaled.record(0x020C, {100, 100})
+        .record(0x020F, {-10, -10})   // OffsetWindowOrg y, x: origin at -10, -10
+        .record(0x0410, {2, 1, 2, 1}) // ScaleWindowExt: half in both directions
+        .record(0x02FC, {0, kRed & 0xFFFF, kRed >> 16, 0})
+        .record(0x012D, {0})
+        .record(0x041B, {0, 0, -10, -10}); // the top-left fifth of the window
+    const QImage half = Play(scaled.bytes(), QSize(100, 100));
+    EXPECT_EQ(half.pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(half.pixel(30, 30), qRgb(255, 255, 255));
 }
 
 TEST(WmfPlayer, PolygonsEllipsesAndObjectSlots) {
@@ -184,13 +206,7 @@ TEST(WmfPlayer, StretchedDibKeepsRowOrder) {
 }
 
 TEST(WmfPlayer, TextIsDrawnNearItsReferencePoint) {
-    // Text needs fonts, and fonts the GUI application.
-    static int argc = 1;
-    static char name[] = "metafile_test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app =
-        QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
+    EnsureGuiApplication();
     Wmf wmf(200, 100, 96);
     std::vector<std::uint8_t> text = {'H', 'H', 'H', 'H'};
     ByteWriter params;
@@ -211,6 +227,33 @@ TEST(WmfPlayer, TextIsDrawnNearItsReferencePoint) {
     }
     EXPECT_GT(dark, 20);
     EXPECT_EQ(darkElsewhere, 0);
+}
+
+TEST(WmfPlayer, CharacterAdvancesPlaceEachCharacter) {
+    EnsureGuiApplication();
+    ByteWriter params;
+    params.u16le(10); // y
+    params.u16le(10); // x
+    params.u16le(2);  // characters
+    params.u16le(0);  // options
+    params.append(std::string_view("II"));
+    params.u16le(100); // advance of the first character
+    params.u16le(10);
+    Wmf wmf(200, 50, 96);
+    wmf.record(0x020C, {50, 200}).raw(0x0A32, params.bytes());
+    const QImage image = Play(wmf.bytes(), QSize(200, 50));
+    auto darkIn = [&](int from, int to) {
+        int dark = 0;
+        for (int y = 0; y < 50; ++y) {
+            for (int x = from; x < to; ++x) {
+                dark += qGray(image.pixel(x, y)) < 128;
+            }
+        }
+        return dark;
+    };
+    EXPECT_GT(darkIn(8, 30), 0);
+    EXPECT_EQ(darkIn(40, 100), 0); // no glyph between the two
+    EXPECT_GT(darkIn(108, 130), 0);
 }
 
 TEST(MetafileDecoder, ImageHolderKeepsMetafilesAndReportsTheirSize) {

@@ -362,6 +362,31 @@ TEST_F(TiffReference, FaxVariantsDecodeLikeLibtiff) {
     }
 }
 
+TEST_F(TiffReference, ImageMagickVariantsDecodeLikeLibtiff) {
+    const QStringList variants[] = {
+        {"-compress", "LZW"},
+        {"-compress", "RLE"},
+        {"-depth", "8", "-compress", "LZW", "-define", "tiff:predictor=2"},
+        {"-type", "Palette", "-compress", "LZW"},
+        {"-type", "Grayscale", "-depth", "4"},
+        {"-endian", "MSB", "-compress", "LZW", "-define", "tiff:predictor=2"},
+        {"-interlace", "Plane", "-compress", "RLE"},
+        {"-depth", "8", "-interlace", "Plane", "-compress", "LZW"},
+        {"-define", "tiff:rows-per-strip=1", "-compress", "LZW"},
+        {"-type", "Bilevel", "-compress", "Group4", "-define", "tiff:fill-order=lsb"},
+        {"-type", "Bilevel", "-compress", "Fax", "-endian", "MSB"},
+        {"-type", "TrueColorAlpha", "-compress", "LZW"}, // opaque: the alpha samples are skipped
+    };
+    for (std::size_t v = 0; v < std::size(variants); ++v) {
+        const std::string name = "magick_" + std::to_string(v);
+        QStringList arguments = {"-size", "37x23", "plasma:fractal", "-seed", "5"};
+        arguments << variants[v] << q(name);
+        ASSERT_EQ(RunTool(Magick(), arguments), 0) << name;
+        SCOPED_TRACE(name + ": " + variants[v].join(' ').toStdString());
+        ExpectSame(path(name));
+    }
+}
+
 TEST_F(TiffReference, BilevelPicturesStayOneBit) {
     for (const char* name : {"fax", "mono", "mh"}) {
         const auto ours = OurDecode(ReadAll(path(name)), 0);
