@@ -3,6 +3,7 @@
 #include "dialogs/ask_password.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
+#include "objects/hot_keys.h"
 #include "objects/quarvel_obj.h"
 #include "pages/page_list.h"
 #include "pages/quarvel_background.h"
@@ -256,9 +257,9 @@ bool WindowBehaviour::triggerHotKey(int shortcut) {
     if (background == nullptr) {
         return false;
     }
-    objects::TQuarvelObj* target = FindHotKeyTarget(background, shortcut);
+    objects::TQuarvelObj* target = objects::FindHotKeyTarget(background, shortcut);
     if (target == nullptr && background->ShowMasterPage() && pages->Page(0) != nullptr) {
-        target = FindHotKeyTarget(pages->Page(0)->Background(), shortcut);
+        target = objects::FindHotKeyTarget(pages->Page(0)->Background(), shortcut);
     }
     if (target == nullptr) {
         return false;
