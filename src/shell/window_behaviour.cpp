@@ -5,6 +5,8 @@
 #include "engine/variables.h"
 #include "objects/hot_keys.h"
 #include "objects/quarvel_obj.h"
+#include "pages/navigation.h"
+#include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "pages/quarvel_background.h"
 #include "shell/activation_actions.h"
@@ -185,6 +187,10 @@ void WindowBehaviour::firstPaintDone() {
         update_->start();
     }
     idle_->start();
+    // Every page shown counts as input for the idle-return timer.
+    if (pages::PageNavigator* navigator = form_.session().navigator()) {
+        navigator->hooks().restartIdleTimer = [this] { idle_->restart(); };
+    }
 }
 
 bool WindowBehaviour::closeQuery() {
