@@ -51,6 +51,7 @@ publication ShapeMissing WINDOWSTYLE=2 SHAPEFILE=absent.bmp
 publication OnTop WINDOWORDER=1
 publication AtBottom WINDOWORDER=2
 publication NoScreenshots NOPRINTSCRN=Yes
+publication NoTaskSwitch NOCTRLALTDEL=Yes
 # Page keys walk the pages, Esc is refused, Ctrl+Q is the Quit button's hot key.
 printf '%s\r\n' "TITLE=Keys" "SCREENWIDTH=300" "SCREENHEIGHT=200" "ALLOWESC=No" "MasterPage" \
   "NewPage=One" 'PGENTERACTION=SetVar "[Seen]" "[Seen]>One"' \
@@ -62,6 +63,21 @@ printf '%s\r\n' "TITLE=Keys" "SCREENWIDTH=300" "SCREENHEIGHT=200" "ALLOWESC=No" 
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -uo pipefail
+# Alt+Tab belongs to the window manager once one runs: NoCtrlAltDel is
+# checked before it starts.
+alt_tab() { "$PROBE" Tab 0x8 && echo free || echo held; }
+echo "Alt+Tab before the run: $(alt_tab)"
+"$QUARVEL" --exit-after 20 "$WORK/NoTaskSwitch.exe" 2>"$WORK/NoTaskSwitch.stderr" &
+player=$!
+for _ in $(seq 100); do
+  [[ $(alt_tab) == held ]] && break
+  sleep 0.05
+done
+echo "Alt+Tab while running: $(alt_tab)"
+kill -TERM "$player" 2>/dev/null
+wait "$player" 2>/dev/null
+echo "Alt+Tab after the run: $(alt_tab)"
+
 openbox >/dev/null 2>&1 &
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
@@ -199,7 +215,10 @@ INSIDE
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
 # Centred in the 1024 x 768 work area: (1024 - 300) / 2, (768 - 200) / 2.
-expected='Framed: title yes, border yes; move resize; boxes: minimise; 362,284 300x200
+expected='Alt+Tab before the run: free
+Alt+Tab while running: held
+Alt+Tab after the run: free
+Framed: title yes, border yes; move resize; boxes: minimise; 362,284 300x200
 NoFrameBits: title no, border yes; ; boxes: none; 362,284 300x200
 DragByPage: title no, border yes; move; boxes: none; 362,284 300x200
 Maximisable: title yes, border yes; move resize; boxes: minimise maximise; 362,284 300x200
