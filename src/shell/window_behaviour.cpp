@@ -9,6 +9,7 @@
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "pages/quarvel_background.h"
+#include "platform/registry.h"
 #include "shell/activation_actions.h"
 #include "shell/close_query.h"
 #include "shell/engine_host.h"
@@ -16,6 +17,7 @@
 #include "shell/notify_variable.h"
 #include "shell/player.h"
 #include "shell/switch_publication.h"
+#include "shell/task_manager_policy.h"
 #include "shell/window_keys.h"
 #include "shell/window_moves.h"
 #include "shell/window_style.h"
@@ -81,6 +83,7 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
     activation_ = new ActivationActions(&form, std::move(activation));
 
     kiosk_ = std::make_unique<KioskKeys>();
+    policy_ = std::make_unique<TaskManagerPolicy>(platform::DefaultRegistry());
 
     TWorkForm::BehaviourHooks hooks;
     hooks.firstPaintDone = [this] { firstPaintDone(); };
@@ -181,8 +184,11 @@ WindowBehaviour::~WindowBehaviour() {
 void WindowBehaviour::firstPaintDone() {
     const pubdef::PublicationSettings& settings = form_.settings();
     // The screen-saver run holds the task-switch key as NoCtrlAltDel does.
-    kiosk_->apply(settings.noCtrlAltDel || form_.runMode() == kScreenSaverRun,
-                  settings.noPrintScreen);
+    const bool noTaskSwitch = settings.noCtrlAltDel || form_.runMode() == kScreenSaverRun;
+    kiosk_->apply(noTaskSwitch, settings.noPrintScreen);
+    if (noTaskSwitch) {
+        policy_->disable();
+    }
     if (settings.useUpdateTimer) {
         update_->start();
     }
@@ -238,6 +244,7 @@ void WindowBehaviour::closing() {
     update_->stop();
     idle_->stop();
     kiosk_->release();
+    policy_->restore();
 }
 
 void WindowBehaviour::notifyVariable(std::string_view bracketedName) {
