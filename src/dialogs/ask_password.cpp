@@ -2,12 +2,11 @@
 
 #include "dialogs/dialog_font.h"
 #include "dialogs/headless_dialogs.h"
+#include "dialogs/password_form.h"
 #include "dialogs/query_box.h"
 #include "platform/codepage.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
 
 namespace quarvel::dialogs {
 
@@ -23,16 +22,9 @@ PasswordOutcome AskPassword(std::string_view expected, const PasswordTexts& text
                             codePage.toUnicode(texts.ok) + u'|' + codePage.toUnicode(texts.cancel));
         entry = TakeAnswer();
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        QInputDialog dialog(QApplication::activeWindow());
-        dialog.setWindowTitle(title);
-        dialog.setFont(DialogFont());
-        dialog.setLabelText(message + u'\n' + codePage.toUnicode(texts.prompt));
-        dialog.setTextEchoMode(QLineEdit::Password);
-        dialog.setOkButtonText(codePage.toUnicode(texts.ok));
-        dialog.setCancelButtonText(codePage.toUnicode(texts.cancel));
-        if (dialog.exec() == QDialog::Accepted && !dialog.textValue().isEmpty()) {
-            entry = codePage.fromUnicode(dialog.textValue());
-        }
+        TPasswordEntryForm form(texts, std::string(expected), QApplication::activeWindow());
+        form.exec();
+        return form.outcome();
     }
     // OK stays disabled while the entry is empty.
     if (!entry || entry->empty()) {

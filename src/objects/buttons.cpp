@@ -213,6 +213,21 @@ void TQuarvelButton::DoClick() {
     raiseEvent(ObjectEvent::Click);
 }
 
+std::optional<TextMatch> TQuarvelButton::findText(std::string_view upperText, int after) {
+    if (after >= 0 || upperText.empty()) {
+        return std::nullopt; // a whole-object match has nothing after it
+    }
+    const std::string shown = PrepareCaption(Txt());
+    if (platform::CurrentCodePage().upper(shown).find(upperText) == std::string::npos) {
+        return std::nullopt;
+    }
+    return TextMatch{-1, static_cast<int>(upperText.size())};
+}
+
+std::vector<const std::string*> TQuarvelButton::searchedScripts() const {
+    return {&clickAction_, &enterAction_, &exitAction_};
+}
+
 void TQuarvelButton::HotKeyClick() {
     if (!isEnabled()) {
         return;
@@ -364,6 +379,10 @@ bool TQuarvelPushBtn::applyKey(const KeyLine& line) {
     default:
         return TQuarvelButton::applyKey(line);
     }
+}
+
+std::vector<const std::string*> TQuarvelPushBtn::searchedScripts() const {
+    return {&clickAction_, &enterAction_, &exitAction_, &rClickAction_};
 }
 
 const std::string* TQuarvelPushBtn::actionText(ActionHandler handler) const {

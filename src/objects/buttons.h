@@ -9,6 +9,7 @@
 // caption over the page and keep their state in a variable.
 
 #include "objects/quarvel_obj.h"
+#include "objects/text_search.h"
 
 #include <cstdint>
 #include <string>
@@ -29,7 +30,7 @@ inline constexpr int kImageNone = 0;
 inline constexpr int kImageLibrary = 1;
 inline constexpr int kImageIndividual = 2;
 
-class TQuarvelButton : public TQuarvelObj {
+class TQuarvelButton : public TQuarvelObj, public SearchableObject {
 public:
     explicit TQuarvelButton(QWidget* parent);
     bool applyKey(const pubdef::KeyLine& line) override;
@@ -48,6 +49,10 @@ public:
 
     // Called when a click is complete: takes the focus and raises OnClick.
     virtual void DoClick();
+    // The find dialog matches the caption as displayed, as a whole.
+    std::optional<TextMatch> findText(std::string_view upperText, int after) override;
+    std::vector<const std::string*> searchedScripts() const override;
+
     // The hot key of this button was pressed: the pressed look for 150 ms,
     // then the click. A disabled button consumes the key without a click.
     void HotKeyClick();
@@ -92,6 +97,7 @@ public:
     bool applyKey(const pubdef::KeyLine& line) override;
     const std::string* actionText(ActionHandler handler) const override;
 
+    std::vector<const std::string*> searchedScripts() const override;
     const std::string& RClickAction() const { return rClickAction_; }
     int ImageStyle() const { return imageStyle_; }
     const std::string& UpImage() const { return upImage_; }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace quarvel::objects {
@@ -165,6 +166,82 @@ QPainterPath RoundPath(double l, double t, double r, double b, double corner) {
     return path;
 }
 
+// Distance along a closed convex outline, looked up by the angle under which
+// a point is seen from the shape's centre.
+class PerimeterByAngle {
+public:
+    PerimeterByAngle(const QPainterPath& outline, QPointF centre) : centre_(centre) {
+        constexpr int kSamples = 720;
+        const double length = outline.length();
+        samples_.reserve(kSamples);
+        for (int i = 0; i < kSamples; ++i) {
+            const double part = static_cast<double>(i) / kSamples;
+            samples_.push_back({angleOf(outline.pointAtPercent(part)), part * length});
+        }
+        std::sort(samples_.begin(), samples_.end(),
+                  [](const Sample& a, const Sample& b) { return a.angle < b.angle; });
+    }
+    std::int64_t at(QPointF p) const {
+        const double angle = angleOf(p);
+        auto next = std::lower_bound(samples_.begin(), samples_.end(), angle,
+                                     [](const Sample& s, double a) { return s.angle < a; });
+        if (next == samples_.end()) {
+            next = samples_.begin(); // wraps past the last sample
+        }
+        const auto before = next == samples_.begin() ? samples_.end() - 1 : next - 1;
+        const double toNext = std::remainder(next->angle - angle, 2 * M_PI);
+        const double toBefore = std::remainder(angle - before->angle, 2 * M_PI);
+        const Sample& nearest = std::abs(toNext) < std::abs(toBefore) ? *next : *before;
+        return static_cast<std::int64_t>(nearest.distance);
+    }
+
+private:
+    struct Sample {
+        double angle;
+        double distance;
+    };
+    double angleOf(QPointF p) const { return std::atan2(p.y() - centre_.y(), p.x() - centre_.x()); }
+
+    QPointF centre_;
+    std::vector<Sample> samples_;
+};
+
+// A one-pixel dashed outline of a curved shape: the band's pixels, each on
+// or off by how far along the outline it lies; the gaps show what is
+// beneath. Only the pixels that can show are visited.
+void PlotCurvedDashes(QPainter& painter, const QPainterPath& band, const QPainterPath& outline,
+                      QPointF centre, QColor color, PenStyle style) {
+    const QRect area = band.boundingRect().toAlignedRect() & VisibleArea(painter);
+    if (area.isEmpty()) {
+        return;
+    }
+    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter maskPainter(&mask);
+        maskPainter.setRenderHint(QPainter::Antialiasing, false);
+        maskPainter.translate(-area.topLeft());
+        maskPainter.fillPath(band, Qt::black);
+    }
+    const PerimeterByAngle perimeter(outline, centre);
+    const DashPhase phase(style);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (int y = 0; y < mask.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            if (qAlpha(row[x]) == 0) {
+                continue;
+            }
+            const QPoint pixel(area.left() + x, area.top() + y);
+            if (phase.on(perimeter.at(QPointF(pixel) + QPointF(0.5, 0.5)))) {
+                painter.fillRect(QRect(pixel, QSize(1, 1)), color);
+            }
+        }
+    }
+    painter.restore();
+}
+
 // Shared by ellipse and rounded rectangle: the fill, then the outline as a
 // band between the outer shape and the shape shrunk by the pen width.
 template <typename MakePath>
@@ -177,7 +254,13 @@ void DrawCurvedShape(QPainter& painter, int l, int t, int r, int b, const Pen& p
     }
     const int w = std::max(1, pen.width);
     FillPath(painter, makePath(l + w, t + w, r - w, b - w), fill);
-    QPainterPath band = makePath(l, t, r, b).subtracted(makePath(l + w, t + w, r - w, b - w));
+    const QPainterPath outline = makePath(l, t, r, b);
+    QPainterPath band = outline.subtracted(makePath(l + w, t + w, r - w, b - w));
+    if (pen.kind == Pen::Kind::Styled && DashRuns(pen.style).count > 0) {
+        PlotCurvedDashes(painter, band, outline, QPointF((l + r) / 2.0, (t + b) / 2.0), pen.color,
+                         pen.style);
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillPath(band, pen.color);

@@ -3,8 +3,11 @@
 #include "engine/script_runner.h"
 #include "engine/variables.h"
 #include "objects/object_messages.h"
+#include "objects/quarvel_obj.h"
+#include "objects/tab_order.h"
 #include "pages/page_list.h"
 #include "pages/page_show.h"
+#include "pages/transitions.h"
 #include "platform/messages.h"
 
 #include <QGuiApplication>
@@ -151,6 +154,12 @@ void PageNavigator::ChangePage(int index) {
     ShowPage(target);
 }
 
+std::string PageNavigator::effectOf(int index) const {
+    TQVPage* page = pages_.Page(index);
+    return page != nullptr && page->Background() != nullptr ? page->Background()->Effect()
+                                                            : std::string();
+}
+
 void PageNavigator::selectPage(int index) {
     const int old = pages_.PageIndex();
     TQVPage* page = pages_.Page(index);
@@ -176,7 +185,8 @@ void PageNavigator::composeAndPresent(int index) {
     try {
         TQVPage* page = pages_.Page(index);
         TQuarvelBackground* background = page != nullptr ? page->Background() : nullptr;
-        if (background != nullptr && hooks_.present) {
+        // A plain copy is the page's own repaint: nothing to compose.
+        if (background != nullptr && hooks_.present && !IsPlainCopy(background->Effect())) {
             const QImage picture = ComposePage(pages_, index);
             played = !picture.isNull() &&
                      hooks_.present(picture, background->Effect(), background->EffectSpeed());
@@ -186,6 +196,17 @@ void PageNavigator::composeAndPresent(int index) {
     }
     if (!played) {
         pages_.repaint();
+    }
+}
+
+void PageNavigator::focusFirstControl(int index) {
+    TQVPage* page = pages_.Page(index);
+    if (page == nullptr || page->Background() == nullptr) {
+        return;
+    }
+    const std::vector<objects::TQuarvelObj*> order = objects::TabOrderSequence(page->Background());
+    if (!order.empty()) {
+        order.front()->setFocus(Qt::TabFocusReason);
     }
 }
 
@@ -209,7 +230,7 @@ void PageNavigator::ShowPage(int index) {
                 history_.push_back(CurrentPage());
             }
             Call(hooks_.suspendAnimations);
-            if (hooks_.windowVisible && hooks_.windowVisible()) {
+            if (hooks_.windowVisible && hooks_.windowVisible() && !IsPlainCopy(effectOf(index))) {
                 Call(hooks_.aboutToSwitch);
             }
             selectPage(index);
@@ -218,6 +239,7 @@ void PageNavigator::ShowPage(int index) {
                 hooks_.pageShown(index);
             }
             BroadcastToPage(pages_, index, objects::OM_PAGESHOWN, 0);
+            focusFirstControl(index);
         } catch (...) {
             // What follows runs whatever the switch raised.
         }

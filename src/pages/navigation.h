@@ -85,7 +85,9 @@ private:
     bool pagesGone() const { return guard_.isNull(); }
     bool validTarget(int index) const;
     void selectPage(int index);
+    std::string effectOf(int index) const;
     void composeAndPresent(int index);
+    void focusFirstControl(int index);
 
     TQVPageList& pages_;
     QPointer<TQVPageList> guard_;

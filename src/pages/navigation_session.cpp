@@ -42,16 +42,23 @@ void NavigationSession::broadcastVariable(std::string_view bracketedName,
     if (guard_.isNull()) {
         return;
     }
-    std::string current;
-    if (value) {
-        current = *value;
-    } else if (engine_ != nullptr) {
-        current = engine_->variables().GetVariable(bracketedName);
-    }
     objects::ObjectMessage message;
     message.id = objects::OM_VARIABLECHANGED;
     message.variableName = bracketedName;
-    message.value = &current;
+    if (!value) {
+        // Time, date and window variables: the page shown (and the master
+        // page when it shows) without a value.
+        TQVPage* page = pages_.Page(pages_.PageIndex());
+        if (pages_.PageIndex() >= 1 && page != nullptr && page->Background() != nullptr) {
+            objects::BroadcastObjectMessage(page->Background(), message);
+            if (page->Background()->ShowMasterPage() && pages_.Page(0) != nullptr) {
+                objects::BroadcastObjectMessage(pages_.Page(0)->Background(), message);
+            }
+        }
+        return;
+    }
+    // A change in the variable store reaches the objects of every page.
+    message.value = &*value;
     for (int index = 0; index < pages_.PageCount(); ++index) {
         if (TQVPage* page = pages_.Page(index); page != nullptr && page->Background() != nullptr) {
             objects::BroadcastObjectMessage(page->Background(), message);

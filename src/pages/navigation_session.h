@@ -60,6 +60,9 @@ public:
     void setVariable(std::string_view name, std::string_view value) override;
     std::string variable(std::string_view name) override;
     QImage picture(const std::string& name, bool* placeholder) override;
+    bool switchingPublication() const override { return switching_; }
+    // Set while another publication is read in place of the running one.
+    void setSwitchingPublication(bool switching) { switching_ = switching; }
 
 private:
     void runAction(objects::TQuarvelObj& sender, objects::ActionHandler handler,
@@ -72,6 +75,7 @@ private:
     engine::ScriptEngine* engine_ = nullptr;
     std::unique_ptr<PageNavigator> navigator_;
     bool showMarquee_ = false;
+    bool switching_ = false;
 };
 
 } // namespace quarvel::pages

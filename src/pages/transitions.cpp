@@ -490,6 +490,13 @@ void ClearPlugInEffects() {
     PlugInEffects().clear();
 }
 
+bool IsPlainCopy(std::string_view name) {
+    if (const std::optional<int> number = EffectNumber(name)) {
+        return *number == kNone;
+    }
+    return PlugInEffects().count(UpperName(name)) == 0;
+}
+
 void PlayTransition(TransitionTarget& target, const QRect& rect, const QImage& picture, int speed,
                     std::string_view name, const QRegion* clip) {
     if (rect.isEmpty() || picture.isNull()) {

@@ -71,6 +71,10 @@ using PlugInEffect = std::function<bool(std::string_view name, const QImage& pic
 void RegisterPlugInEffect(std::string name, PlugInEffect effect);
 void ClearPlugInEffects();
 
+// True when `name` gives a plain copy: "None", or a name that neither the
+// built-in table nor a plug-in knows.
+bool IsPlainCopy(std::string_view name);
+
 // Plays effect `name` revealing `picture` in `rect` (L, T, R, B with R and B
 // exclusive, as the window system counts) of `target`. `clip` is used only
 // by "Transparent". Returns when the new picture is fully shown.

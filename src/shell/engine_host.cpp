@@ -3,6 +3,7 @@
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "container/archive.h"
+#include "dialogs/find_form.h"
 #include "dialogs/folder_browse.h"
 #include "dialogs/headless_dialogs.h"
 #include "dialogs/input_box.h"
@@ -135,6 +136,7 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     };
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
     commands::RegisterDialogCommands(engine_->Handlers());
+    registerFindCommands();
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
@@ -144,11 +146,43 @@ EngineHost::~EngineHost() {
     form_.removeEventFilter(closeWatcher_.get());
 }
 
+void EngineHost::registerFindCommands() {
+    auto environment = [this] {
+        const pubdef::LanguageStrings& language = form_.languageStrings();
+        dialogs::FindEnvironment find;
+        find.pages = form_.pageList();
+        find.changePage = [this](int index) {
+            if (pages::PageNavigator* navigator = form_.session().navigator())
+                navigator->ChangePage(index);
+        };
+        find.setLastError = [this](std::string_view text) { engine_->SetLastError(text); };
+        find.title = language[pubdef::L_FINDTITLE];
+        find.prompt = language[pubdef::L_FINDPROMPT];
+        find.findFirst = language[pubdef::L_FINDFIRST];
+        find.findNext = language[pubdef::L_FINDNEXT];
+        find.notFound = language[pubdef::L_FINDERROR];
+        find.close = language[pubdef::L_CLOSE];
+        find.ok = language[pubdef::L_OK];
+        find.alertImage = form_.settings().alertBoxImage;
+        return find;
+    };
+    engine::CommandHandlers& handlers = engine_->Handlers();
+    handlers.Set(engine::code::Find, [environment](engine::CommandContext& c) {
+        dialogs::OpenFind(environment(), c.P(1));
+    });
+    handlers.Set(engine::code::FindFirst, [environment](engine::CommandContext& c) {
+        dialogs::FindFirstText(environment(), c.P(1), c.P(2));
+    });
+    handlers.Set(engine::code::FindNext, [](engine::CommandContext&) { dialogs::FindNextText(); });
+}
+
 void EngineHost::attachPages() {
     // StartupAction runs with the first page shown (page navigation).
     const pubdef::PublicationSettings& settings = form_.settings();
     form_.session().attach(*engine_, settings.pageChangeAction, settings.startupAction,
                            settings.showMarquee);
+    if (pages::PageNavigator* navigator = form_.session().navigator())
+        navigator->hooks().restartIdleTimer = [this] { restartIdleTimer(); };
 }
 
 // --- clock and locale ------------------------------------------------------------

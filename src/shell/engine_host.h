@@ -135,6 +135,7 @@ public:
     bool tracing() override { return options_.trace; }
 
 private:
+    void registerFindCommands();
     class CloseWatcher;
 
     TWorkForm& form_;

@@ -258,7 +258,10 @@ void WindowBehaviour::changePage(int page) {
     if (pages == nullptr || !pages->IsValidIndex(page)) {
         return;
     }
-    host_.navigate(engine::Navigation::GotoPage, pages->Page(page)->Caption());
+    // Page keys change pages as any other source does (no script runs).
+    if (pages::PageNavigator* navigator = form_.session().navigator()) {
+        navigator->ChangePage(page);
+    }
 }
 
 bool WindowBehaviour::triggerHotKey(int shortcut) {

@@ -12,6 +12,7 @@
 #include "imaging/image_view.h"
 #include "objects/object_host.h"
 #include "objects/object_messages.h"
+#include "pages/archive_pictures.h"
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "pages/page_show.h"
@@ -99,6 +100,8 @@ CreateResult TWorkForm::create() {
     loadCursors();
     container::InstallFonts(container::PublicationArchive());
     container::PublicationImageCache().CacheSetSize(settings_.cacheSize);
+    // Wallpapers come from the publication's archive (or the disk behind it).
+    pages::InstallCachePictures(container::PublicationImageCache());
 
     if (!settings_.startPassword.empty()) {
         if (dialogs::AskPassword(settings_.startPassword, passwordTexts()) !=

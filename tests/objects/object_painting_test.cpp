@@ -259,5 +259,56 @@ TEST(ObjectPainting, CircleFillsItsCentreNotItsCorners) {
     EXPECT_EQ(image.pixel(0, 10), Rgb(kBlue) | 0xFF000000u);
 }
 
+// A one-pixel outline with a dash style is dashed on curved shapes too: it
+// keeps the solid outline's pixels where the dash is on, shows what lies
+// beneath in the gaps, and is on for about the dash's share of the way.
+TEST(ObjectPainting, CurvedOutlinesTakeTheDashStyle) {
+    QWidget page;
+    TQuarvelCircle circle(&page);
+    circle.setGeometry(0, 0, 61, 41);
+    TQuarvelRoundRect rounded(&page);
+    rounded.setGeometry(0, 0, 90, 60);
+    struct Case {
+        TQuarvelObj* shape;
+        int style;
+        double onShare; // on-run length over the dash period
+        const char* what;
+    };
+    const Case cases[] = {
+        {&circle, 1, 18.0 / 24, "ellipse, dash"},
+        {&circle, 2, 3.0 / 6, "ellipse, dot"},
+        {&rounded, 1, 18.0 / 24, "rounded rectangle, dash"},
+        {&rounded, 3, 12.0 / 24, "rounded rectangle, dash-dot"},
+    };
+    for (const Case& c : cases) {
+        c.shape->setFillColor(kRed);
+        c.shape->setLineColor(kBlue);
+        c.shape->setLineStyle(0);
+        const QImage solid = Render(*c.shape);
+        c.shape->setLineStyle(c.style);
+        const QImage dashed = Render(*c.shape);
+        const QRgb line = Rgb(kBlue) | 0xFF000000u;
+        int outline = 0, on = 0;
+        for (int y = 0; y < solid.height(); ++y) {
+            for (int x = 0; x < solid.width(); ++x) {
+                const QRgb was = solid.pixel(x, y) | 0xFF000000u;
+                const QRgb now = dashed.pixel(x, y) | 0xFF000000u;
+                if (was != line) {
+                    ASSERT_EQ(now, was) << c.what << " at " << x << "," << y;
+                    continue;
+                }
+                ++outline;
+                if (now == line) {
+                    ++on;
+                } else {
+                    ASSERT_EQ(now, kBeneath | 0xFF000000u) << c.what << " gap at " << x << "," << y;
+                }
+            }
+        }
+        ASSERT_GT(outline, 0) << c.what;
+        EXPECT_NEAR(static_cast<double>(on) / outline, c.onShare, 0.1) << c.what;
+    }
+}
+
 } // namespace
 } // namespace quarvel::objects

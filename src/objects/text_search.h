@@ -1,0 +1,29 @@
+#pragma once
+// What the find dialog asks of a page object: its visible text searched
+// from a position on, and the action scripts it holds (scanned for the text
+// sources of TextWindow commands). Classes whose text can be found
+// implement it; the others are passed over.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarvel::objects {
+
+struct TextMatch {
+    int position = -1; // character offset or item index; -1 when the whole object matched
+    int length = 0;
+};
+
+class SearchableObject {
+public:
+    virtual ~SearchableObject() = default;
+    // Searches for `upperText` (upper-cased) after `after` (-1: from the
+    // start); nullopt when it does not occur.
+    virtual std::optional<TextMatch> findText(std::string_view upperText, int after) = 0;
+    // The action scripts, in the order the find dialog scans them.
+    virtual std::vector<const std::string*> searchedScripts() const = 0;
+};
+
+} // namespace quarvel::objects
