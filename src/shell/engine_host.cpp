@@ -17,6 +17,8 @@
 #include "platform/error_codes.h"
 #include "platform/paths.h"
 #include "pubdef/language_strings.h"
+#include "shell/engine_host_escape.h"
+#include "shell/run_mode.h"
 #include "shell/work_form.h"
 
 #include <QClipboard>
@@ -596,6 +598,39 @@ void EngineHost::clickAtPointer() {
     send(QEvent::MouseButtonPress);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     send(QEvent::MouseButtonRelease);
+}
+
+// --- message pump -------------------------------------------------------------------
+
+void EngineHost::pumpMessages(engine::PumpMode mode) {
+    if (mode == engine::PumpMode::All) {
+        pump_.pump(mode);
+        return;
+    }
+    // Suspended: nothing is handled, except that an Esc for the main window
+    // lets everything through when Esc may end the publication (or it runs
+    // as a screen saver). The key is looked at every 50 ms.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastEscCheck_ < std::chrono::milliseconds(50))
+        return;
+    lastEscCheck_ = now;
+    if (!engine_->AllowEsc() && form_.runMode() != static_cast<int>(RunMode::ScreenSaver))
+        return;
+    if (EscapeKeyDownIn(static_cast<std::uintptr_t>(form_.winId())))
+        pump_.pumpNow();
+}
+
+void EngineHost::restartIdleTimer() {
+    if (!restartIdle_)
+        return;
+    // The idle-return time counts whole seconds: restarting its count once
+    // per 10 ms of script activity is as good as on every line, and keeps a
+    // tight loop from re-arming a timer millions of times.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastIdleRestart_ < std::chrono::milliseconds(10))
+        return;
+    lastIdleRestart_ = now;
+    restartIdle_();
 }
 
 // --- waiting ----------------------------------------------------------------------

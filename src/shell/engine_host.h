@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -109,16 +110,12 @@ public:
     int currentPageIndex() override;
     bool navigate(engine::Navigation kind, std::string_view pageName) override;
     void showPage(int index) override;
-    void pumpMessages(engine::PumpMode mode) override { pump_.pump(mode); }
+    void pumpMessages(engine::PumpMode mode) override;
     void delay(int milliseconds) override;
     void delaySuspended(int milliseconds) override;
     void waitWithoutMessages(int milliseconds) override;
     void discardInput() override;
-    void restartIdleTimer() override {
-        if (restartIdle_) {
-            restartIdle_();
-        }
-    }
+    void restartIdleTimer() override;
     // The publication that replaced the first in the same window.
     void setPublicationFile(std::filesystem::path file) { options_.executable = std::move(file); }
     // What restarts the main window's idle-return timer.
@@ -151,6 +148,8 @@ private:
     char decimalSeparator_ = '.';
     std::function<void()> restartIdle_;
     std::unique_ptr<CloseWatcher> closeWatcher_;
+    std::chrono::steady_clock::time_point lastEscCheck_{};
+    std::chrono::steady_clock::time_point lastIdleRestart_{};
 };
 
 } // namespace quarvel::shell
