@@ -1,5 +1,6 @@
 #include "objects/quarvel_obj.h"
 
+#include "engine/qt_message_pump.h"
 #include "objects/colors.h"
 #include "objects/display_text.h"
 #include "objects/object_host.h"
@@ -315,6 +316,8 @@ void TQuarvelObj::raiseEvent(ObjectEvent event, std::string_view argument) {
 
 void TQuarvelObj::postDeferredEvent(int code) {
     QCoreApplication::postEvent(this, new DeferredObjectEvent(code));
+    // A running script lets the event through before its next line.
+    engine::QtMessagePump::NotePosted();
 }
 
 void TQuarvelObj::deferredEvent(int code) {

@@ -3,10 +3,13 @@
 #include "dialogs/ask_password.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
+#include "objects/hot_keys.h"
 #include "objects/quarvel_obj.h"
+#include "pages/navigation.h"
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "pages/quarvel_background.h"
+#include "platform/registry.h"
 #include "shell/activation_actions.h"
 #include "shell/close_query.h"
 #include "shell/engine_host.h"
@@ -14,6 +17,7 @@
 #include "shell/notify_variable.h"
 #include "shell/player.h"
 #include "shell/switch_publication.h"
+#include "shell/task_manager_policy.h"
 #include "shell/window_keys.h"
 #include "shell/window_moves.h"
 #include "shell/window_style.h"
@@ -79,6 +83,7 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
     activation_ = new ActivationActions(&form, std::move(activation));
 
     kiosk_ = std::make_unique<KioskKeys>();
+    policy_ = std::make_unique<TaskManagerPolicy>(platform::DefaultRegistry());
 
     TWorkForm::BehaviourHooks hooks;
     hooks.firstPaintDone = [this] { firstPaintDone(); };
@@ -148,6 +153,7 @@ bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariabl
             return;
         }
         host_.setPublicationFile(file);
+        host_.attachPages();
         configure();
         host_.attachPages();
     };
@@ -179,12 +185,19 @@ WindowBehaviour::~WindowBehaviour() {
 void WindowBehaviour::firstPaintDone() {
     const pubdef::PublicationSettings& settings = form_.settings();
     // The screen-saver run holds the task-switch key as NoCtrlAltDel does.
-    kiosk_->apply(settings.noCtrlAltDel || form_.runMode() == kScreenSaverRun,
-                  settings.noPrintScreen);
+    const bool noTaskSwitch = settings.noCtrlAltDel || form_.runMode() == kScreenSaverRun;
+    kiosk_->apply(noTaskSwitch, settings.noPrintScreen);
+    if (noTaskSwitch) {
+        policy_->disable();
+    }
     if (settings.useUpdateTimer) {
         update_->start();
     }
     idle_->start();
+    // Every page shown counts as input for the idle-return timer.
+    if (pages::PageNavigator* navigator = form_.session().navigator()) {
+        navigator->hooks().restartIdleTimer = [this] { idle_->restart(); };
+    }
 }
 
 bool WindowBehaviour::closeQuery() {
@@ -212,13 +225,27 @@ bool WindowBehaviour::closeQuery() {
     hooks.runScript = [this](const std::string& script) {
         host_.engine().RunActionScript(script, false, false, -1, "", "ShutdownAction");
     };
-    return RunCloseQuery(hooks);
+    if (!RunCloseQuery(hooks)) {
+        return false;
+    }
+    // Closing is allowed: the current page's ExitAction, without page changes.
+    if (pages::TQVPageList* pages = form_.pageList()) {
+        const int index = pages->PageIndex();
+        pages::TQVPage* page = pages->Page(index);
+        if (index >= 1 && page != nullptr && page->Background() != nullptr &&
+            !page->Background()->ExitAction().empty()) {
+            const std::string action = page->Background()->ExitAction();
+            host_.engine().RunActionScript(action, true, false, -1, "", "ExitAction");
+        }
+    }
+    return true;
 }
 
 void WindowBehaviour::closing() {
     update_->stop();
     idle_->stop();
     kiosk_->release();
+    policy_->restore();
 }
 
 void WindowBehaviour::notifyVariable(std::string_view bracketedName) {
@@ -247,9 +274,9 @@ bool WindowBehaviour::triggerHotKey(int shortcut) {
     if (background == nullptr) {
         return false;
     }
-    objects::TQuarvelObj* target = FindHotKeyTarget(background, shortcut);
+    objects::TQuarvelObj* target = objects::FindHotKeyTarget(background, shortcut);
     if (target == nullptr && background->ShowMasterPage() && pages->Page(0) != nullptr) {
-        target = FindHotKeyTarget(pages->Page(0)->Background(), shortcut);
+        target = objects::FindHotKeyTarget(pages->Page(0)->Background(), shortcut);
     }
     if (target == nullptr) {
         return false;

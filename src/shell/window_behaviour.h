@@ -17,6 +17,7 @@ class EngineHost;
 class IdleInputFilter;
 class IdleReturnTimer;
 class KioskKeys;
+class TaskManagerPolicy;
 class TWorkForm;
 class UpdateTimer;
 class WindowKeyFilter;
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<UpdateTimer> update_;
     std::unique_ptr<WindowKeyFilter> keys_;
     std::unique_ptr<KioskKeys> kiosk_;
+    std::unique_ptr<TaskManagerPolicy> policy_;
     WindowMoveGuard* moves_ = nullptr;
     ActivationActions* activation_ = nullptr;
     BackgroundDrag* drag_ = nullptr;

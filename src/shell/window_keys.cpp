@@ -1,7 +1,7 @@
 #include "shell/window_keys.h"
 
 #include "objects/buttons.h"
-#include "objects/group.h"
+#include "objects/hot_keys.h"
 #include "objects/input_objects.h"
 
 #include <QApplication>
@@ -144,13 +144,13 @@ int ShortcutFromKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     }
     int shortcut = key;
     if (modifiers.testFlag(Qt::ShiftModifier)) {
-        shortcut |= kShortcutShift;
+        shortcut |= objects::kHotKeyShift;
     }
     if (modifiers.testFlag(Qt::ControlModifier)) {
-        shortcut |= kShortcutCtrl;
+        shortcut |= objects::kHotKeyCtrl;
     }
     if (modifiers.testFlag(Qt::AltModifier)) {
-        shortcut |= kShortcutAlt;
+        shortcut |= objects::kHotKeyAlt;
     }
     return shortcut;
 }
@@ -201,32 +201,6 @@ bool HandleWindowKey(const WindowKeyHost& host, int qtKey, Qt::KeyboardModifiers
     }
     const int shortcut = ShortcutFromKey(qtKey, modifiers);
     return shortcut != 0 && host.triggerHotKey && host.triggerHotKey(shortcut);
-}
-
-objects::TQuarvelObj* FindHotKeyTarget(QWidget* background, int shortcut) {
-    if (background == nullptr || shortcut == 0) {
-        return nullptr;
-    }
-    for (QObject* child : background->children()) {
-        auto* object = dynamic_cast<objects::TQuarvelObj*>(child);
-        if (object == nullptr || !object->VisibleState()) {
-            continue;
-        }
-        if (auto* button = dynamic_cast<objects::TQuarvelButton*>(object)) {
-            if (button->HotKey() == shortcut) {
-                return button;
-            }
-        } else if (auto* edit = dynamic_cast<objects::TQuarvelEditField*>(object)) {
-            if (edit->HotKey() == shortcut) {
-                return edit;
-            }
-        } else if (dynamic_cast<objects::TQuarvelGroup*>(object) != nullptr) {
-            if (objects::TQuarvelObj* inner = FindHotKeyTarget(object, shortcut)) {
-                return inner;
-            }
-        }
-    }
-    return nullptr;
 }
 
 void ActivateHotKeyTarget(objects::TQuarvelObj& target, int pressMs) {

@@ -26,10 +26,6 @@ class TQuarvelObj;
 
 namespace quarvel::shell {
 
-inline constexpr int kShortcutShift = 0x2000;
-inline constexpr int kShortcutCtrl = 0x4000;
-inline constexpr int kShortcutAlt = 0x8000;
-
 // The virtual key code of a Qt key (0 when it has none); keypad keys have
 // codes of their own.
 int VirtualKeyFromQt(int qtKey, bool keypad);
@@ -59,10 +55,8 @@ struct WindowKeyHost {
 // The decision for one key; true when the key is consumed.
 bool HandleWindowKey(const WindowKeyHost& host, int qtKey, Qt::KeyboardModifiers modifiers);
 
-// Finds the first visible button or edit field under `background` (into
-// visible groups, in creation order) whose HotKey equals `shortcut`.
-objects::TQuarvelObj* FindHotKeyTarget(QWidget* background, int shortcut);
-// A button gets a left press, a 150 ms pause and the release; an edit
+// The target of a hot key (objects::FindHotKeyTarget finds it): a button
+// gets a left press, a 150 ms pause and the release; an edit
 // field gets the focus.
 void ActivateHotKeyTarget(objects::TQuarvelObj& target, int pressMs = 150);
 

@@ -103,7 +103,8 @@ public:
     // the pages freed, the archive, fonts, cache and display mode cleaned up.
     void closeForSwitch();
     // The new publication from `executable`, created and shown as at start
-    // (a ".pkg" file is read as a package).
+    // (a ".pkg" file is read as a package), with a new navigation session
+    // for the engine to attach to.
     CreateResult openForSwitch(const std::filesystem::path& executable);
 
 protected:

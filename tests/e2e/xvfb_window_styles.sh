@@ -51,9 +51,33 @@ publication ShapeMissing WINDOWSTYLE=2 SHAPEFILE=absent.bmp
 publication OnTop WINDOWORDER=1
 publication AtBottom WINDOWORDER=2
 publication NoScreenshots NOPRINTSCRN=Yes
+publication NoTaskSwitch NOCTRLALTDEL=Yes
+# Page keys walk the pages, Esc is refused, Ctrl+Q is the Quit button's hot key.
+printf '%s\r\n' "TITLE=Keys" "SCREENWIDTH=300" "SCREENHEIGHT=200" "ALLOWESC=No" "MasterPage" \
+  "NewPage=One" 'PGENTERACTION=SetVar "[Seen]" "[Seen]>One"' \
+  "OBJECTTYPE=3" "NAME=Quit" "X=10" "Y=10" "W=80" "H=24" "TEXT=Quit" "KEY=16465" \
+  $'OBJACTION=SaveVariables "[PubDir]keys.txt"\xb6Exit "" ""' \
+  "NewPage=Two" 'PGENTERACTION=SetVar "[Seen]" "[Seen]>Two"' \
+  "NewPage=Three" 'PGENTERACTION=SetVar "[Seen]" "[Seen]>Three"' >"$work/Keys.pub"
+"$pack" -o "$work/Keys.exe" --runtime "$quarvel" "$work/Keys.pub" >/dev/null
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -uo pipefail
+# Alt+Tab belongs to the window manager once one runs: NoCtrlAltDel is
+# checked before it starts.
+alt_tab() { "$PROBE" Tab 0x8 && echo free || echo held; }
+echo "Alt+Tab before the run: $(alt_tab)"
+"$QUARVEL" --exit-after 20 "$WORK/NoTaskSwitch.exe" 2>"$WORK/NoTaskSwitch.stderr" &
+player=$!
+for _ in $(seq 100); do
+  [[ $(alt_tab) == held ]] && break
+  sleep 0.05
+done
+echo "Alt+Tab while running: $(alt_tab)"
+kill -TERM "$player" 2>/dev/null
+wait "$player" 2>/dev/null
+echo "Alt+Tab after the run: $(alt_tab)"
+
 openbox >/dev/null 2>&1 &
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
@@ -177,11 +201,24 @@ done
 echo "Print while running: $(probe_all)"
 stop
 echo "Print after the run: $(probe_all)"
+
+start Keys
+xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+for key in Escape Next End Prior Home ctrl+q; do
+  xdotool key "$key"
+  sleep 0.3
+done
+status=0
+wait "$player" || status=$?
+echo "Keys: status $status, $(grep -a -o 'Seen=[^[:cntrl:]]*' "$WORK/keys.txt" 2>/dev/null)"
 INSIDE
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
 # Centred in the 1024 x 768 work area: (1024 - 300) / 2, (768 - 200) / 2.
-expected='Framed: title yes, border yes; move resize; boxes: minimise; 362,284 300x200
+expected='Alt+Tab before the run: free
+Alt+Tab while running: held
+Alt+Tab after the run: free
+Framed: title yes, border yes; move resize; boxes: minimise; 362,284 300x200
 NoFrameBits: title no, border yes; ; boxes: none; 362,284 300x200
 DragByPage: title no, border yes; move; boxes: none; 362,284 300x200
 Maximisable: title yes, border yes; move resize; boxes: minimise maximise; 362,284 300x200
@@ -195,7 +232,8 @@ OnTop: ABOVE
 AtBottom: BELOW
 Print before the run: free free free
 Print while running: held held held
-Print after the run: free free free'
+Print after the run: free free free
+Keys: status 0, Seen=>One>Two>Three>Two>One'
 if [[ $(cat "$work/report") != "$expected" ]]; then
   echo "xvfb_window_styles: expected" >&2
   echo "$expected" >&2

@@ -1,12 +1,8 @@
 // The main window's keys: shortcut values as publications store them, the
-// decisions for Esc, F1 and the page keys, and the hot-key search over a
-// page's objects.
+// decisions for Esc, F1 and the page keys, and the window seeing keys
+// before its controls.
 
 #include "gui_app.h"
-#include "objects/buttons.h"
-#include "objects/group.h"
-#include "objects/input_objects.h"
-#include "pubdef/key_line.h"
 #include "shell/window_keys.h"
 
 #include <QTest>
@@ -223,38 +219,6 @@ TEST(WindowKeys, EscF1AndThePageKeys) {
         EXPECT_EQ(HandleWindowKey(host, c.key, Qt::NoModifier), c.consumed) << c.name;
         EXPECT_EQ(recorder.done, c.done) << c.name;
     }
-}
-
-// An object with its keys applied as the loader would.
-template <typename Object>
-Object* Make(QWidget* parent, std::initializer_list<const char*> lines) {
-    auto* object = new Object(parent);
-    for (const char* line : lines) {
-        object->applyKey(pubdef::DecodeKeyLine(line));
-    }
-    return object;
-}
-
-TEST(WindowKeys, HotKeySearchFindsVisibleButtonsAndEditFieldsInCreationOrder) {
-    test::GuiApp();
-    QWidget page;
-    auto* hidden = Make<objects::TQuarvelPushBtn>(&page, {"KEY=16449"}); // Ctrl+A
-    hidden->setVisibleState(false);
-    auto* group = Make<objects::TQuarvelGroup>(&page, {});
-    auto* inGroup = Make<objects::TQuarvelPushBtn>(group, {"KEY=16449"});
-    auto* later = Make<objects::TQuarvelPushBtn>(&page, {"KEY=16449"});
-    auto* edit = Make<objects::TQuarvelEditField>(&page, {"KEY=32837"}); // Alt+E
-    auto* hiddenGroup = Make<objects::TQuarvelGroup>(&page, {});
-    hiddenGroup->setVisibleState(false);
-    Make<objects::TQuarvelPushBtn>(hiddenGroup, {"KEY=113"}); // F2, inside a hidden group
-
-    EXPECT_EQ(FindHotKeyTarget(&page, 0x4041), inGroup);
-    group->setVisibleState(false);
-    EXPECT_EQ(FindHotKeyTarget(&page, 0x4041), later);
-    EXPECT_EQ(FindHotKeyTarget(&page, 0x8045), edit);
-    EXPECT_EQ(FindHotKeyTarget(&page, 0x71), nullptr);
-    EXPECT_EQ(FindHotKeyTarget(&page, 0x42), nullptr);
-    EXPECT_EQ(FindHotKeyTarget(&page, 0), nullptr);
 }
 
 TEST(WindowKeys, FilterSeesKeysBeforeTheFocusedControl) {

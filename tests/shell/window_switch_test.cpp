@@ -24,11 +24,12 @@ namespace {
 using namespace quarvel;
 using namespace quarvel::shell;
 
-void WritePublication(const std::filesystem::path& path, const std::string& definition) {
+void WritePublication(const std::filesystem::path& path, const std::string& definition,
+                      bool package = false) {
     container::ArchiveWriter writer(std::vector<std::uint8_t>{'M', 'Z'});
     const std::vector<std::uint8_t> bytes(definition.begin(), definition.end());
     ASSERT_TRUE(writer.add({"RUNTIME.PUB", container::entry_kind::kDefinition, bytes, true}));
-    const std::vector<std::uint8_t> file = writer.finish({});
+    const std::vector<std::uint8_t> file = writer.finish({}, package);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
@@ -48,6 +49,7 @@ TEST(WindowSwitch, MissingFileVetoAndReplacement) {
     WritePublication(folder / "Second.EXE",
                      "TITLE=Second\r\nSCREENWIDTH=300\r\nSCREENHEIGHT=150\r\n"
                      "MasterPage\r\nNewPage=Alpha\r\n");
+    WritePublication(folder / "third.pkg", "TITLE=Third\r\nMasterPage\r\nNewPage=P\r\n", true);
 
     WorkFormOptions options;
     options.executable = folder / "first.exe";
@@ -79,6 +81,11 @@ TEST(WindowSwitch, MissingFileVetoAndReplacement) {
     // From full screen to a framed window, re-centred on the 800 x 800 screen.
     EXPECT_EQ(form.geometry(), QRect(250, 325, 300, 150));
     EXPECT_FALSE(form.switching());
+
+    // A package holds no header fields: only a switch reads it.
+    const std::string package = platform::ToWindowsPath(folder / "third.pkg").value_or("");
+    EXPECT_TRUE(behaviour.switchPublication(package, false, false));
+    EXPECT_EQ(form.settings().title, "Third");
     form.closeWithoutVetoes(0);
 }
 
