@@ -2,6 +2,7 @@
 
 #include "imaging/dib_blend.h"
 #include "platform/codepage.h"
+#include "pubdef/value_decoding.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -12,16 +13,6 @@
 
 namespace quarvel::pages {
 namespace {
-
-constexpr std::array<std::string_view, kEffectCount> kEffectNames = {
-    "None",           "Dissolve",         "Slide Left",
-    "Slide Right",    "Slide Up",         "Slide Down",
-    "Explode",        "Implode",          "Weave Horizontal",
-    "Weave Vertical", "Split Horizontal", "Split Vertical",
-    "Wipe Left",      "Wipe Right",       "Wipe Up",
-    "Wipe Down",      "Circle",           "Grow",
-    "Blocks",         "Checkerboard",     "Block Dissolve",
-    "Fade",           "Transparent"};
 
 enum Effect {
     kNone,
@@ -462,16 +453,13 @@ private:
 } // namespace
 
 std::string_view EffectName(int number) {
-    if (number < 0 || number >= kEffectCount) {
-        return {};
-    }
-    return kEffectNames[static_cast<std::size_t>(number)];
+    return pubdef::BuiltInEffectName(number);
 }
 
 std::optional<int> EffectNumber(std::string_view name) {
     const platform::CodePage& codePage = platform::CurrentCodePage();
     for (int i = 0; i < kEffectCount; ++i) {
-        if (codePage.equalsNoCase(kEffectNames[static_cast<std::size_t>(i)], name)) {
+        if (codePage.equalsNoCase(pubdef::BuiltInEffectName(i), name)) {
             return i;
         }
     }

@@ -7,6 +7,8 @@
 // Effects draw through `TransitionTarget`, so the same steps can go to the
 // window (through an overlay that shows each step) or to a recorder in tests.
 
+#include "pubdef/value_decoding.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRegion>
@@ -17,7 +19,7 @@
 
 namespace quarvel::pages {
 
-inline constexpr int kEffectCount = 23; // "None" and the 22 effects
+inline constexpr int kEffectCount = pubdef::kBuiltInEffectCount; // "None" and the 22 effects
 
 // The name of effect `number` (0 "None" to 22 "Transparent"); empty outside.
 std::string_view EffectName(int number);
