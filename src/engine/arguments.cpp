@@ -44,7 +44,7 @@ void SubstituteRaw(std::string_view raw, ParamType type, VariableStore& variable
     SubstituteOptions options;
     options.emptyReadsZero = type == ptNumber;
     options.nameMode = type == ptVarName;
-    param = variables.Substitute(raw, options);
+    variables.SubstituteInto(raw, options, param);
 }
 
 } // namespace

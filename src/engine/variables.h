@@ -54,6 +54,10 @@ public:
     // Replaces the bracketed variable references in `text`. The clock is read
     // at most once per call, so all date and time variables of one text agree.
     std::string Substitute(std::string_view text, SubstituteOptions options = {});
+    // The same into `out` (replacing its text), so that a caller that
+    // substitutes over and over can keep one buffer. `text` must not point
+    // into `out`.
+    void SubstituteInto(std::string_view text, SubstituteOptions options, std::string& out);
 
     // The value of a user variable (exact name, any case), nullptr when the
     // variable does not exist. System variables are not consulted.
