@@ -23,7 +23,7 @@ std::string_view SimpleReference(std::string_view text) {
     if (text.size() < 3 || text.front() != '[' || text.back() != ']')
         return {};
     const std::string_view name = text.substr(1, text.size() - 2);
-    return name.find_first_of("[]") == std::string_view::npos ? name : std::string_view{};
+    return ContainsBracket(name) ? std::string_view{} : name;
 }
 
 // Substitution of one argument. The most common argument, a single

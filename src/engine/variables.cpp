@@ -175,19 +175,21 @@ void VariableStore::SetLastError(std::string_view text) {
     SetVariable("LastError", text);
 }
 
-std::string VariableStore::normalName(std::string_view name) {
+std::string_view VariableStore::normalName(std::string_view name, std::string& storage) {
     std::string_view inner = name;
     if (inner.size() >= 2 && inner.front() == '[' && inner.back() == ']')
         inner = inner.substr(1, inner.size() - 2);
     // Without inner brackets the name is taken as it is; that is what the
     // substitution in name mode gives.
-    if (inner.find_first_of("[]") == std::string_view::npos)
-        return std::string(inner);
-    return Substitute(Bracketed(name), {.nameMode = true});
+    if (!ContainsBracket(inner))
+        return inner;
+    storage = Substitute(Bracketed(name), {.nameMode = true});
+    return storage;
 }
 
 void VariableStore::SetVariable(std::string_view rawName, std::string_view value) {
-    const std::string name = normalName(rawName);
+    std::string substituted;
+    const std::string_view name = normalName(rawName, substituted);
     if (name.empty())
         return;
     if (showErrors_ && !value.empty() &&
@@ -198,19 +200,25 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
     if (auto it = index_.find(key); it != index_.end()) {
         auto entry = it->second;
         if (value.empty()) {
+            // `name` may be a view of the entry about to go
+            const std::string removed(name);
             entries_.erase(entry);
             index_.erase(it);
-        } else if (entry->value == value) {
+            notify(removed, value);
             return;
-        } else {
-            entry->name = name; // the name takes the letter case just used
-            entry->value.assign(value);
         }
-    } else if (int system = FindSystemVariable(key); system >= 0) {
-        if (!writeSystemVariable(system, name, value))
+        if (entry->value == value)
             return;
+        entry->name = name; // the name takes the letter case just used
+        entry->value.assign(value);
+    } else if (int system = FindSystemVariable(key); system >= 0) {
+        // the host acts on the write and may store [LastError] meanwhile
+        const std::string written(name);
+        if (writeSystemVariable(system, written, value))
+            notify(written, value);
+        return;
     } else if (!value.empty()) {
-        entries_.push_back({name, std::string(value)});
+        entries_.push_back({std::string(name), std::string(value)});
         index_.emplace(std::move(key), std::prev(entries_.end()));
     }
     notify(name, value);
@@ -280,9 +288,11 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
 }
 
 void VariableStore::notify(std::string_view name, std::string_view value) {
-    std::string bracketed = "[";
-    AppendUpper(bracketed, name);
-    bracketed.push_back(']');
+    std::string bracketed(name.size() + 2, '[');
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    for (std::size_t i = 0; i < name.size(); ++i)
+        bracketed[i + 1] = codePage.upper(name[i]);
+    bracketed.back() = ']';
     host_.notifyVariableChanged(bracketed, std::optional<std::string>(std::in_place, value));
 }
 
