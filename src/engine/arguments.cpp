@@ -89,12 +89,10 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
 
     Host& host = variables.host();
     const char separator = host.decimalSeparator();
-    for (int i = 0; i < kMaxParams; ++i) {
+    for (int i = out.Count; i < kMaxParams; ++i)
+        out.Param[i].clear();
+    for (int i = 0; i < out.Count; ++i) {
         std::string& param = out.Param[i];
-        if (i >= out.Count) {
-            param.clear();
-            continue;
-        }
         const ParamType type = action.type(i + 1);
         const std::string_view raw = split.Param[i];
         const bool hadBracket = (split.HasBracket >> i) & 1u;

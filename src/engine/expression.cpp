@@ -620,7 +620,10 @@ std::string FormatNumber(double value, int decimals, char decimalSeparator) {
     // Whole numbers (counters, sums) print their digits directly: below 1e15
     // every such double is exact, so the 18-digit forms hold the same digits.
     if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-        std::string text = std::to_string(static_cast<long long>(value));
+        char digits[24];
+        const auto printed =
+            std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
+        std::string text(digits, printed.ptr);
         if (decimals > 0) {
             text.push_back(decimalSeparator);
             text.append(static_cast<std::size_t>(std::min(decimals, 18)), '0');

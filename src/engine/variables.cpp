@@ -209,7 +209,8 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
         }
         if (entry->value == value)
             return;
-        entry->name = name; // the name takes the letter case just used
+        if (entry->name != name)
+            entry->name = name; // the name takes the letter case just used
         entry->value.assign(value);
     } else if (int system = FindSystemVariable(key); system >= 0) {
         // the host acts on the write and may store [LastError] meanwhile
