@@ -23,7 +23,7 @@ std::string_view SimpleReference(std::string_view text) {
     if (text.size() < 3 || text.front() != '[' || text.back() != ']')
         return {};
     const std::string_view name = text.substr(1, text.size() - 2);
-    return name.find_first_of("[]") == std::string_view::npos ? name : std::string_view{};
+    return ContainsBracket(name) ? std::string_view{} : name;
 }
 
 // Substitution of one argument. The most common argument, a single
@@ -44,7 +44,7 @@ void SubstituteRaw(std::string_view raw, ParamType type, VariableStore& variable
     SubstituteOptions options;
     options.emptyReadsZero = type == ptNumber;
     options.nameMode = type == ptVarName;
-    param = variables.Substitute(raw, options);
+    variables.SubstituteInto(raw, options, param);
 }
 
 } // namespace
@@ -89,12 +89,10 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
 
     Host& host = variables.host();
     const char separator = host.decimalSeparator();
-    for (int i = 0; i < kMaxParams; ++i) {
+    for (int i = out.Count; i < kMaxParams; ++i)
+        out.Param[i].clear();
+    for (int i = 0; i < out.Count; ++i) {
         std::string& param = out.Param[i];
-        if (i >= out.Count) {
-            param.clear();
-            continue;
-        }
         const ParamType type = action.type(i + 1);
         const std::string_view raw = split.Param[i];
         const bool hadBracket = (split.HasBracket >> i) & 1u;

@@ -4,8 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -537,6 +537,46 @@ std::string FormatFixed(double value, int decimals, char separator) {
     return out;
 }
 
+// Up to 15 decimal digits at the front of `text`: their value and how many
+// there were (0 when `text` does not start with a digit or holds more).
+std::size_t LeadingDigits(std::string_view text, std::int64_t& value) {
+    std::size_t count = 0;
+    value = 0;
+    while (count < text.size() && text[count] >= '0' && text[count] <= '9') {
+        if (++count > 15)
+            return 0;
+        value = value * 10 + (text[count - 1] - '0');
+    }
+    return count;
+}
+
+// The sum or difference of two whole numbers written "a+b" or "a-b", with an
+// optional minus before a and at most 15 digits each: the form counters and
+// sums take. Both numbers and the result are exact in a double, and the
+// operations are the parser's own (negate, then add or subtract), so the value
+// is the one the full parse gives, bit for bit. nullopt for any other text.
+std::optional<double> WholeSumOrDifference(std::string_view text, char decimalSeparator) {
+    if (decimalSeparator == '+' || decimalSeparator == '-' ||
+        (decimalSeparator >= '0' && decimalSeparator <= '9'))
+        return std::nullopt;
+    const bool negative = text.starts_with('-');
+    std::string_view rest = negative ? text.substr(1) : text;
+    std::int64_t left = 0;
+    const std::size_t leftDigits = LeadingDigits(rest, left);
+    if (leftDigits == 0 || leftDigits + 1 >= rest.size())
+        return std::nullopt;
+    const char op = rest[leftDigits];
+    if (op != '+' && op != '-')
+        return std::nullopt;
+    rest.remove_prefix(leftDigits + 1);
+    std::int64_t right = 0;
+    if (LeadingDigits(rest, right) != rest.size())
+        return std::nullopt;
+    const double a = negative ? -static_cast<double>(left) : static_cast<double>(left);
+    const double b = static_cast<double>(right);
+    return op == '+' ? a + b : a - b;
+}
+
 } // namespace
 
 std::optional<double> EvaluateNumber(std::string_view expression, char decimalSeparator) {
@@ -550,6 +590,8 @@ std::optional<double> EvaluateNumber(std::string_view expression, char decimalSe
             whole = whole * 10 + (c - '0');
         return static_cast<double>(expression.front() == '-' ? -whole : whole);
     }
+    if (std::optional<double> value = WholeSumOrDifference(expression, decimalSeparator))
+        return value;
     // The prepared text: upper case, "." as the decimal point, and a 0 in
     // front of a leading "+". Short texts (nearly all) stay on the stack.
     std::array<char, 256> local;
@@ -578,7 +620,10 @@ std::string FormatNumber(double value, int decimals, char decimalSeparator) {
     // Whole numbers (counters, sums) print their digits directly: below 1e15
     // every such double is exact, so the 18-digit forms hold the same digits.
     if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-        std::string text = std::to_string(static_cast<long long>(value));
+        char digits[24];
+        const auto printed =
+            std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
+        std::string text(digits, printed.ptr);
         if (decimals > 0) {
             text.push_back(decimalSeparator);
             text.append(static_cast<std::size_t>(std::min(decimals, 18)), '0');

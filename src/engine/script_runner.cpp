@@ -513,8 +513,7 @@ void ScriptEngine::registerControlFlow() {
         c.run.LoopAgain = false;
         const std::int64_t from = ReadInteger(c.P(1));
         const std::int64_t to = ReadInteger(c.P(2));
-        const std::string* stored =
-            name.find_first_of("[]") == std::string::npos ? variables.findUser(name) : nullptr;
+        const std::string* stored = ContainsBracket(name) ? nullptr : variables.findUser(name);
         const std::int64_t current =
             ReadInteger(stored != nullptr ? *stored : variables.GetVariable(name));
         bool finished;

@@ -43,20 +43,34 @@ public:
     Substitution(VariableStore& store, SubstituteOptions options)
         : store_(store), options_(options) {}
 
-    std::string run(std::string_view text) {
-        std::string out;
-        out.reserve(text.size());
+    // Appends the substituted `text` to `out`.
+    void run(std::string_view text, std::string& out) {
         std::size_t depth = 0;
         for (std::size_t pos = 0; pos < text.size();) {
             // copy the run of characters up to the next bracket in one go
-            std::size_t bracket = pos;
-            while (bracket < text.size() && text[bracket] != '[' && text[bracket] != ']')
-                ++bracket;
-            (depth == 0 ? out : names_[depth - 1]).append(text, pos, bracket - pos);
+            const std::size_t bracket = NextBracket(text, pos);
+            if (depth == 0)
+                out.append(text.data() + pos, bracket - pos);
+            else
+                names_[depth - 1].append(text.data() + pos, bracket - pos);
             if (bracket == text.size())
                 break;
             pos = bracket + 1;
             if (text[bracket] == '[') {
+                // "[name]" outside any other name, the common case, is read
+                // straight from the text, without collecting the name.
+                if (depth == 0) {
+                    const std::size_t close = NextBracket(text, pos);
+                    if (close < text.size() && text[close] == ']' && close > pos) {
+                        const std::string_view name = text.substr(pos, close - pos);
+                        if (options_.nameMode)
+                            out.append(name);
+                        else
+                            appendValue(out, name);
+                        pos = close + 1;
+                        continue;
+                    }
+                }
                 open(depth);
             } else if (depth == 0) {
                 break; // a stray "]" ends the text
@@ -71,7 +85,6 @@ public:
             // "]" after an empty name is ignored and the name goes on
         }
         // a name still open at the end of the text is dropped
-        return out;
     }
 
 private:
@@ -82,7 +95,13 @@ private:
         ++depth;
     }
 
-    void appendValue(std::string& target, const std::string& name) {
+    static std::size_t NextBracket(std::string_view text, std::size_t pos) {
+        while (pos < text.size() && text[pos] != '[' && text[pos] != ']')
+            ++pos;
+        return pos;
+    }
+
+    void appendValue(std::string& target, std::string_view name) {
         std::size_t before = target.size();
         key_.clear();
         AppendUpper(key_, name);
@@ -95,7 +114,7 @@ private:
             target.append(ReadSystemVariable(id, store_.host_, clock_.value_or(LocalDateTime{}),
                                              store_.selfName_));
         } else if (name.front() == '#') {
-            target.append(CharacterCode(std::string_view(name).substr(1)));
+            target.append(CharacterCode(name.substr(1)));
         }
         if (options_.emptyReadsZero && target.size() == before)
             target.push_back('0');
@@ -115,7 +134,16 @@ std::string VariableStore::keyOf(std::string_view name) const {
 }
 
 std::string VariableStore::Substitute(std::string_view text, SubstituteOptions options) {
-    return Substitution(*this, options).run(text);
+    std::string out;
+    out.reserve(text.size());
+    Substitution(*this, options).run(text, out);
+    return out;
+}
+
+void VariableStore::SubstituteInto(std::string_view text, SubstituteOptions options,
+                                   std::string& out) {
+    out.clear();
+    Substitution(*this, options).run(text, out);
 }
 
 std::string VariableStore::GetVariable(std::string_view name) {
@@ -147,19 +175,21 @@ void VariableStore::SetLastError(std::string_view text) {
     SetVariable("LastError", text);
 }
 
-std::string VariableStore::normalName(std::string_view name) {
+std::string_view VariableStore::normalName(std::string_view name, std::string& storage) {
     std::string_view inner = name;
     if (inner.size() >= 2 && inner.front() == '[' && inner.back() == ']')
         inner = inner.substr(1, inner.size() - 2);
     // Without inner brackets the name is taken as it is; that is what the
     // substitution in name mode gives.
-    if (inner.find_first_of("[]") == std::string_view::npos)
-        return std::string(inner);
-    return Substitute(Bracketed(name), {.nameMode = true});
+    if (!ContainsBracket(inner))
+        return inner;
+    storage = Substitute(Bracketed(name), {.nameMode = true});
+    return storage;
 }
 
 void VariableStore::SetVariable(std::string_view rawName, std::string_view value) {
-    const std::string name = normalName(rawName);
+    std::string substituted;
+    const std::string_view name = normalName(rawName, substituted);
     if (name.empty())
         return;
     if (showErrors_ && !value.empty() &&
@@ -170,19 +200,26 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
     if (auto it = index_.find(key); it != index_.end()) {
         auto entry = it->second;
         if (value.empty()) {
+            // `name` may be a view of the entry about to go
+            const std::string removed(name);
             entries_.erase(entry);
             index_.erase(it);
-        } else if (entry->value == value) {
+            notify(removed, value);
             return;
-        } else {
-            entry->name = name; // the name takes the letter case just used
-            entry->value = std::string(value);
         }
-    } else if (int system = FindSystemVariable(key); system >= 0) {
-        if (!writeSystemVariable(system, name, value))
+        if (entry->value == value)
             return;
+        if (entry->name != name)
+            entry->name = name; // the name takes the letter case just used
+        entry->value.assign(value);
+    } else if (int system = FindSystemVariable(key); system >= 0) {
+        // the host acts on the write and may store [LastError] meanwhile
+        const std::string written(name);
+        if (writeSystemVariable(system, written, value))
+            notify(written, value);
+        return;
     } else if (!value.empty()) {
-        entries_.push_back({name, std::string(value)});
+        entries_.push_back({std::string(name), std::string(value)});
         index_.emplace(std::move(key), std::prev(entries_.end()));
     }
     notify(name, value);
@@ -252,10 +289,12 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
 }
 
 void VariableStore::notify(std::string_view name, std::string_view value) {
-    std::string bracketed = "[";
-    AppendUpper(bracketed, name);
-    bracketed.push_back(']');
-    host_.notifyVariableChanged(bracketed, std::string(value));
+    std::string bracketed(name.size() + 2, '[');
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    for (std::size_t i = 0; i < name.size(); ++i)
+        bracketed[i + 1] = codePage.upper(name[i]);
+    bracketed.back() = ']';
+    host_.notifyVariableChanged(bracketed, std::optional<std::string>(std::in_place, value));
 }
 
 } // namespace quarvel::engine

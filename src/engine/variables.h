@@ -34,6 +34,15 @@ struct Variable {
     std::string value;
 };
 
+// True when `text` holds a "[" or a "]".
+inline bool ContainsBracket(std::string_view text) {
+    for (char c : text) {
+        if (c == '[' || c == ']')
+            return true;
+    }
+    return false;
+}
+
 class VariableStore {
 public:
     explicit VariableStore(Host& host);
@@ -54,6 +63,10 @@ public:
     // Replaces the bracketed variable references in `text`. The clock is read
     // at most once per call, so all date and time variables of one text agree.
     std::string Substitute(std::string_view text, SubstituteOptions options = {});
+    // The same into `out` (replacing its text), so that a caller that
+    // substitutes over and over can keep one buffer. `text` must not point
+    // into `out`.
+    void SubstituteInto(std::string_view text, SubstituteOptions options, std::string& out);
 
     // The value of a user variable (exact name, any case), nullptr when the
     // variable does not exist. System variables are not consulted.
@@ -82,14 +95,29 @@ private:
     class Substitution;
 
     // A name with or without brackets, its inner bracketed parts substituted.
-    std::string normalName(std::string_view name);
+    // A name without inner brackets is returned as a view of `name`; otherwise
+    // the substituted name is kept in `storage`.
+    std::string_view normalName(std::string_view name, std::string& storage);
     bool writeSystemVariable(int index, std::string_view name, std::string_view value);
     void notify(std::string_view name, std::string_view value);
     std::string keyOf(std::string_view name) const;
 
     Host& host_;
     std::list<Variable> entries_;
-    std::unordered_map<std::string, std::list<Variable>::iterator> index_;
+    // FNV-1a over the folded key: names are short, and the library's string
+    // hash costs more than the look-up it serves.
+    struct KeyHash {
+        std::size_t operator()(const std::string& key) const noexcept {
+            std::size_t hash = 14695981039346656037ull;
+            for (char c : key) {
+                hash ^= static_cast<unsigned char>(c);
+                hash *= 1099511628211ull;
+            }
+            return hash;
+        }
+    };
+
+    std::unordered_map<std::string, std::list<Variable>::iterator, KeyHash> index_;
     std::string selfName_;
     bool showErrors_ = true;
     bool currentDirectorySet_ = false;

@@ -146,6 +146,44 @@ TEST(Evaluate, DeepInputFailsWithoutRecursion) {
     }
 }
 
+// Sums and differences of two whole numbers (the form counters take) give
+// what the same text gives inside parentheses, where every token goes
+// through the full parse: the same value, sign of zero and format.
+TEST(Evaluate, WholeSumsReadAsTheFullParse) {
+    const char* texts[] = {"123+456",
+                           "5-12",
+                           "-5+5",
+                           "-0-0",
+                           "0+0",
+                           "007+1",
+                           "-999999999999999-999999999999999",
+                           "999999999999999+999999999999999",
+                           "999999999999999+1",
+                           "1234567890123456+1",
+                           "-1+1234567890123456",
+                           "1-",
+                           "1+-2",
+                           "12a+3",
+                           "1,5+1",
+                           "2+3*4"};
+    for (const char* text : texts) {
+        const std::string parenthesised = std::string("(") + text + ")";
+        for (int decimals : {-1, 0, 2}) {
+            for (char separator : {'.', ','}) {
+                EXPECT_EQ(Evaluate(text, decimals, separator),
+                          Evaluate(parenthesised, decimals, separator))
+                    << text << ", decimals " << decimals << ", separator '" << separator << "'";
+            }
+        }
+    }
+    EXPECT_EQ(Evaluate("123+456", -1, '.'), "579");
+    EXPECT_EQ(Evaluate("-20-5", 1, '.'), "-25.0");
+    EXPECT_EQ(Evaluate("999999999999999+1", -1, '.'), "1000000000000000");
+    // with "+" as the decimal separator the text is 1.1, not a sum
+    EXPECT_EQ(Evaluate("1+1", -1, '+'), "1+1");
+    EXPECT_EQ(Evaluate("1+1", 0, '+'), "1");
+}
+
 struct CompareCase {
     const char* left;
     const char* op;

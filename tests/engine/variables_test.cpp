@@ -57,14 +57,20 @@ TEST_F(VariablesTest, SubstituteReadsNamesBracketsAndCharacterCodes) {
         {"[#abc]", false, false, std::string(1, '\0')},
         {"[#13][#10]", false, false, "\r\n"},
         {"[QVMode]", false, false, "R"},
+        {"[count]]tail", false, false, "7"},
+        {"[count] of [i]", false, true, "count of i"}, // name mode at the outer level only
+        {"[nothing][i]", true, false, "03"},
+        {"[i][Item[i]][i]", false, false, "3third3"},
         {"plain text", false, false, "plain text"},
         {"", false, false, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(
-            store.Substitute(c.text, {.emptyReadsZero = c.emptyReadsZero, .nameMode = c.nameMode}),
-            c.expected)
+        const SubstituteOptions options{.emptyReadsZero = c.emptyReadsZero, .nameMode = c.nameMode};
+        EXPECT_EQ(store.Substitute(c.text, options), c.expected)
             << "text: " << c.text << " zero " << c.emptyReadsZero << " name " << c.nameMode;
+        std::string into = "left over";
+        store.SubstituteInto(c.text, options, into);
+        EXPECT_EQ(into, c.expected) << "into, text: " << c.text;
     }
 }
 
