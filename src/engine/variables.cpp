@@ -23,8 +23,13 @@ std::string Bracketed(std::string_view name) {
 }
 
 // Appends `text` upper-cased in the publication's code page.
+// In a double-byte code page the second byte of a character keeps its case.
 void AppendUpper(std::string& out, std::string_view text) {
     const platform::CodePage& codePage = platform::CurrentCodePage();
+    if (codePage.isDoubleByte()) {
+        out += codePage.upper(text);
+        return;
+    }
     for (char c : text)
         out.push_back(codePage.upper(c));
 }
@@ -289,11 +294,11 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
 }
 
 void VariableStore::notify(std::string_view name, std::string_view value) {
-    std::string bracketed(name.size() + 2, '[');
-    const platform::CodePage& codePage = platform::CurrentCodePage();
-    for (std::size_t i = 0; i < name.size(); ++i)
-        bracketed[i + 1] = codePage.upper(name[i]);
-    bracketed.back() = ']';
+    std::string bracketed;
+    bracketed.reserve(name.size() + 2);
+    bracketed.push_back('[');
+    AppendUpper(bracketed, name);
+    bracketed.push_back(']');
     host_.notifyVariableChanged(bracketed, std::optional<std::string>(std::in_place, value));
 }
 

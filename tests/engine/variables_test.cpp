@@ -232,6 +232,21 @@ TEST_F(VariablesTest, NamesFoldInThePublicationsCodePage) {
     EXPECT_FALSE(CompareValues("\xFF", "=", "\xDF", false, false, '.'));
 }
 
+TEST_F(VariablesTest, TrailBytesOfDoubleByteNamesKeepTheirCase) {
+    struct CodePageGuard {
+        ~CodePageGuard() { platform::SetCurrentCodePage(1252); }
+    } guard;
+    // In code page 932, 0x81 leads a two-byte character whose second byte
+    // here is "a": it is part of the character, not a letter to upper-case.
+    ASSERT_TRUE(platform::SetCurrentCodePage(932));
+    VariableStore store(host);
+    store.SetVariable("x\x81\x61", "kanji");
+    EXPECT_EQ(store.Substitute("[X\x81\x61]"), "kanji");
+    EXPECT_EQ(store.GetVariable("X\x81\x61"), "kanji");
+    EXPECT_EQ(store.Substitute("[x\x81\x41]"), "");
+    EXPECT_EQ(host.notifications.back().name, "[X\x81\x61]");
+}
+
 TEST_F(VariablesTest, ChangesAreAnnouncedOnce) {
     set("Count", "1");
     set("count", "1"); // equal value: nothing changes, nobody is told
