@@ -457,10 +457,12 @@ TEST_F(PagesThroughThePlayer, MasterPageReturnsAfterAPageWithoutIt) {
 
 // The demo's first page leads with a button to the shapes page, and that
 // one with a button to the patterns page. The demo is played with a start-up
-// script that clicks the two buttons (a page change queued by the second
-// click ends that script, so --exit-after ends the run); on both pages the
-// strip along the left edge, where no object lies, shows the gradient and
-// the wallpaper by the rules.
+// script that clicks the two buttons; on both pages the strip along the
+// left edge, where no object lies, shows the gradient and the wallpaper by
+// the rules. The first button's change ends its action and the shapes page
+// starts no script, so the next script requested, the second button's
+// action, is queued: it ends the start-up script, and a line after the
+// second click would never run. --exit-after ends the run instead.
 TEST_F(PagesThroughThePlayer, TourButtonsLeadToShapesAndPatterns) {
     const QString source = QStringLiteral(QUARVEL_SOURCE_DIR "/examples/tour/");
     QFile original(source + "RUNTIME.PUB");

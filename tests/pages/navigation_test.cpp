@@ -51,6 +51,17 @@ public:
     }
     void showPage(int index) override { navigator->ShowPage(index); }
     int currentPageIndex() override { return navigator->CurrentPage(); }
+    // ClickMouse "presses a button": runs the next of `clicks` nested, as an
+    // object's click action, before the clicking script goes on.
+    engine::ScriptEngine* engine = nullptr;
+    std::vector<std::string> clicks;
+    void clickAtPointer() override {
+        if (engine != nullptr && !clicks.empty()) {
+            const std::string action = clicks.front();
+            clicks.erase(clicks.begin());
+            engine->RunActionScript(action, false, false, -1, "Button");
+        }
+    }
 };
 
 // Appends `text` to [log].
@@ -62,6 +73,7 @@ class Navigation : public ::testing::Test {
 protected:
     Navigation() {
         host.navigator = &navigator;
+        host.engine = &engine;
         pages.resize(200, 100);
         for (const char* name : {"", "Intro", "Two", "Three"}) {
             TQVPage* page = pages.AddPage(name, pages.PageCount());
@@ -220,6 +232,40 @@ TEST_F(Navigation, AChangeAtTheEndOfAScriptQueuesItsScriptsBehindIt) {
                         [](const std::string& line) { return line.ends_with(".end"); });
         EXPECT_EQ(endReached, !row.queued) << row.name;
         EXPECT_TRUE(Var("log").starts_with("X2;E3;")) << row.name;
+    }
+}
+
+TEST_F(Navigation, AChangeThatStartsNoScriptQueuesTheNextNestedOne) {
+    // A script clicks two buttons whose actions end with a page change. A
+    // change at the end of a script queues the next script requested, meant
+    // for the scripts the change starts. When the new page starts none, the
+    // next one requested while scripts still run is the second click's
+    // action: it is queued, ends the clicking script (B is never logged) and
+    // runs after it. With enter actions, they are the ones queued and the
+    // clicking script runs to its end.
+    struct Row {
+        const char* name;
+        bool enterActions;
+        const char* log;
+    };
+    const Row rows[] = {
+        {"pages without enter actions", false, "A;"},
+        {"pages with enter actions", true, "E2;A;E3;B;"},
+    };
+    for (const Row& row : rows) {
+        for (int i = 2; i <= 3; ++i) {
+            background(i)->setEnterAction(row.enterActions ? Log("E" + std::to_string(i) + ";")
+                                                           : std::string());
+        }
+        Start(1);
+        host.clicks = {"GotoPage \"Two\"", "GotoPage \"Three\""};
+        Run("ClickMouse\r\n" + Log("A;") + "\r\nClickMouse\r\n" + Log("B;"));
+        EXPECT_EQ(Var("log"), row.log) << row.name;
+        EXPECT_EQ(navigator.CurrentPage(), 3) << row.name;
+        EXPECT_TRUE(host.clicks.empty()) << row.name;
+        // The next script started while none runs is not queued.
+        Run(Log("C;"));
+        EXPECT_EQ(Var("log"), std::string(row.log) + "C;") << row.name;
     }
 }
 
