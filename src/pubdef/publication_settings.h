@@ -69,7 +69,7 @@ struct PublicationSettings {
 // Settings before any key, for a display of `displayColors` colours.
 PublicationSettings DefaultPublicationSettings(int runMode, std::int32_t displayColors = 16777216);
 
-// Stores a publication key (table A); false for any other key (including the
+// Stores a publication-wide key; false for any other key (including the
 // recognised-but-ignored ones such as QUARVELVER=).
 bool ApplyPublicationKey(PublicationSettings& settings, const KeyLine& line, int runMode);
 
