@@ -318,6 +318,8 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
 }
 
 void VariableStore::notify(std::string_view name, std::string_view value) {
+    if (!host_.watchesVariable(name))
+        return;
     std::string bracketed;
     bracketed.reserve(name.size() + 2);
     bracketed.push_back('[');
