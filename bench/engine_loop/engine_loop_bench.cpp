@@ -38,6 +38,8 @@ public:
     }
     void restartIdleTimer() override {}
     void notifyVariableChanged(std::string_view, const std::optional<std::string>&) override {}
+    // no object listens in this loop
+    bool watchesVariable(std::string_view) override { return false; }
 };
 
 double Seconds(std::chrono::steady_clock::duration d) {

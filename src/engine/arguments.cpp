@@ -84,13 +84,15 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
         for (std::string& param : out.Param)
             param.clear();
         out.Count = 0;
+        out.Filled = 0;
         return std::string(line) + "\r\r" + platform::Message(platform::msg::MissingQuotationMark);
     }
 
     Host& host = variables.host();
     const char separator = host.decimalSeparator();
-    for (int i = out.Count; i < kMaxParams; ++i)
+    for (int i = out.Count; i < out.Filled; ++i)
         out.Param[i].clear();
+    out.Filled = out.Count;
     for (int i = 0; i < out.Count; ++i) {
         std::string& param = out.Param[i];
         const ParamType type = action.type(i + 1);

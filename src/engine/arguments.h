@@ -24,6 +24,9 @@ struct PreparedArguments {
     std::array<std::string, kMaxParams> Param; // Param[0] is argument 1
     std::array<bool, kMaxParams> Literal{};
     int Count = 0;
+    // Slots from this one on are known to be empty, so that the next line
+    // clears only what the last one filled.
+    int Filled = kMaxParams;
 
     // Argument n, counted from 1; empty beyond those found.
     const std::string& P(int n) const {

@@ -577,6 +577,15 @@ std::optional<double> WholeSumOrDifference(std::string_view text, char decimalSe
     return op == '+' ? a + b : a - b;
 }
 
+bool IsPrintedWhole(std::string_view text) {
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 15)
+        return false;
+    if (digits.front() == '0')
+        return digits.size() == 1 && digits.size() == text.size();
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
 
 std::optional<double> EvaluateNumber(std::string_view expression, char decimalSeparator) {
@@ -636,6 +645,11 @@ std::string FormatNumber(double value, int decimals, char decimalSeparator) {
 }
 
 std::string Evaluate(std::string_view expression, int decimals, char decimalSeparator) {
+    // A whole number already written as it would print (up to 15 digits, no
+    // leading zero, no "-0") is its own result when no decimals are asked
+    // for: Math evaluates the already evaluated text once more.
+    if (decimals <= 0 && IsPrintedWhole(expression))
+        return std::string(expression);
     std::optional<double> value = EvaluateNumber(expression, decimalSeparator);
     if (!value)
         return std::string(kEvaluationError);

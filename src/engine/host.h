@@ -181,6 +181,10 @@ public:
     // ("[COUNT]"); without a value the objects read the variable themselves.
     virtual void notifyVariableChanged(std::string_view bracketedName,
                                        const std::optional<std::string>& value) = 0;
+    // Whether anything could act on a change of the variable `name` (as
+    // written, any case, without brackets). A host that knows no object
+    // listens answers false, and the engine then builds no notice at all.
+    virtual bool watchesVariable(std::string_view name) { return true; }
     // A property of a named object (custom windows, then the current page,
     // then the other pages); nullopt when there is no such object.
     virtual std::optional<std::string> objectProperty(std::string_view object,

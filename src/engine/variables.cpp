@@ -108,11 +108,15 @@ private:
 
     void appendValue(std::string& target, std::string_view name) {
         std::size_t before = target.size();
+        if (auto it = store_.findEntry(name); it != store_.index_.end()) {
+            target.append(it->second->value);
+            if (options_.emptyReadsZero && target.size() == before)
+                target.push_back('0');
+            return;
+        }
         key_.clear();
         AppendUpper(key_, name);
-        if (auto it = store_.index_.find(key_); it != store_.index_.end()) {
-            target.append(it->second->value);
-        } else if (int system = FindSystemVariable(key_); system >= 0) {
+        if (int system = FindSystemVariable(key_); system >= 0) {
             auto id = static_cast<SystemVariableId>(system);
             if (ReadsClock(id) && !clock_)
                 clock_ = store_.host_.now();
@@ -138,6 +142,22 @@ std::string VariableStore::keyOf(std::string_view name) const {
     return platform::CurrentCodePage().upper(name);
 }
 
+// In a double-byte code page a character's second byte keeps its case, so
+// folding byte by byte would not give the stored key: the key is built then.
+VariableStore::Index::iterator VariableStore::findEntry(std::string_view name) {
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    if (codePage.isDoubleByte())
+        return index_.find(codePage.upper(name));
+    return index_.find(FoldingName{name, &codePage});
+}
+
+VariableStore::Index::const_iterator VariableStore::findEntry(std::string_view name) const {
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    if (codePage.isDoubleByte())
+        return index_.find(codePage.upper(name));
+    return index_.find(FoldingName{name, &codePage});
+}
+
 std::string VariableStore::Substitute(std::string_view text, SubstituteOptions options) {
     std::string out;
     out.reserve(text.size());
@@ -156,7 +176,7 @@ std::string VariableStore::GetVariable(std::string_view name) {
 }
 
 const std::string* VariableStore::findUser(std::string_view name) const {
-    auto it = index_.find(keyOf(name));
+    auto it = findEntry(name);
     return it == index_.end() ? nullptr : &it->second->value;
 }
 
@@ -170,7 +190,7 @@ void VariableStore::clearSilently() {
 }
 
 void VariableStore::removeSilently(std::string_view name) {
-    if (auto it = index_.find(keyOf(name)); it != index_.end()) {
+    if (auto it = findEntry(name); it != index_.end()) {
         entries_.erase(it->second);
         index_.erase(it);
     }
@@ -201,8 +221,7 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
         platform::CurrentCodePage().equalsNoCase(name, "LastError"))
         host_.showError(value);
 
-    std::string key = keyOf(name);
-    if (auto it = index_.find(key); it != index_.end()) {
+    if (auto it = findEntry(name); it != index_.end()) {
         auto entry = it->second;
         if (value.empty()) {
             // `name` may be a view of the entry about to go
@@ -217,13 +236,18 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
         if (entry->name != name)
             entry->name = name; // the name takes the letter case just used
         entry->value.assign(value);
-    } else if (int system = FindSystemVariable(key); system >= 0) {
+        notify(name, value);
+        return;
+    }
+    std::string key = keyOf(name);
+    if (int system = FindSystemVariable(key); system >= 0) {
         // the host acts on the write and may store [LastError] meanwhile
         const std::string written(name);
         if (writeSystemVariable(system, written, value))
             notify(written, value);
         return;
-    } else if (!value.empty()) {
+    }
+    if (!value.empty()) {
         entries_.push_back({std::string(name), std::string(value)});
         index_.emplace(std::move(key), std::prev(entries_.end()));
     }
@@ -294,6 +318,8 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
 }
 
 void VariableStore::notify(std::string_view name, std::string_view value) {
+    if (!host_.watchesVariable(name))
+        return;
     std::string bracketed;
     bracketed.reserve(name.size() + 2);
     bracketed.push_back('[');

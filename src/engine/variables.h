@@ -8,6 +8,7 @@
 // variables (system_variables.h), then the character codes [#n].
 
 #include "engine/host.h"
+#include "platform/codepage.h"
 
 #include <cstddef>
 #include <list>
@@ -104,20 +105,60 @@ private:
 
     Host& host_;
     std::list<Variable> entries_;
+    // A name as written, upper-cased byte by byte while it is hashed and
+    // compared, so that a look-up builds no key (single-byte code pages).
+    struct FoldingName {
+        std::string_view text;
+        const platform::CodePage* codePage;
+    };
     // FNV-1a over the folded key: names are short, and the library's string
     // hash costs more than the look-up it serves.
     struct KeyHash {
+        using is_transparent = void;
+        static constexpr std::size_t kBasis = 14695981039346656037ull;
+        static constexpr std::size_t kPrime = 1099511628211ull;
         std::size_t operator()(const std::string& key) const noexcept {
-            std::size_t hash = 14695981039346656037ull;
+            std::size_t hash = kBasis;
             for (char c : key) {
                 hash ^= static_cast<unsigned char>(c);
-                hash *= 1099511628211ull;
+                hash *= kPrime;
+            }
+            return hash;
+        }
+        std::size_t operator()(const FoldingName& name) const noexcept {
+            std::size_t hash = kBasis;
+            for (char c : name.text) {
+                hash ^= static_cast<unsigned char>(name.codePage->upper(c));
+                hash *= kPrime;
             }
             return hash;
         }
     };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(const std::string& a, const std::string& b) const noexcept {
+            return a == b;
+        }
+        bool operator()(const FoldingName& a, const std::string& b) const noexcept {
+            if (a.text.size() != b.size())
+                return false;
+            for (std::size_t i = 0; i < b.size(); ++i) {
+                if (a.codePage->upper(a.text[i]) != b[i])
+                    return false;
+            }
+            return true;
+        }
+        bool operator()(const std::string& a, const FoldingName& b) const noexcept {
+            return (*this)(b, a);
+        }
+    };
+    using Index = std::unordered_map<std::string, std::list<Variable>::iterator, KeyHash, KeyEqual>;
 
-    std::unordered_map<std::string, std::list<Variable>::iterator, KeyHash> index_;
+    // The index entry of a user variable, found without regard to case.
+    Index::iterator findEntry(std::string_view name);
+    Index::const_iterator findEntry(std::string_view name) const;
+
+    Index index_;
     std::string selfName_;
     bool showErrors_ = true;
     bool currentDirectorySet_ = false;

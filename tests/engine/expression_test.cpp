@@ -149,8 +149,17 @@ TEST(Evaluate, DeepInputFailsWithoutRecursion) {
 // Sums and differences of two whole numbers (the form counters take) give
 // what the same text gives inside parentheses, where every token goes
 // through the full parse: the same value, sign of zero and format.
-TEST(Evaluate, WholeSumsReadAsTheFullParse) {
-    const char* texts[] = {"123+456",
+TEST(Evaluate, WholeNumbersAndSumsReadAsTheFullParse) {
+    const char* texts[] = {"0",
+                           "-0",
+                           "007",
+                           "-7",
+                           "42",
+                           "999999999999999",
+                           "-999999999999999",
+                           "1234567890123456",
+                           "-",
+                           "123+456",
                            "5-12",
                            "-5+5",
                            "-0-0",

@@ -59,6 +59,8 @@ public:
     bool mailSetByScript = false;
     std::string cwd = "Z:\\home\\ann";
     bool cwdAccepts = true;
+    // false: no object listens, so no change notice is wanted
+    bool watchesVariables = true;
     std::map<std::string, std::string> files;    // path -> bytes
     std::map<std::string, int> fileErrors;       // path -> error on read and write
     std::map<std::string, std::string> archive;  // entry name -> text
@@ -203,6 +205,7 @@ public:
                                const std::optional<std::string>& value) override {
         notifications.push_back({std::string(name), value});
     }
+    bool watchesVariable(std::string_view) override { return watchesVariables; }
     std::optional<std::string> objectProperty(std::string_view object,
                                               std::string_view property) override {
         auto it = properties.find({std::string(object), std::string(property)});

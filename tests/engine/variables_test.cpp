@@ -258,6 +258,19 @@ TEST_F(VariablesTest, ChangesAreAnnouncedOnce) {
     EXPECT_EQ(host.notifications, expected);
 }
 
+TEST_F(VariablesTest, AHostThatWatchesNothingIsToldNothing) {
+    host.watchesVariables = false;
+    set("count", "1");
+    set("count", "2");
+    set("gone", "1");
+    set("gone", "");
+    set("Clipboard", "copied"); // the write still acts on the host
+    EXPECT_EQ(store.GetVariable("count"), "2");
+    EXPECT_EQ(store.GetVariable("gone"), "");
+    EXPECT_EQ(host.clipboard, "copied");
+    EXPECT_TRUE(host.notifications.empty());
+}
+
 TEST_F(VariablesTest, NamesAreSubstitutedBeforeStoring) {
     set("i", "3");
     set("[Item[i]]", "x");
