@@ -66,6 +66,15 @@ bool StrokeFits(const QPainterPath& path, QPen& pen, const QTransform& transform
     if (!pen.isCosmetic() && pen.widthF() * scale > kMaxPenPixels) {
         pen.setWidthF(kMaxPenPixels / scale);
     }
+    // Under a mapping that stretches one axis thousands of times more than
+    // the other, a wide pen's joins and caps flatten into curves of millions
+    // of points; such a pen is drawn in target pixels instead.
+    const double thinScale = std::min(std::hypot(transform.m11(), transform.m12()),
+                                      std::hypot(transform.m21(), transform.m22()));
+    if (!pen.isCosmetic() && scale > 1000 * thinScale) {
+        pen.setWidthF(std::clamp(pen.widthF() * thinScale, 1.0, kMaxPenPixels));
+        pen.setCosmetic(true);
+    }
     const double grow = pen.isCosmetic() ? 0 : pen.widthF();
     const QRectF extent =
         transform.mapRect(path.controlPointRect().adjusted(-grow, -grow, grow, grow));
