@@ -1,5 +1,7 @@
 #include "engine/command_table.h"
 
+#include "platform/trim_blanks.h"
+
 #include <algorithm>
 
 namespace quarvel::engine {
@@ -7,10 +9,6 @@ namespace {
 
 constexpr unsigned char AsciiUpper(unsigned char c) {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-bool IsBlankOrControl(char c) {
-    return static_cast<unsigned char>(c) <= 32;
 }
 
 } // namespace
@@ -148,13 +146,7 @@ std::size_t CommandTable::positionOf(const ActionGroupRec& group) const {
 }
 
 std::string_view CommandWord(std::string_view line) {
-    std::size_t begin = 0;
-    std::size_t end = line.size();
-    while (begin < end && IsBlankOrControl(line[begin]))
-        ++begin;
-    while (end > begin && IsBlankOrControl(line[end - 1]))
-        --end;
-    std::string_view trimmed = line.substr(begin, end - begin);
+    const std::string_view trimmed = platform::TrimBlanks(line);
     const std::size_t blank = trimmed.find(' ');
     const std::size_t quote = trimmed.find('"');
     if (blank == std::string_view::npos || quote == std::string_view::npos)

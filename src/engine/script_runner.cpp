@@ -6,6 +6,7 @@
 #include "engine/variables.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "platform/trim_blanks.h"
 
 #include <algorithm>
 #include <new>
@@ -35,14 +36,6 @@ Keyword KeywordOf(std::string_view word) {
 
 bool IsNavigation(std::int32_t c) {
     return (c >= code::GotoPage && c <= code::GotoNextPage) || c == code::ReturnToPage;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
-        text.remove_suffix(1);
-    return text;
 }
 
 // Keeps the run list and the depth right however a run ends.
@@ -541,11 +534,12 @@ void ScriptEngine::registerControlFlow() {
             c.run.LineNo = std::max(1, ReadInteger(target)) - 1;
             return;
         }
-        std::string label(Trim(target));
+        std::string label(platform::TrimBlanks(target));
         if (label.empty() || label.front() != ':')
             label.insert(label.begin(), ':');
         for (int line = 1; line <= c.run.lineCount(); ++line) {
-            if (platform::CurrentCodePage().equalsNoCase(Trim(c.run.Lines[line - 1]), label)) {
+            if (platform::CurrentCodePage().equalsNoCase(
+                    platform::TrimBlanks(c.run.Lines[line - 1]), label)) {
                 c.run.LineNo = line - 1;
                 return;
             }

@@ -1,33 +1,17 @@
 #include "pubdef/key_line.h"
 
+#include "platform/trim_blanks.h"
+
 #include <algorithm>
 
 namespace quarvel::pubdef {
-namespace {
-
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-} // namespace
-
 SplitLine SplitKeyLine(std::string_view line) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
         // A marker: the value is the whole line, so only an empty line is dropped.
-        return {Trim(line), false, line};
+        return {platform::TrimBlanks(line), false, line};
     }
-    return {Trim(line.substr(0, equals)), true, line.substr(equals + 1)};
+    return {platform::TrimBlanks(line.substr(0, equals)), true, line.substr(equals + 1)};
 }
 
 KeyLine DecodeKeyLine(std::string_view line) {
