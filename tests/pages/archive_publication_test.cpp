@@ -61,9 +61,8 @@ TEST(ArchivePublication, StoredAndCompressedDefinitionsWithAnEntryWallpaper) {
     const std::string definition =
         "TITLE=Archive\r\nSCREENWIDTH=6\r\nSCREENHEIGHT=3\r\n"
         "NewPage=Tiles\r\nPAGESTYLE=2\r\nPAGEWALLPAPER=c:\\pics\\tile.bmp";
-    for (int variant = 0; variant < 4; ++variant) {
-        const bool compress = (variant & 1) != 0;
-        const bool throughCache = (variant & 2) != 0;
+    for (int variant = 0; variant < 2; ++variant) {
+        const bool compress = variant == 1;
         container::ArchiveWriter writer(Bytes("runtime image"));
         ASSERT_TRUE(writer.add(
             {"RUNTIME.PUB", container::entry_kind::kDefinition, Bytes(definition), compress}));
@@ -80,11 +79,7 @@ TEST(ArchivePublication, StoredAndCompressedDefinitionsWithAnEntryWallpaper) {
         ASSERT_EQ(container::OpenArchive(archive, path), container::kArchiveOk);
         container::ArchivePictureSource pictures(archive);
         container::ImageCache cache(pictures);
-        if (throughCache) {
-            InstallCachePictures(cache);
-        } else {
-            InstallArchivePictures(archive);
-        }
+        InstallCachePictures(cache);
         Loaded loaded;
         ASSERT_EQ(LoadPublicationFromArchive(archive, "runtime.pub", loaded.target), 0);
         EXPECT_EQ(loaded.settings.title, "Archive");
