@@ -86,11 +86,9 @@ public:
                    currentPage + 1 < static_cast<int>(pageTitles.size())) {
             target = currentPage + 1;
         }
-        TActionScriptRec* run = engine->CurrentRun();
-        if (target < 1 || (run != nullptr && run->PendingPage != -1) || target == currentPage)
+        if (target < 1 || engine->AdmitPageChange(target, currentPage, pageChangeAction) ==
+                              PageChangeTiming::Ignore)
             return true;
-        if (!pageChangeAction && engine->NoCommandBelowCurrentLine())
-            engine->DeferNextScript();
         if (!exitAction.empty())
             engine->RunActionScript(exitAction, true, false, target, "", "ExitAction");
         else

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ControlFlow, ::testing::ValuesIn(kFlowCases),
 
 TEST_F(Runner, SkipLinesRunsTheNextLineThenJumpsOverTheRest) {
     // Menu commands leave one action line per item below them this way.
-    engine.Handlers().Set(code::PlayTone, [](CommandContext& c) { c.run.SkipLines = 2; });
+    engine.Handlers().Set(code::PlayTone, [](CommandContext& c) { c.run.skipLines(2); });
     host.traceOn = true;
     Run(Lines({"PlayTone \"1\"", "SetVar \"[out]\" \"[out]a\"", "SetVar \"[out]\" \"[out]b\"",
                "SetVar \"[out]\" \"[out]c\"", "SetVar \"[out]\" \"[out]d\""}));
