@@ -227,8 +227,8 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
             queuedScript_.clear();
             queuedPage_ = -1;
             if (!abortScripts_ && !closing_ && shownAfter >= 0 &&
-                shownAfter != host_.currentPageIndex())
-                host_.showPage(shownAfter);
+                shownAfter != host_.pages().currentPageIndex())
+                host_.pages().showPage(shownAfter);
             return;
         }
         // A script was queued behind this one (a page change at its end): run
@@ -237,13 +237,13 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
 }
 
 void ScriptEngine::runLines(TActionScriptRec& run) {
-    const bool tracing = host_.tracing();
+    const bool tracing = host_.diagnostics().tracing();
     bool first = true;
     while (run.LineNo_ < run.lineCount() && queuedScript_.empty() && !run.ReturnRequested_ &&
            !abortScripts_ && !closing_) {
-        host_.restartIdleTimer();
+        host_.eventLoop().restartIdleTimer();
         if (!first) {
-            host_.pumpMessages(suspendCount_ == 0 ? PumpMode::All : PumpMode::EscOnly);
+            host_.eventLoop().pumpMessages(suspendCount_ == 0 ? PumpMode::All : PumpMode::EscOnly);
             // A nested script may have failed or closed the window meanwhile.
             if (abortScripts_ || closing_ || !queuedScript_.empty())
                 break;
@@ -272,7 +272,7 @@ void ScriptEngine::traceLine(const TActionScriptRec& run) {
     line.append(std::to_string(run.CurLineNo_));
     line.append(": ");
     line.append(run.CurLine_);
-    host_.trace(line);
+    host_.diagnostics().trace(line);
 }
 
 ParsedLine& ScriptEngine::parsedLine(TActionScriptRec& run, int lineNo) {
@@ -447,8 +447,9 @@ void ScriptEngine::executeCommand(TActionScriptRec& run, const ParsedLine& line)
         if (handler == nullptr && c >= 0 && c <= code::kLastBuiltIn &&
             !unavailableNoted_.test(static_cast<std::size_t>(c))) {
             unavailableNoted_.set(static_cast<std::size_t>(c));
-            host_.notice("The " + found.Action->Name +
-                         " command is not available in this build; the script goes on.");
+            host_.diagnostics().notice(
+                "The " + found.Action->Name +
+                " command is not available in this build; the script goes on.");
         }
     }
     if (handler == nullptr)
@@ -498,12 +499,12 @@ bool ScriptEngine::noCommandBelowCurrentLine() const {
 void ScriptEngine::registerControlFlow() {
     handlers_.Set(code::If, [](CommandContext& c) {
         if (!CompareValues(c.P(1), c.P(2), c.P(3), c.Literal(1), c.Literal(3),
-                           c.host().decimalSeparator()))
+                           c.host().clock().decimalSeparator()))
             c.run.SkipMode_ = kSkipFalseBranch;
     });
     handlers_.Set(code::While, [](CommandContext& c) {
         if (!CompareValues(c.P(1), c.P(2), c.P(3), c.Literal(1), c.Literal(3),
-                           c.host().decimalSeparator()))
+                           c.host().clock().decimalSeparator()))
             c.run.SkipMode_ = kSkipWhile;
     });
     handlers_.Set(code::Loop, [](CommandContext& c) {
@@ -539,7 +540,7 @@ void ScriptEngine::registerControlFlow() {
     });
     handlers_.Set(code::GotoLine, [](CommandContext& c) {
         const std::string& target = c.P(1);
-        const char separator = c.host().decimalSeparator();
+        const char separator = c.host().clock().decimalSeparator();
         const bool numeric = std::all_of(target.begin(), target.end(), [&](char ch) {
             return (ch >= '0' && ch <= '9') || ch == ' ' || ch == '+' || ch == '-' ||
                    ch == separator;
@@ -569,9 +570,9 @@ void ScriptEngine::registerControlFlow() {
     handlers_.Set(code::Return, [](CommandContext& c) { c.run.ReturnRequested_ = true; });
     handlers_.Set(code::Call, [](CommandContext& c) {
         const std::string& name = c.P(1);
-        std::optional<std::string> text = c.host().archiveText(":" + name);
+        std::optional<std::string> text = c.host().publication().archiveText(":" + name);
         if (!text) {
-            FileContents file = c.host().readFile(name);
+            FileContents file = c.host().files().readFile(name);
             if (file.error != 0) {
                 c.ScriptError(name + "||" + platform::Message(platform::msg::MissingFunction));
                 return;
@@ -588,7 +589,8 @@ void ScriptEngine::registerControlFlow() {
 void ScriptEngine::registerNavigation() {
     auto navigate = [](Navigation kind) {
         return [kind](CommandContext& c) {
-            if (!c.host().navigate(kind, kind == Navigation::GotoPage ? c.P(1) : std::string()) &&
+            if (!c.host().pages().navigate(kind,
+                                           kind == Navigation::GotoPage ? c.P(1) : std::string()) &&
                 kind == Navigation::GotoPage)
                 c.ScriptError(std::string(c.run.CurLine_) + std::string(kBlankLines) +
                               platform::Message(platform::msg::PageDoesNotExist));

@@ -76,21 +76,16 @@ class TActionScriptRec {
 public:
     // The text of the line being run, used in error messages.
     std::string_view CurLine() const { return CurLine_; }
-    // The 1-based number of the line being run; 0 before the first line.
-    int lineNumber() const { return CurLineNo_; }
     int lineCount() const { return static_cast<int>(Lines_.size()); }
-    // Line `number` (1-based); empty past either end.
-    std::string_view line(int number) const {
-        return number >= 1 && number <= lineCount() ? Lines_[number - 1] : std::string_view{};
-    }
-    // Line `number` runs next (past the last line ends the script).
-    void jumpToLine(int number) { LineNo_ = std::max(0, number - 1); }
-    // The next line fetched still runs; then `count` lines are jumped over.
-    void skipLines(int count) { SkipLines_ = std::max(0, count); }
 
-    bool noPageChange() const { return NoPageChange_; }
-    bool fromWebLink() const { return FromWebLink_; }
-    const std::string& owner() const { return Owner_; }
+    // The menu commands keep one branch line per item below themselves:
+    // `skipLinesNow` passes over the next `count` lines at once;
+    // `skipLinesAfterNext` lets the next line run, then passes over `count`.
+    void skipLinesNow(int count) {
+        LineNo_ = static_cast<std::int32_t>(
+            std::min<std::int64_t>(lineCount(), std::int64_t{LineNo_} + std::max(0, count)));
+    }
+    void skipLinesAfterNext(int count) { SkipLines_ = std::clamp(count, 0, lineCount()); }
 
 private:
     friend class ScriptEngine;
