@@ -181,8 +181,9 @@ public:
     }
     std::optional<std::string> extractEmbeddedFile(std::string_view name) override {
         auto it = embedded.find(std::string(name));
-        if (it == embedded.end())
+        if (it == embedded.end()) {
             return std::nullopt;
+        }
         return "Z:\\tmp\\extract\\" + it->second;
     }
     std::string programPath() override { return program; }

@@ -1,8 +1,8 @@
 #pragma once
-// The fake host plus what the runner and the program-control commands
-// reach: the pointer, waits, closing, notes, and a navigation that behaves
-// like the page layer (a pending page makes it a no-op, a change at the end
-// of a script defers the next one, the old page's exit action runs).
+// The fake host plus a navigation that acts like the page layer: it asks the
+// engine whether and how the change proceeds (AdmitPageChange), runs the old
+// page's exit action and the new page's enter action, and calls `onPump` on
+// every pump.
 
 #include "engine/script_runner.h"
 #include "engine/variables.h"
@@ -48,8 +48,9 @@ public:
             target = currentPage + 1;
         }
         if (target < 1 || engine->AdmitPageChange(target, currentPage, pageChangeAction) ==
-                              PageChangeTiming::Ignore)
+                              PageChangeTiming::Ignore) {
             return true;
+        }
         if (!exitAction.empty())
             engine->RunActionScript(exitAction, true, false, target, "", "ExitAction");
         else
