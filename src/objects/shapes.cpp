@@ -1,6 +1,7 @@
 #include "objects/shapes.h"
 
 #include "objects/colors.h"
+#include "objects/object_factory.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -8,6 +9,36 @@
 namespace quarvel::objects {
 
 using pubdef::Key;
+
+namespace {
+
+// Shapes raise no events.
+const ObjectClassRegistration kRectangle({
+    .type = ObjectType::Rectangle,
+    .name = "TQuarvelRect",
+    .make = MakeObject<TQuarvelRect>,
+    .events = {},
+});
+const ObjectClassRegistration kCircle({
+    .type = ObjectType::Circle,
+    .name = "TQuarvelCircle",
+    .make = MakeObject<TQuarvelCircle>,
+    .events = {},
+});
+const ObjectClassRegistration kLine({
+    .type = ObjectType::Line,
+    .name = "TQuarvelLine",
+    .make = MakeObject<TQuarvelLine>,
+    .events = {},
+});
+const ObjectClassRegistration kRoundRectangle({
+    .type = ObjectType::RoundRectangle,
+    .name = "TQuarvelRoundRect",
+    .make = MakeObject<TQuarvelRoundRect>,
+    .events = {},
+});
+
+} // namespace
 
 TQuarvelRect::TQuarvelRect(QWidget* parent) : TQuarvelObj(parent) {}
 
@@ -49,7 +80,7 @@ TQuarvelLine::TQuarvelLine(QWidget* parent) : TQuarvelObj(parent) {
     setDrawMode(true, true);
 }
 
-bool TQuarvelLine::applyKey(const pubdef::KeyLine& line) {
+bool TQuarvelLine::applyOwnKey(const pubdef::KeyLine& line) {
     switch (line.number) {
     case Key::X1:
         pendingX1_ = line.integer;
@@ -64,7 +95,7 @@ bool TQuarvelLine::applyKey(const pubdef::KeyLine& line) {
         SetEndPoints({pendingX1_, pendingY1_}, {pendingX2_, line.integer});
         return true;
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
 }
 
