@@ -6,6 +6,8 @@
 // (NAME=, X=, Y=, W=, H=, the outline and fill keys, VISIBLE=, ENABLED=,
 // TABORDER=) need no group.
 
+#include "pubdef/key_table.h"
+
 #include <cstdint>
 
 namespace quarvel::objects {
@@ -40,6 +42,7 @@ public:
     constexpr bool has(KeyGroup group) const {
         return (bits_ & static_cast<std::uint32_t>(group)) != 0;
     }
+    constexpr bool intersects(KeyGroups other) const { return (bits_ & other.bits_) != 0; }
     constexpr KeyGroups operator|(KeyGroups other) const { return Bits(bits_ | other.bits_); }
     constexpr bool operator==(const KeyGroups&) const = default;
 
@@ -54,6 +57,35 @@ private:
 
 constexpr KeyGroups operator|(KeyGroup a, KeyGroup b) {
     return KeyGroups(a) | KeyGroups(b);
+}
+
+// The groups a key belongs to (TEXT= to both caption and text); none for a
+// key of no group.
+constexpr KeyGroups KeyGroupsOf(pubdef::Key key) {
+    using pubdef::Key;
+    switch (key) {
+    case Key::TextColor:
+    case Key::Font:
+    case Key::FontSize:
+    case Key::FontStyle:
+    case Key::FontCharset:
+        return KeyGroup::Font;
+    case Key::ObjEnterAction:
+    case Key::ObjExitAction:
+        return KeyGroup::Actions;
+    case Key::Hint:
+        return KeyGroup::Hint;
+    case Key::Text:
+        return KeyGroup::Caption | KeyGroup::Text;
+    case Key::ObjAction:
+        return KeyGroup::ObjAction;
+    case Key::HotKey:
+        return KeyGroup::HotKey;
+    case Key::VarName:
+        return KeyGroup::VarName;
+    default:
+        return {};
+    }
 }
 
 } // namespace quarvel::objects

@@ -203,57 +203,33 @@ bool TQuarvelObj::applyKey(const KeyLine& line) {
 }
 
 bool TQuarvelObj::applyGroupKey(const KeyLine& line) {
+    if (!acceptedKeys_.intersects(KeyGroupsOf(line.number))) {
+        return false;
+    }
     switch (line.number) {
-    case Key::TextColor:
-    case Key::Font:
-    case Key::FontSize:
-    case Key::FontStyle:
-    case Key::FontCharset:
-        return acceptedKeys_.has(KeyGroup::Font) && applyFontKey(line);
     case Key::ObjEnterAction:
-        if (!acceptedKeys_.has(KeyGroup::Actions)) {
-            return false;
-        }
         enterAction_ = line.text;
         return true;
     case Key::ObjExitAction:
-        if (!acceptedKeys_.has(KeyGroup::Actions)) {
-            return false;
-        }
         exitAction_ = line.text;
         return true;
     case Key::Hint:
-        if (!acceptedKeys_.has(KeyGroup::Hint)) {
-            return false;
-        }
         setHint(line.text);
         return true;
     case Key::Text:
-        if (!acceptedKeys_.has(KeyGroup::Caption) && !acceptedKeys_.has(KeyGroup::Text)) {
-            return false;
-        }
         setTxt(line.text);
         return true;
     case Key::ObjAction:
-        if (!acceptedKeys_.has(KeyGroup::ObjAction)) {
-            return false;
-        }
         mainAction_ = line.text;
         return true;
     case Key::HotKey:
-        if (!acceptedKeys_.has(KeyGroup::HotKey)) {
-            return false;
-        }
         hotKey_ = line.integer & 0xFFFF;
         return true;
     case Key::VarName:
-        if (!acceptedKeys_.has(KeyGroup::VarName)) {
-            return false;
-        }
         varName_ = line.text;
         return true;
     default:
-        return false;
+        return applyFontKey(line);
     }
 }
 
