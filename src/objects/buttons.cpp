@@ -25,6 +25,7 @@ constexpr int kKeyClickMs = 100;
 constexpr int kHotKeyClickMs = 150;
 
 const QColor kShadow(128, 128, 128);
+constexpr std::int32_t kGreyCaption = 0x808080; // the shadow of a disabled caption
 const QColor kButtonFace(212, 208, 200);
 
 // `picture` with `color` made transparent (a publication colour value;
@@ -452,7 +453,7 @@ void TQuarvelPushBtn::paintContent(QPainter& painter) {
 
     ObjectFont font = Font();
     if (grey) {
-        font.color = 0xFFFFFF;
+        font.color = kWhite;
     }
     const PushButtonLook look{lineWidth, bevel, down, alignment_, overlayText_, !caption.empty()};
     const auto [pictureName, transparent] = statePicture();
@@ -512,7 +513,7 @@ void TQuarvelPushBtn::paintContent(QPainter& painter) {
         if (grey) {
             // The embossed disabled caption: again one pixel up and left, in grey.
             ObjectFont shade = Font();
-            shade.color = 0x808080;
+            shade.color = kGreyCaption;
             DrawCaption(painter, shade, caption, layout.caption.translated(-1, -1), placement,
                         alignment, false, false);
         }
