@@ -54,5 +54,14 @@ TEST(ObjectClasses, ObjectsOnAPageOnScreenAppearExceptTimers) {
     EXPECT_TRUE(later->isVisible());
 }
 
+TEST(ObjectClassesDeathTest, ATypeRegisteredTwiceStopsAtStart) {
+    // A class moved into its own files while its old row stayed behind.
+    EXPECT_DEATH(ObjectClassRegistration({.type = ObjectType::Rectangle,
+                                          .name = "TQuarvelNewRect",
+                                          .make = MakeObject<TQuarvelObj>,
+                                          .events = {}}),
+                 "object type 5 is registered twice \\(TQuarvelRect and TQuarvelNewRect\\)");
+}
+
 } // namespace
 } // namespace quarvel::objects
