@@ -383,9 +383,9 @@ int TQuarvelObj::objectMessage(const ObjectMessage& message) {
     case OM_START:
     case OM_LAYOUTCHANGED:
         if (tabStopRule_ != TabStopRule::Never) {
-            const bool marquee =
+            const bool marqueeAllows =
                 tabStopRule_ != TabStopRule::OnPageWithMarquee || Host().showMarquee();
-            applyTabStop(marquee && IsOnPage());
+            applyTabStop(marqueeAllows && IsOnPage());
         }
         break;
     case OM_VARIABLECHANGED:
