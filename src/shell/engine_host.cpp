@@ -3,6 +3,7 @@
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
+#include "commands/input_object_commands.h"
 #include "container/archive.h"
 #include "dialogs/find_form.h"
 #include "dialogs/folder_browse.h"
@@ -114,7 +115,7 @@ private:
 };
 
 EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
-    : form_(form), options_(std::move(options)) {
+    : form_(form), options_(std::move(options)), objects_([&form] { return form.pageList(); }) {
     const QString point = QLocale::system().decimalPoint();
     if (point.size() == 1 && point[0].unicode() < 128)
         decimalSeparator_ = static_cast<char>(point[0].unicode());
@@ -140,6 +141,7 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
     commands::RegisterDialogCommands(engine_->Handlers());
     commands::RegisterFindCommands(engine_->Handlers());
+    commands::RegisterInputObjectCommands(engine_->Handlers());
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());

@@ -15,6 +15,7 @@
 #include "dialogs/find_form.h"
 #include "engine/host.h"
 #include "engine/qt_message_pump.h"
+#include "shell/page_objects.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -80,6 +81,7 @@ public:
     engine::Files& files() override { return *this; }
     engine::Dialogs& dialogs() override { return *this; }
     engine::Pages& pages() override { return *this; }
+    engine::Objects& objects() override { return objects_; }
     engine::EventLoop& eventLoop() override { return *this; }
     engine::Diagnostics& diagnostics() override { return *this; }
 
@@ -190,6 +192,7 @@ private:
     std::unique_ptr<engine::VariableStore> variables_;
     std::unique_ptr<engine::ScriptEngine> engine_;
     engine::QtMessagePump pump_;
+    PageObjects objects_;
     std::string mailServer_;
     // Where scripts put the pointer (page-area coordinates): a display
     // without a pointer (offscreen) keeps it here.

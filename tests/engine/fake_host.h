@@ -5,6 +5,8 @@
 
 #include "engine/host.h"
 
+#include <cctype>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -13,6 +15,56 @@
 #include <vector>
 
 namespace quarvel::engine::testing {
+
+// A page object for command tests: a list (with a selection) or a track
+// bar, recording what commands do to it.
+struct FakeObject final : PageObject, ItemList, TrackBarRangeControl {
+    bool isList = false;
+    bool isTrackBar = false;
+    std::vector<std::string> items;
+    std::vector<bool> selected; // multiple selection when not empty
+    int capacity = 1 << 20;
+    int sorts = 0;
+    std::vector<std::pair<char, std::int32_t>> limits; // 'n' minimum, 'x' maximum
+
+    ItemList* itemList() override { return isList ? this : nullptr; }
+    TrackBarRangeControl* trackBar() override { return isTrackBar ? this : nullptr; }
+
+    int itemCount() const override { return static_cast<int>(items.size()); }
+    const std::string& item(int row) const override { return items.at(row); }
+    bool insertItem(int row, std::string_view text) override {
+        if (itemCount() >= capacity)
+            return false;
+        items.insert(items.begin() + row, std::string(text));
+        if (!selected.empty())
+            selected.insert(selected.begin() + row, false);
+        return true;
+    }
+    bool appendItem(std::string_view text) override { return insertItem(itemCount(), text); }
+    void removeItem(int row) override {
+        items.erase(items.begin() + row);
+        if (!selected.empty())
+            selected.erase(selected.begin() + row);
+    }
+    void removeAllItems() override {
+        items.clear();
+        selected.clear();
+    }
+    void removeSelectedItems() override {
+        for (int row = itemCount() - 1; row >= 0 && !selected.empty(); --row)
+            if (selected[row])
+                removeItem(row);
+    }
+    void changeItem(int row, std::string_view text) override { items.at(row) = text; }
+    void moveItem(int from, int to) override {
+        std::string moved = items.at(from);
+        items.erase(items.begin() + from);
+        items.insert(items.begin() + to, moved);
+    }
+    void sortItems() override { ++sorts; }
+    void setTrackBarMinimum(std::int32_t v) override { limits.emplace_back('n', v); }
+    void setTrackBarMaximum(std::int32_t v) override { limits.emplace_back('x', v); }
+};
 
 class FakeHost : public Host,
                  public Clock,
@@ -24,6 +76,7 @@ class FakeHost : public Host,
                  public Files,
                  public Dialogs,
                  public Pages,
+                 public Objects,
                  public EventLoop,
                  public Diagnostics {
 public:
@@ -107,6 +160,9 @@ public:
         bool operator==(const FindRequest&) const = default;
     };
     std::vector<FindRequest> finds;
+    // page objects by upper-case name
+    std::map<std::string, FakeObject> pageObjects;
+    std::vector<std::string> objectLookups;
 
     // --- Host: every service is this object ---
     Clock& clock() override { return *this; }
@@ -118,6 +174,7 @@ public:
     Files& files() override { return *this; }
     Dialogs& dialogs() override { return *this; }
     Pages& pages() override { return *this; }
+    Objects& objects() override { return *this; }
     EventLoop& eventLoop() override { return *this; }
     Diagnostics& diagnostics() override { return *this; }
 
@@ -283,6 +340,15 @@ public:
         return true;
     }
     void showPage(int index) override { pagesShown.push_back(index); }
+
+    PageObject* findObject(std::string_view name) override {
+        objectLookups.emplace_back(name);
+        std::string key(name);
+        for (char& ch : key)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        auto it = pageObjects.find(key);
+        return it != pageObjects.end() ? &it->second : nullptr;
+    }
 
     void pumpMessages(PumpMode mode) override { pumps.push_back(mode); }
     void delay(int milliseconds) override { delays.push_back(milliseconds); }
