@@ -161,11 +161,4 @@ void TQuarvelComboBox::resizeEvent(QResizeEvent* event) {
     placeInnerControl();
 }
 
-void TQuarvelComboBox::setBeingRead(bool reading) {
-    TQuarvelItemsObj::setBeingRead(reading);
-    if (!reading) {
-        styleInnerControl();
-    }
-}
-
 } // namespace quarvel::objects

@@ -45,7 +45,6 @@ protected:
     void LineChanged() override { placeInnerControl(); }
     void FillChanged() override { styleInnerControl(); }
     void resizeEvent(QResizeEvent* event) override;
-    void setBeingRead(bool reading) override;
 
 private:
     void placeInnerControl();

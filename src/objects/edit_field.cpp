@@ -298,7 +298,9 @@ void TQuarvelEditField::checkOnLeaving() {
         if (edit == nullptr || edit != Edit() || !edit->isVisible() || !unfinished()) {
             return;
         }
+        refocusing_ = true;
         edit->setFocus(Qt::OtherFocusReason);
+        refocusing_ = false;
         Host().setVariable("LastError", platform::Message(platform::msg::InvalidInputValue));
     });
 }
@@ -315,7 +317,7 @@ bool TQuarvelEditField::AbandonChanges() {
 
 bool TQuarvelEditField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edit()) {
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::FocusIn && !refocusing_) {
             textBeforeEditing_ = shownText();
             modified_ = false;
         } else if (event->type() == QEvent::FocusOut) {

@@ -94,6 +94,7 @@ private:
     bool syncing_ = false;
     bool modified_ = false;
     QString textBeforeEditing_;
+    bool refocusing_ = false; // the focus comes back to an unfinished mask
     bool tabStop_ = false;
 };
 

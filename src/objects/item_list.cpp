@@ -187,6 +187,13 @@ bool TQuarvelItemsObj::applyOwnKey(const KeyLine& line) {
     }
 }
 
+void TQuarvelItemsObj::setBeingRead(bool reading) {
+    TQuarvelInputObj::setBeingRead(reading);
+    if (!reading) {
+        styleInnerControl();
+    }
+}
+
 // Only the outline is drawn around the inner control.
 void TQuarvelItemsObj::DrawShape(QPainter& painter, const Pen& pen, const Fill&) {
     TQuarvelObj::DrawShape(painter, pen, Fill::none());
@@ -252,9 +259,18 @@ void TQuarvelItemsObj::removeItem(int row) {
     if (row < 0 || row >= itemCount()) {
         return;
     }
+    // The rest of the selection stays; the inner control must not choose
+    // a row in place of the removed one.
+    std::vector<int> kept;
+    for (const int selected : selectedRows()) {
+        if (selected != row) {
+            kept.push_back(selected < row ? selected : selected - 1);
+        }
+    }
     {
         SyncGuard guard(syncing_);
         model_->removeItem(row);
+        selectRows(kept);
     }
     afterCommand(true);
 }
@@ -276,6 +292,7 @@ void TQuarvelItemsObj::removeSelectedItems() {
     {
         SyncGuard guard(syncing_);
         model_->removeRowsIn(rows);
+        selectRows({});
     }
     afterCommand(true);
 }

@@ -118,6 +118,8 @@ public:
     std::vector<const std::string*> searchedScripts() const override;
 
     int objectMessage(const ObjectMessage& message) override;
+    // The inner control takes the font and colours once the keys are read.
+    void setBeingRead(bool reading) override;
 
 protected:
     bool applyOwnKey(const pubdef::KeyLine& line) override;

@@ -33,27 +33,32 @@ struct FakeObject final : PageObject, ItemList, TrackBarRangeControl {
     int itemCount() const override { return static_cast<int>(items.size()); }
     const std::string& item(int row) const override { return items.at(row); }
     bool insertItem(int row, std::string_view text) override {
-        if (itemCount() >= capacity)
+        if (itemCount() >= capacity) {
             return false;
+        }
         items.insert(items.begin() + row, std::string(text));
-        if (!selected.empty())
+        if (!selected.empty()) {
             selected.insert(selected.begin() + row, false);
+        }
         return true;
     }
     bool appendItem(std::string_view text) override { return insertItem(itemCount(), text); }
     void removeItem(int row) override {
         items.erase(items.begin() + row);
-        if (!selected.empty())
+        if (!selected.empty()) {
             selected.erase(selected.begin() + row);
+        }
     }
     void removeAllItems() override {
         items.clear();
         selected.clear();
     }
     void removeSelectedItems() override {
-        for (int row = itemCount() - 1; row >= 0 && !selected.empty(); --row)
-            if (selected[row])
+        for (int row = itemCount() - 1; row >= 0 && !selected.empty(); --row) {
+            if (selected[row]) {
                 removeItem(row);
+            }
+        }
     }
     void changeItem(int row, std::string_view text) override { items.at(row) = text; }
     void moveItem(int from, int to) override {
@@ -344,8 +349,9 @@ public:
     PageObject* findObject(std::string_view name) override {
         objectLookups.emplace_back(name);
         std::string key(name);
-        for (char& ch : key)
+        for (char& ch : key) {
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        }
         auto it = pageObjects.find(key);
         return it != pageObjects.end() ? &it->second : nullptr;
     }
