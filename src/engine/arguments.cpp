@@ -85,7 +85,8 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
             param.clear();
         out.Count = 0;
         out.Filled = 0;
-        return std::string(line) + "\r\r" + platform::Message(platform::msg::MissingQuotationMark);
+        return platform::BlankLineJoin(line,
+                                       platform::Message(platform::msg::MissingQuotationMark));
     }
 
     Host& host = variables.host();
@@ -135,9 +136,9 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
     }
 
     if (out.Count != action.ParamCount) {
-        return std::string(line) + "\r\r" +
-               FormatMessage(platform::Message(platform::msg::WrongParameterCount),
-                             std::to_string(action.ParamCount));
+        return platform::BlankLineJoin(
+            line, FormatMessage(platform::Message(platform::msg::WrongParameterCount),
+                                std::to_string(action.ParamCount)));
     }
     return std::nullopt;
 }

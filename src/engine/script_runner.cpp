@@ -15,8 +15,6 @@
 namespace quarvel::engine {
 namespace {
 
-constexpr std::string_view kBlankLines = "\r\r";
-
 enum Keyword { kNoKeyword, kElse, kEndIf, kEndWhile, kEndLoop };
 
 Keyword KeywordOf(std::string_view word) {
@@ -179,9 +177,10 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
             return;
         }
         if (static_cast<int>(runs_.size()) >= kMaxScriptDepth) {
-            ScriptError(std::string(CurrentRun() ? CurrentRun()->CurLine : std::string_view{}) +
-                        std::string(kBlankLines) + "Scripts are nested too deeply (more than " +
-                        std::to_string(kMaxScriptDepth) + " levels).");
+            ScriptError(
+                platform::BlankLineJoin(CurrentRun() ? CurrentRun()->CurLine : std::string_view{},
+                                        "Scripts are nested too deeply (more than " +
+                                            std::to_string(kMaxScriptDepth) + " levels)."));
             return;
         }
 
@@ -318,8 +317,8 @@ void ScriptEngine::executeLine(TActionScriptRec& run) {
         blockKeyword(run, line);
         return;
     case ParsedLine::kUnknown:
-        ScriptError(std::string(run.CurLine) + std::string(kBlankLines) +
-                    platform::Message(platform::msg::UnknownCommand));
+        ScriptError(
+            platform::BlankLineJoin(run.CurLine, platform::Message(platform::msg::UnknownCommand)));
         return;
     case ParsedLine::kCommand:
         break;
@@ -460,7 +459,7 @@ void ScriptEngine::executeCommand(TActionScriptRec& run, const ParsedLine& line)
     } catch (const std::bad_alloc&) {
         ScriptError(platform::Message(platform::msg::NotEnoughMemory));
     } catch (const std::exception& error) {
-        ScriptError(std::string(run.CurLine) + std::string(kBlankLines) + error.what());
+        ScriptError(platform::BlankLineJoin(run.CurLine, error.what()));
     }
 }
 
@@ -544,8 +543,8 @@ void ScriptEngine::registerControlFlow() {
                 return;
             }
         }
-        c.ScriptError(std::string(c.run.CurLine) + std::string(kBlankLines) +
-                      platform::Message(platform::msg::MissingLabel));
+        c.ScriptError(
+            platform::BlankLineJoin(c.run.CurLine, platform::Message(platform::msg::MissingLabel)));
     });
     handlers_.Set(code::GoSub, [](CommandContext& c) {
         std::string text = "GotoLine \"" + c.P(1) + "\"\r\n" + c.engine.SubroutineText();
@@ -576,8 +575,8 @@ void ScriptEngine::registerNavigation() {
         return [kind](CommandContext& c) {
             if (!c.host().navigate(kind, kind == Navigation::GotoPage ? c.P(1) : std::string()) &&
                 kind == Navigation::GotoPage)
-                c.ScriptError(std::string(c.run.CurLine) + std::string(kBlankLines) +
-                              platform::Message(platform::msg::PageDoesNotExist));
+                c.ScriptError(platform::BlankLineJoin(
+                    c.run.CurLine, platform::Message(platform::msg::PageDoesNotExist)));
         };
     };
     handlers_.Set(code::GotoPage, navigate(Navigation::GotoPage));

@@ -100,8 +100,8 @@ void StrReplace(CommandContext& c) {
          at = searchIn.find(searchFor, at + find.size())) {
         size = size - find.size() + replacement.size();
         if (size > kMaxResultBytes) {
-            c.ScriptError(std::string(c.run.CurLine) + "\r\r" +
-                          platform::Message(platform::msg::NotEnoughMemory));
+            c.ScriptError(platform::BlankLineJoin(
+                c.run.CurLine, platform::Message(platform::msg::NotEnoughMemory)));
             return;
         }
     }

@@ -9,34 +9,12 @@
 #include "pages/page_show.h"
 #include "pages/transitions.h"
 #include "platform/messages.h"
-
-#include <QGuiApplication>
+#include "platform/wait_cursor.h"
 
 namespace quarvel::pages {
 namespace {
 
 constexpr std::string_view kPageChangeName = "PageChangeName";
-
-// The hourglass while a page changes, restored however the change ends.
-class BusyCursor {
-public:
-    BusyCursor() {
-        if (QGuiApplication::instance() != nullptr) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            set_ = true;
-        }
-    }
-    ~BusyCursor() {
-        if (set_) {
-            QGuiApplication::restoreOverrideCursor();
-        }
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool set_ = false;
-};
 
 void Call(const std::function<void()>& hook) {
     if (hook) {
@@ -218,7 +196,7 @@ void PageNavigator::ShowPage(int index) {
         hooks_.plugInEvent(kPlugInEventPageChange, index);
     }
     {
-        BusyCursor busy;
+        const platform::WaitCursor busy; // while the page changes
         try {
             // The history records the page being left (the start page itself
             // when it is shown first), so its last entry is where

@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
 #include "platform/paths.h"
+#include "platform/read_file.h"
 #include "platform/windows_version.h"
 
 #include <QStandardPaths>
@@ -258,15 +259,11 @@ void Registry::refresh(Hive& hive, bool locked) {
     std::string text;
     bool readable = static_cast<std::size_t>(identity.size) <= RegistryHive::kMaxFileSize;
     if (readable) {
-        if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
-            char buffer[65536];
-            std::size_t got = 0;
-            while ((got = std::fread(buffer, 1, sizeof(buffer), in)) > 0 &&
-                   text.size() <= RegistryHive::kMaxFileSize) {
-                text.append(buffer, got);
-            }
-            std::fclose(in);
-        }
+        FileRead read = ReadFile(file, RegistryHive::kMaxFileSize);
+        // A file that grew past the limit since it was measured is damaged;
+        // one that cannot be opened reads as empty.
+        readable = read.error != err::NotEnoughMemory;
+        text = std::move(read.bytes);
     }
     if (readable) {
         hive.data = RegistryHive::parse(text, hive.rootName);

@@ -202,8 +202,9 @@ void TWorkForm::closeSplash() {
 
 void TWorkForm::showLoadFailure(int errorCode) {
     closeSplash();
-    const std::string text = platform::Message(platform::msg::UnableToAccessResourceData) + "\r\r" +
-                             platform::ErrorCodeText(errorCode);
+    const std::string text =
+        platform::BlankLineJoin(platform::Message(platform::msg::UnableToAccessResourceData),
+                                platform::ErrorCodeText(errorCode));
     dialogs::QueryBox(applicationTitle_, text, platform::Message(platform::msg::Ok));
 }
 
