@@ -643,10 +643,14 @@ void MetafileCanvas::text(QPointF reference, const QString& text, int options,
     // Text is laid out in target pixels, upright, whatever the mapping.
     const double scale = std::hypot(transform.m12(), transform.m22());
     const LogFont& lf = state_.font;
-    const double cell = lf.height == 0 ? 16 / std::max(scale, 1e-6) : std::abs(lf.height);
-    const double pixels = cell * scale * (lf.height > 0 ? 0.8 : 1.0);
+    // Sizes and angles are worked in double: a record may hold any int,
+    // the most negative one included, which int arithmetic cannot negate.
+    const double height = lf.height;
+    const double cell = height == 0 ? 16 / std::max(scale, 1e-6) : std::abs(height);
+    const double pixels = cell * scale * (height > 0 ? 0.8 : 1.0);
     QFont font(lf.face.isEmpty() ? QStringLiteral("Arial") : lf.face);
-    font.setPixelSize(std::clamp(static_cast<int>(std::lround(pixels)), 1, 4096));
+    font.setPixelSize(
+        std::isfinite(pixels) ? static_cast<int>(std::lround(std::clamp(pixels, 1.0, 4096.0))) : 1);
     font.setWeight(
         static_cast<QFont::Weight>(std::clamp(lf.weight == 0 ? 400 : lf.weight, 100, 900)));
     font.setItalic(lf.italic);
@@ -673,7 +677,7 @@ void MetafileCanvas::text(QPointF reference, const QString& text, int options,
         painter_.setClipPath(clip);
     }
     painter_.translate(origin);
-    painter_.rotate(-lf.escapement / 10.0);
+    painter_.rotate(-static_cast<double>(lf.escapement) / 10.0);
     double x = 0;
     switch (state_.textAlign & 6) {
     case 2:
