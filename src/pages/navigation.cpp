@@ -11,10 +11,27 @@
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
 
+#include <cstdio>
+#include <exception>
+#include <string>
+
 namespace quarvel::pages {
 namespace {
 
 constexpr std::string_view kPageChangeName = "PageChangeName";
+
+// A failure a page change goes on after, said on standard error with what
+// was raised (called from inside a catch block).
+void ReportCaught(const std::string& during) {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quarvel: %s failed: %s\n", during.c_str(), error.what());
+    } catch (...) {
+        std::fprintf(stderr, "quarvel: %s failed with an exception of unknown type\n",
+                     during.c_str());
+    }
+}
 
 void Call(const std::function<void()>& hook) {
     if (hook) {
@@ -170,6 +187,7 @@ void PageNavigator::composeAndPresent(int index) {
                      hooks_.present(picture, background->Effect(), background->EffectSpeed());
         }
     } catch (...) {
+        ReportCaught("composing the transition of page " + std::to_string(index));
         played = false; // drawing errors never stop a page change
     }
     if (!played) {
@@ -220,6 +238,7 @@ void PageNavigator::ShowPage(int index) {
             focusFirstControl(index);
         } catch (...) {
             // What follows runs whatever the switch raised.
+            ReportCaught("showing page " + std::to_string(index));
         }
         Call(hooks_.resumeAnimations);
     }
