@@ -393,10 +393,10 @@ bool PlayStateRecord(MetafileCanvas& canvas, EmfRecord type, Record& r) {
     case R::SelectClipPath:
         canvas.selectClipPath(static_cast<int>(r.u32()));
         return true;
-    case R::SaveDc:
+    case R::SaveDC:
         canvas.save();
         return true;
-    case R::RestoreDc:
+    case R::RestoreDC:
         canvas.restore(r.i32());
         return true;
     case R::BeginPath:
@@ -441,7 +441,7 @@ void ExtCreatePenRecord(MetafileCanvas& canvas, Record& r) {
     }
 }
 
-// CreateMonoBrush and CreateDibPatternBrushPt: slot, usage, bitmap header
+// CreateMonoBrush and CreateDIBPatternBrushPt: slot, usage, bitmap header
 // and bits.
 void PatternBrushRecord(MetafileCanvas& canvas, Record& r) {
     const std::uint32_t slot = r.u32();
@@ -510,7 +510,7 @@ bool PlayObjectRecord(MetafileCanvas& canvas, EmfRecord type, Record& r) {
         return true;
     }
     case R::CreateMonoBrush:
-    case R::CreateDibPatternBrushPt:
+    case R::CreateDIBPatternBrushPt:
         PatternBrushRecord(canvas, r);
         return true;
     case R::CreatePalette: {
@@ -561,7 +561,7 @@ void BltRecord(MetafileCanvas& canvas, EmfRecord type, Record& r) {
                  QRectF(xSrc, ySrc, wSrc, hSrc), rop);
 }
 
-void StretchDiBitsRecord(MetafileCanvas& canvas, Record& r) {
+void StretchDIBitsRecord(MetafileCanvas& canvas, Record& r) {
     r.box();
     const double x = r.i32();
     const double y = r.i32();
@@ -593,8 +593,8 @@ bool PlayOutputRecord(MetafileCanvas& canvas, EmfRecord type, Record& r) {
     case R::StretchBlt:
         BltRecord(canvas, type, r);
         return true;
-    case R::StretchDiBits:
-        StretchDiBitsRecord(canvas, r);
+    case R::StretchDIBits:
+        StretchDIBitsRecord(canvas, r);
         return true;
     case R::ExtTextOutA:
     case R::ExtTextOutW:

@@ -12,15 +12,15 @@ namespace quarvel::imaging {
 // byte numbers the function, the high byte counts its parameter words).
 enum class WmfRecord : std::uint16_t {
     EndOfFile = 0x0000,
-    SaveDc = 0x001E,
+    SaveDC = 0x001E,
     CreatePalette = 0x00F7,
     SetBkMode = 0x0102,
     SetMapMode = 0x0103,
     SetPolyFillMode = 0x0106,
-    RestoreDc = 0x0127,
+    RestoreDC = 0x0127,
     SelectObject = 0x012D,
     SetTextAlign = 0x012E,
-    DibCreatePatternBrush = 0x0142,
+    DIBCreatePatternBrush = 0x0142,
     DeleteObject = 0x01F0,
     CreatePatternBrush = 0x01F9,
     SetBkColor = 0x0201,
@@ -49,10 +49,10 @@ enum class WmfRecord : std::uint16_t {
     Arc = 0x0817,
     Pie = 0x081A,
     Chord = 0x0830,
-    DibBitBlt = 0x0940,
+    DIBBitBlt = 0x0940,
     ExtTextOut = 0x0A32,
-    DibStretchBlt = 0x0B41,
-    StretchDib = 0x0F43,
+    DIBStretchBlt = 0x0B41,
+    StretchDIB = 0x0F43,
 };
 
 // Enhanced metafile records: the type that opens each record.
@@ -82,8 +82,8 @@ enum class EmfRecord : std::uint32_t {
     IntersectClipRect = 30,
     ScaleViewportExtEx = 31,
     ScaleWindowExtEx = 32,
-    SaveDc = 33,
-    RestoreDc = 34,
+    SaveDC = 33,
+    RestoreDC = 34,
     SetWorldTransform = 35,
     ModifyWorldTransform = 36,
     SelectObject = 37,
@@ -109,7 +109,7 @@ enum class EmfRecord : std::uint32_t {
     ExtSelectClipRgn = 75,
     BitBlt = 76,
     StretchBlt = 77,
-    StretchDiBits = 81,
+    StretchDIBits = 81,
     ExtCreateFontIndirectW = 82,
     ExtTextOutA = 83,
     ExtTextOutW = 84,
@@ -121,7 +121,7 @@ enum class EmfRecord : std::uint32_t {
     PolyPolyline16 = 90,
     PolyPolygon16 = 91,
     CreateMonoBrush = 93,
-    CreateDibPatternBrushPt = 94,
+    CreateDIBPatternBrushPt = 94,
     ExtCreatePen = 95,
 };
 

@@ -93,10 +93,10 @@ using R = WmfRecord;
 // Mapping, colours, modes, clipping and the save stack.
 bool PlayStateRecord(MetafileCanvas& canvas, WmfRecord type, Params& p) {
     switch (type) {
-    case R::SaveDc:
+    case R::SaveDC:
         canvas.save();
         return true;
-    case R::RestoreDc:
+    case R::RestoreDC:
         canvas.restore(p.i16());
         return true;
     case R::SetBkMode:
@@ -179,7 +179,7 @@ bool PlayObjectRecord(MetafileCanvas& canvas, WmfRecord type, Params& p) {
     case R::CreateFontIndirect:
         canvas.createObject(ReadFont(p));
         return true;
-    case R::DibCreatePatternBrush: { // style, colour usage, packed DIB
+    case R::DIBCreatePatternBrush: { // style, colour usage, packed DIB
         p.u16();
         p.u16();
         LogBrush brush{kBrushDibPattern, 0, 0, {}};
@@ -337,17 +337,17 @@ void PatBltRecord(MetafileCanvas& canvas, Params& p) {
     }
 }
 
-// DibBitBlt, DibStretchBlt and StretchDib: a raster operation, the source
-// and target rectangles (DibBitBlt has no source size) and a packed DIB;
+// DIBBitBlt, DIBStretchBlt and StretchDIB: a raster operation, the source
+// and target rectangles (DIBBitBlt has no source size) and a packed DIB;
 // without a bitmap the brush fills the target.
 void BitmapRecord(MetafileCanvas& canvas, WmfRecord type, Params& p) {
     const std::uint32_t rop = p.u32();
-    if (type == R::StretchDib) {
+    if (type == R::StretchDIB) {
         p.u16(); // colour usage
     }
     double srcHeight = 0;
     double srcWidth = 0;
-    if (type != R::DibBitBlt) {
+    if (type != R::DIBBitBlt) {
         srcHeight = p.i16();
         srcWidth = p.i16();
     }
@@ -356,7 +356,7 @@ void BitmapRecord(MetafileCanvas& canvas, WmfRecord type, Params& p) {
     const double height = p.i16();
     const double width = p.i16();
     const QPointF at = p.pointYX();
-    if (type == R::DibBitBlt) {
+    if (type == R::DIBBitBlt) {
         srcWidth = width;
         srcHeight = height;
     }
@@ -386,9 +386,9 @@ bool PlayOutputRecord(MetafileCanvas& canvas, WmfRecord type, Params& p) {
     case R::PatBlt:
         PatBltRecord(canvas, p);
         return true;
-    case R::DibBitBlt:
-    case R::DibStretchBlt:
-    case R::StretchDib:
+    case R::DIBBitBlt:
+    case R::DIBStretchBlt:
+    case R::StretchDIB:
         BitmapRecord(canvas, type, p);
         return true;
     default:
