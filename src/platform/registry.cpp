@@ -344,8 +344,8 @@ int Registry::change(RootKey root, std::string_view keyPath,
     }
     Hive& hive = *location.hive;
     // The hives may hold private settings: the folder is the user's alone.
-    std::error_code error;
-    fs::create_directories(folder_.parent_path(), error);
+    std::error_code ignored; // mkdir below says what matters
+    fs::create_directories(folder_.parent_path(), ignored);
     if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) {
         return WindowsErrorFromErrno(errno);
     }
