@@ -397,6 +397,7 @@ TEST(WmfPlayer, DibPatternBrushesTile) {
 }
 
 TEST(MetafilePlayers, HostileRecordsAreIgnoredSafely) {
+    EnsureGuiApplication(); // text records reach the font code only with one
     std::vector<std::vector<std::uint8_t>> inputs;
     // Point counts far beyond the record, objects out of range, restores
     // without saves.
