@@ -101,7 +101,7 @@ void StrReplace(CommandContext& c) {
         size = size - find.size() + replacement.size();
         if (size > kMaxResultBytes) {
             c.ScriptError(platform::BlankLineJoin(
-                c.run.CurLine, platform::Message(platform::msg::NotEnoughMemory)));
+                c.run.CurLine(), platform::Message(platform::msg::NotEnoughMemory)));
             return;
         }
     }
