@@ -3,6 +3,7 @@
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
+#include "commands/text_file_io.h"
 #include "container/archive.h"
 #include "dialogs/find_form.h"
 #include "dialogs/folder_browse.h"
@@ -17,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
 #include "platform/paths.h"
+#include "platform/read_file.h"
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
 #include "shell/run_mode.h"
@@ -35,11 +37,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <unistd.h>
 
@@ -126,13 +125,7 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     engine_->SetSubroutineText(settings.subroutineAction);
     engine_->SeedRandom(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()));
 
-    commands::FileCommandEnvironment files;
-    files.busyCursor = [](bool busy) {
-        if (busy)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QGuiApplication::restoreOverrideCursor();
-    };
+    commands::FileCommandEnvironment files; // the hourglass: the application's wait cursor
     files.showError = [this](std::string_view text) {
         dialogs::QueryBox(form_.applicationTitle(), text, form_.languageStrings()[pubdef::L_OK],
                           form_.settings().alertBoxImage);
@@ -398,16 +391,10 @@ engine::FileContents EngineHost::readFile(std::string_view path) {
     const platform::HostPath host = platform::ToHostPath(path);
     if (!host.ok())
         return {host.error, {}};
-    std::ifstream in(host.path, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        return {error != 0 ? platform::WindowsErrorFromErrno(error) : platform::err::FileNotFound,
-                {}};
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return {platform::err::DiskReadError, {}};
-    return {0, std::move(bytes)};
+    // Bounded as text data files are: a script or variables file past that
+    // is refused instead of filling memory.
+    platform::FileRead file = platform::ReadFile(host.path, commands::kMaxTextFileBytes);
+    return {file.error, std::move(file.bytes)};
 }
 
 int EngineHost::writeFileAtomically(std::string_view path, std::string_view bytes) {
