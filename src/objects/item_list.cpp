@@ -247,7 +247,7 @@ bool TQuarvelItemsObj::insertItem(int row, std::string_view text) {
         SyncGuard guard(syncing_);
         model_->insertItem(row, std::string(text));
     }
-    afterCommand(true);
+    afterCommand();
     return true;
 }
 
@@ -272,7 +272,7 @@ void TQuarvelItemsObj::removeItem(int row) {
         model_->removeItem(row);
         selectRows(kept);
     }
-    afterCommand(true);
+    afterCommand();
 }
 
 void TQuarvelItemsObj::removeAllItems() {
@@ -281,7 +281,7 @@ void TQuarvelItemsObj::removeAllItems() {
         model_->setItems({});
         selectRows({});
     }
-    afterCommand(true);
+    afterCommand();
 }
 
 void TQuarvelItemsObj::removeSelectedItems() {
@@ -294,7 +294,7 @@ void TQuarvelItemsObj::removeSelectedItems() {
         model_->removeRowsIn(rows);
         selectRows({});
     }
-    afterCommand(true);
+    afterCommand();
 }
 
 void TQuarvelItemsObj::changeItem(int row, std::string_view text) {
@@ -302,7 +302,7 @@ void TQuarvelItemsObj::changeItem(int row, std::string_view text) {
         return;
     }
     model_->changeItem(row, std::string(text));
-    afterCommand(true);
+    afterCommand();
 }
 
 void TQuarvelItemsObj::moveItem(int from, int to) {
@@ -313,7 +313,7 @@ void TQuarvelItemsObj::moveItem(int from, int to) {
         SyncGuard guard(syncing_);
         model_->moveItem(from, to);
     }
-    afterCommand(false);
+    afterCommand();
 }
 
 void TQuarvelItemsObj::sortItems() {
@@ -332,12 +332,15 @@ void TQuarvelItemsObj::sortItems() {
         }
         selectRows(rows);
     }
-    afterCommand(false);
+    afterCommand();
 }
 
-void TQuarvelItemsObj::afterCommand(bool reapplyValue) {
+// After adding, deleting, changing, moving and sorting the variable is
+// written from the selection; as it then says what the selection shows,
+// showing it again (which list boxes do after adding, deleting and
+// changing) changes nothing.
+void TQuarvelItemsObj::afterCommand() {
     writeSelection();
-    itemsChangedByCommand(reapplyValue);
     update();
 }
 
@@ -346,6 +349,7 @@ void TQuarvelItemsObj::writeSelection() {
         return;
     }
     const std::vector<int> rows = selectedRows();
+    SyncGuard guard(writing_);
     writeVariable(SelectionValue(Items(), rows, variableType_));
 }
 
@@ -387,7 +391,7 @@ int TQuarvelItemsObj::objectMessage(const ObjectMessage& message) {
             rebuildItems();
             itemsRebuilt();
         }
-        if (isBoundVariable(message)) {
+        if (isBoundVariable(message) && !writing_) {
             SyncGuard guard(syncing_);
             applyValue(noticeValue(message));
         }

@@ -132,10 +132,8 @@ protected:
     virtual bool multiSelect() const { return false; }
     // Shows the bound variable's value in the selection.
     virtual void applyValue(std::string_view value) = 0;
-    // After the item commands (`reapplyValue` after adding, deleting and
-    // changing) and after the items were rebuilt from `Txt`: list boxes
-    // show the variable's value again, combo boxes do not.
-    virtual void itemsChangedByCommand(bool reapplyValue) {}
+    // After the items were rebuilt from `Txt`: list boxes show the
+    // variable's value again, combo boxes do not.
     virtual void itemsRebuilt() {}
     // The reader changed the selection: write the variable, run the action.
     void readerChangedSelection();
@@ -149,9 +147,10 @@ protected:
     ListVariableType variableType_ = ListVariableType::Text;
     bool sorted_ = false;
     bool syncing_ = false; // the object itself changes the selection
+    bool writing_ = false; // the variable notice is this object's own write
 
 private:
-    void afterCommand(bool reapplyValue);
+    void afterCommand();
 
     ItemListModel* model_;
 };

@@ -134,14 +134,6 @@ void TQuarvelListBox::reapplyVariable() {
     }
 }
 
-void TQuarvelListBox::itemsChangedByCommand(bool reapplyValue) {
-    // The variable was just written from the selection, so showing it
-    // again changes nothing unless the write was refused.
-    if (reapplyValue) {
-        listBox_->doItemsLayout();
-    }
-}
-
 void TQuarvelListBox::itemsRebuilt() {
     reapplyVariable();
 }

@@ -31,7 +31,6 @@ protected:
     void selectRows(std::span<const int> rows) override;
     bool multiSelect() const override { return multiSelect_; }
     void applyValue(std::string_view value) override;
-    void itemsChangedByCommand(bool reapplyValue) override;
     void itemsRebuilt() override;
     void styleInnerControl() override;
     void applyTabStop(bool tabStop) override;
