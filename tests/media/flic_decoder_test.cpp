@@ -91,8 +91,8 @@ TEST(FlicDecoding, LinesPastThePictureAreDropped) {
         // Word delta skipping 1000 lines, then a packet.
         {"word delta line skip", 7, {1, 0, 0x18, 0xFC, 1, 0, 0, 1, 9, 9}},
         // Word delta claiming 40 lines of one packet each.
-        {"word delta line count", 7, {40, 0, 1, 0, 0, 1, 9, 9, 1, 0, 0, 1, 9, 9, 1, 0, 0, 1, 9, 9,
-                                      1, 0, 0, 1, 9, 9}},
+        {"word delta line count", 7, {40, 0, 1, 0, 0, 1, 9, 9, 1, 0, 0, 1, 9,
+                                      9,  1, 0, 0, 1, 9, 9, 1, 0, 0, 1, 9, 9}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);

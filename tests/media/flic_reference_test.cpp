@@ -68,15 +68,17 @@ TEST_F(FlicReference, FfmpegReadsTheWrittenFilesAsMeant) {
         SCOPED_TRACE(flic.name);
         const auto raw = folder_ / (flic.name + ".ffmpeg.rgb");
         ASSERT_TRUE(flictest::Run("ffmpeg -v error -y -i '" + flic.file.string() +
-                        "' -f rawvideo -pix_fmt bgra '" + raw.string() + "'"));
+                                  "' -f rawvideo -pix_fmt bgra '" + raw.string() + "'"));
         const auto bytes = ReadBytes(raw);
         const std::size_t frameBytes = static_cast<std::size_t>(flic.width) * flic.height * 4;
         ASSERT_GE(bytes.size(), frameBytes * flic.frames);
         for (int frame = 0; frame < flic.frames; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame + 1));
-            const auto* got = reinterpret_cast<const std::uint32_t*>(bytes.data() + frame * frameBytes);
-            EXPECT_EQ(Compare(MeantPixels(flic, frame, FfmpegSixtyFour), got, flic.width, flic.height),
-                      "");
+            const auto* got =
+                reinterpret_cast<const std::uint32_t*>(bytes.data() + frame * frameBytes);
+            EXPECT_EQ(
+                Compare(MeantPixels(flic, frame, FfmpegSixtyFour), got, flic.width, flic.height),
+                "");
         }
     }
 }
@@ -109,9 +111,9 @@ TEST_F(FlicReference, OurDecoderGivesEveryFrameAsMeant) {
         ASSERT_TRUE(file->nextFrame(chunk));
         ApplyFlicFrame(chunk, canvas);
         canvas.toRgb32(pixels.data(), flic.width);
-        EXPECT_EQ(Compare(MeantPixels(flic, 0, OurSixtyFour), pixels.data(), flic.width,
-                          flic.height),
-                  "");
+        EXPECT_EQ(
+            Compare(MeantPixels(flic, 0, OurSixtyFour), pixels.data(), flic.width, flic.height),
+            "");
     }
 }
 

@@ -37,8 +37,8 @@ void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t>
 
 std::string WriterCommand() {
     const std::string python = HaveTool("/usr/bin/python3") ? "/usr/bin/python3"
-                               : HaveTool("python3")         ? "python3"
-                                                             : "";
+                               : HaveTool("python3")        ? "python3"
+                                                            : "";
     if (python.empty()) {
         return {};
     }

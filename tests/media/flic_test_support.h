@@ -29,7 +29,7 @@ struct WrittenFlic {
     int frames = 0;
     int levels = 256; // 256 or 64
     int delayMs = 0;
-    bool ffmpegReads = true; // false: ffmpeg reads it differently from the format
+    bool ffmpegReads = true;           // false: ffmpeg reads it differently from the format
     std::vector<std::uint8_t> indices; // frames × width × height
     std::vector<std::uint8_t> tables;  // frames × 768, in `levels`
 };
