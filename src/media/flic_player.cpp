@@ -109,8 +109,10 @@ void PlayFrames(PlayerThread& thread, FlicFile& file, int repeatCount, QPointer<
             }
             previous = PlayerThread::Clock::now();
         }
-        if (played == 0 || thread.stopping()) {
-            return; // nothing (more) to play: an empty file never loops
+        // A file that ends before its last frame (cut short, or counting
+        // frames it does not hold) plays once: it never loops on nothing.
+        if (played < header.frames || thread.stopping()) {
+            return;
         }
     }
 }
