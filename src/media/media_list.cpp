@@ -172,6 +172,20 @@ void StopAllMedia() {
     TheMediaList().StopAllMedia();
 }
 
+void StopMedia(std::string_view what) {
+    MediaList& list = TheMediaList();
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    if (what.empty()) {
+        list.StopAllMedia();
+    } else if (codePage.equalsNoCase(what, "SOUND")) {
+        list.StopMediaByKind(MediaGroup::Sound);
+    } else if (codePage.equalsNoCase(what, "VIDEO")) {
+        list.StopMediaByKind(MediaGroup::Video);
+    } else {
+        list.StopMediaByName(what);
+    }
+}
+
 void WaitForMediaEnd(int id) {
     MediaList& list = TheMediaList();
     if (list.Find(id) == nullptr) {

@@ -119,6 +119,10 @@ private:
 MediaList& TheMediaList();
 // Stops everything that plays (the close path, StopMedia without a word).
 void StopAllMedia();
+// StopMedia's word: "SOUND" (any case) stops every entry without video,
+// "VIDEO" every entry with video, an empty text everything, any other text
+// the entry whose file has that name part.
+void StopMedia(std::string_view what);
 
 // Processes window messages until the entry `id` is gone from the list
 // (stopped or ended); at once when it is already gone.
