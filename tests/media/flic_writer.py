@@ -7,6 +7,7 @@ decoder and ours can both be held against the intent.
 
     flic_writer.py OUTDIR [CASE...]      (no CASE: every case)
     flic_writer.py --bench OUTDIR        (a 320x200 FLC of 500 frames)
+    flic_writer.py --tour FILE           (the demo publication's animation)
 
 Per case NAME it writes NAME.flc or NAME.fli, NAME.idx (every meant frame's
 indices, width*height bytes each) and NAME.pal (every meant frame's colour
@@ -377,7 +378,48 @@ def write_bench(folder):
         out.write(data)
 
 
+def write_tour(path):
+    """The demo's animation: a ball bouncing over a meadow under a sky."""
+    w, h, n = 160, 100, 32
+    pal = bytearray(768)
+    for i in range(64):  # sky, light towards the horizon
+        pal[i * 3:i * 3 + 3] = bytes([60 + i * 2, 120 + i * 2, 230])
+    for i in range(16):  # meadow
+        pal[(64 + i) * 3:(64 + i) * 3 + 3] = bytes([40 + i * 3, 140 + i * 4, 40])
+    for i in range(16):  # ball, dark rim to bright centre
+        pal[(96 + i) * 3:(96 + i) * 3 + 3] = bytes([150 + i * 6, 30 + i * 8, 20 + i * 3])
+    pal[120 * 3:121 * 3] = bytes([40, 60, 40])  # shadow
+    ground = 80
+    frames = []
+    for f in range(n):
+        frame = bytearray(w * h)
+        for y in range(h):
+            for x in range(w):
+                frame[y * w + x] = (y * 63 // ground) if y < ground else 64 + ((x // 6 + y) % 16)
+        phase = f / n
+        cx = 12 + int(phase * (w - 24))
+        bounce = abs(((f % 16) - 8) / 8.0)
+        cy = int(ground - 10 - (1 - bounce * bounce) * 50)
+        for x in range(cx - 9, cx + 10):
+            for y in range(ground + 1, ground + 4):
+                if 0 <= x < w and (x - cx) ** 2 / 81 + (y - ground - 2) ** 2 / 3 <= 1:
+                    frame[y * w + x] = 120
+        for y in range(cy - 10, cy + 11):
+            for x in range(cx - 10, cx + 11):
+                d = (x - cx) ** 2 + (y - cy) ** 2
+                if 0 <= x < w and 0 <= y < h and d <= 100:
+                    light = (x - cx + 4) ** 2 + (y - cy + 4) ** 2
+                    frame[y * w + x] = 96 + max(0, 15 - light // 14)
+        frames.append(bytes(frame))
+    data = encode("tour", 0xAF12, w, h, frames, [bytes(pal)] * n, ["brun"] + ["delta"] * (n - 1), 60, 256, True)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
 def main(argv):
+    if len(argv) >= 3 and argv[1] == "--tour":
+        write_tour(argv[2])
+        return 0
     if len(argv) >= 3 and argv[1] == "--bench":
         os.makedirs(argv[2], exist_ok=True)
         write_bench(argv[2])
