@@ -83,6 +83,11 @@ std::optional<FlicHeader> ReadFlicHeader(std::span<const std::uint8_t> bytes) {
         header.frameDelayMs = static_cast<int>(std::min<std::uint32_t>(speed, 0x7FFFFFFF));
         reader.seek(80);
         header.firstFrameOffset = reader.u32le();
+        // Frames cannot start inside the header: writers that leave the
+        // offset empty put the first frame right after it.
+        if (header.firstFrameOffset < kFlicHeaderSize) {
+            header.firstFrameOffset = kFlicHeaderSize;
+        }
     } else {
         return std::nullopt;
     }

@@ -44,7 +44,8 @@ struct FlicHeader {
     int flags = 0;
     // FLI: the speed in 1/70 s units × 15; FLC: the speed as stored.
     int frameDelayMs = 0;
-    // FLI: right after the header; FLC: the offset at header byte 80.
+    // FLI: right after the header; FLC: the offset at header byte 80 (right
+    // after the header when that offset points into it).
     std::uint32_t firstFrameOffset = 0;
 };
 

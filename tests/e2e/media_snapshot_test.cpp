@@ -7,6 +7,7 @@
 // ends.
 
 #include "../media/flic_test_support.h"
+#include "player_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,24 +71,13 @@ protected:
         EXPECT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
 
         const QString own = path(name + "-run");
-        for (const char* sub : {"runtime", "tmp", "data", "config", "shots"}) {
-            QDir().mkpath(own + "/" + sub);
-        }
-        QFile::setPermissions(own + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", own + "/runtime");
-        env.insert("TMPDIR", own + "/tmp");
-        env.insert("XDG_DATA_HOME", own + "/data");
-        env.insert("XDG_CONFIG_HOME", own + "/config");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        run.setProcessEnvironment(env);
-        run.start(QStringLiteral(QUARVEL_PLAYER), {"--headless", "--snapshot", own + "/shots",
-                                                   "--exit-after", "30", path(name + ".exe")});
-        EXPECT_TRUE(run.waitForFinished(60000));
-        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-        output_ = QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QDir().mkpath(own + "/shots");
+        const auto run =
+            quarvel::e2e::RunPlayerIn(own, {"--headless", "--snapshot", own + "/shots",
+                                            "--exit-after", "30", path(name + ".exe")});
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        output_ = QString::fromUtf8(run.standardOutput).split('\n', Qt::SkipEmptyParts);
         return own + "/shots";
     }
 

@@ -172,6 +172,10 @@ TEST(FlicHeaderReading, RefusesWhatCannotBePlayed) {
     ASSERT_TRUE(flc);
     EXPECT_EQ(flc->frameDelayMs, 5);
     EXPECT_EQ(flc->firstFrameOffset, 300u);
+
+    auto noOffset = header(kFlcMagic, 8, 8);
+    std::fill(noOffset.begin() + 80, noOffset.begin() + 84, std::uint8_t{0});
+    EXPECT_EQ(ReadFlicHeader(noOffset)->firstFrameOffset, 128u);
 }
 
 TEST(FlicFileReading, EndsAtTheFilesEndWhateverTheHeaderCounts) {
