@@ -2,19 +2,22 @@
 // word deltas of sprites moving over a busy picture), ours against ffmpeg's
 // flic decoder on the same file in the same run, per frame.
 //
-// ffmpeg runs as "ffmpeg -i x.flc -f null -"; its start-up and the demuxer's
-// opening are taken out by subtracting a run that decodes one frame. Ours
-// reads the frames from the file and applies them to the frame buffer, as
-// the player's thread does (the colour conversion for drawing is timed apart).
+// ffmpeg runs as "ffmpeg -i x.flc -f null -" with -stream_loop, so that it
+// decodes the file 40 times over, and -benchmark, which reports the CPU time
+// it used; a run that decodes one frame is subtracted (start-up, probing).
+// CPU time rather than wall time keeps a busy machine from deciding the
+// ratio. Ours reads the frames from the file and applies them to the frame
+// buffer, as the player's thread does, the same 40 times (the colour
+// conversion for drawing is timed apart). Best of 5 for every figure.
 //
 //   bench_media [FILE.flc]      (default: written by tests/media/flic_writer.py)
 
-#include "bench_clock.h"
 #include "container/byte_sources.h"
 #include "media/flic_file.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -22,7 +25,14 @@
 
 namespace {
 
-using quarvel::bench::BestSeconds;
+constexpr int kPasses = 40;
+constexpr int kRuns = 5;
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
 
 int DecodeAll(const std::filesystem::path& path, bool convert) {
     std::error_code error;
@@ -43,6 +53,42 @@ int DecodeAll(const std::filesystem::path& path, bool convert) {
         ++frames;
     }
     return frames;
+}
+
+// Our CPU seconds for kPasses decodings of the file, best of kRuns.
+double OursSeconds(const std::filesystem::path& path, bool convert) {
+    double best = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        const double start = CpuSeconds();
+        for (int pass = 0; pass < kPasses; ++pass) {
+            DecodeAll(path, convert);
+        }
+        best = std::min(best, CpuSeconds() - start);
+    }
+    return best;
+}
+
+// ffmpeg's own CPU time ("bench: utime=...s"), best of kRuns; negative on failure.
+double FfmpegSeconds(const std::string& arguments) {
+    double best = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        const std::string command = "ffmpeg -hide_banner -nostdin -benchmark " + arguments +
+                                    " -f null - 2>&1 | grep -a -o 'utime=[0-9.]*'";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            return -1;
+        }
+        double seconds = -1;
+        if (std::fscanf(pipe, "utime=%lf", &seconds) != 1) {
+            seconds = -1;
+        }
+        pclose(pipe);
+        if (seconds < 0) {
+            return -1;
+        }
+        best = std::min(best, seconds);
+    }
+    return best;
 }
 
 bool Run(const std::string& command) {
@@ -75,19 +121,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: not a flic of several frames\n", path.c_str());
         return 1;
     }
-    const std::string input = "ffmpeg -v error -nostdin -i '" + path.string() + "'";
-    const double ffmpegAll = BestSeconds(7, [&] { Run(input + " -f null - "); });
-    const double ffmpegOne = BestSeconds(7, [&] { Run(input + " -frames:v 1 -f null - "); });
-    const double ours = BestSeconds(7, [&] { DecodeAll(path, false); });
-    const double oursDrawn = BestSeconds(7, [&] { DecodeAll(path, true); });
+    const std::string input = "-i '" + path.string() + "'";
+    const double ffmpegAll =
+        FfmpegSeconds("-stream_loop " + std::to_string(kPasses - 1) + " " + input);
+    const double ffmpegOne = FfmpegSeconds(input + " -frames:v 1");
+    if (ffmpegAll < 0 || ffmpegOne < 0) {
+        std::fprintf(stderr, "ffmpeg gave no benchmark figures\n");
+        return 1;
+    }
+    const double ours = OursSeconds(path, false);
+    const double oursDrawn = OursSeconds(path, true);
 
-    const double ffmpegPerFrame = (ffmpegAll - ffmpegOne) / (frames - 1);
-    const double oursPerFrame = ours / frames;
-    std::printf("flic %s, %d frames\n", path.filename().c_str(), frames);
+    const double decoded = static_cast<double>(frames) * kPasses;
+    const double ffmpegPerFrame = (ffmpegAll - ffmpegOne) / (decoded - 1);
+    const double oursPerFrame = ours / decoded;
+    std::printf("flic %s, %d frames, decoded %d times (CPU time)\n", path.filename().c_str(),
+                frames, kPasses);
     std::printf("  ffmpeg   %8.2f us/frame\n", ffmpegPerFrame * 1e6);
     std::printf("  ours     %8.2f us/frame   ratio %.2fx\n", oursPerFrame * 1e6,
                 ffmpegPerFrame / oursPerFrame);
-    std::printf("  ours + colour conversion %8.2f us/frame   ratio %.2fx\n",
-                oursDrawn / frames * 1e6, ffmpegPerFrame / (oursDrawn / frames));
+    // ffmpeg hands out palette frames: the conversion to pixels for drawing
+    // is the player's own cost, shown for scale.
+    std::printf(
+        "  ours + colour conversion (not in ffmpeg's figure) %8.2f us/frame   ratio %.2fx\n",
+        oursDrawn / decoded * 1e6, ffmpegPerFrame / (oursDrawn / decoded));
     return 0;
 }

@@ -25,14 +25,21 @@ constexpr std::size_t kFrameHeaderSize = 16;
 constexpr std::size_t kSubChunkHeaderSize = 6;
 
 // Copies `source` into row bytes [x, width), as much as fits; false when
-// some of it fell outside the line.
+// some of it fell outside the line. Deltas copy a few bytes at a time: a
+// plain loop beats a call for those.
 bool PutLiteral(std::uint8_t* row, int width, int x, std::span<const std::uint8_t> source) {
     if (x >= width) {
         return source.empty();
     }
     const auto room = static_cast<std::size_t>(width - x);
     const std::size_t count = std::min(room, source.size());
-    std::memcpy(row + x, source.data(), count);
+    if (count <= 16) {
+        for (std::size_t i = 0; i < count; ++i) {
+            row[x + i] = source[i];
+        }
+    } else {
+        std::memcpy(row + x, source.data(), count);
+    }
     return count == source.size();
 }
 
@@ -50,9 +57,16 @@ bool PutWordRun(std::uint8_t* row, int width, int x, std::uint8_t first, std::ui
                 int count) {
     const int end = x + 2 * count;
     const int stop = std::min(end, width);
+    if (x >= stop) {
+        return end <= width;
+    }
+    if (first == second) {
+        std::memset(row + x, first, static_cast<std::size_t>(stop - x));
+        return end <= width;
+    }
+    const std::uint8_t pair[2] = {first, second};
     for (; x + 1 < stop; x += 2) {
-        row[x] = first;
-        row[x + 1] = second;
+        std::memcpy(row + x, pair, 2);
     }
     if (x < stop) {
         row[x] = first;
@@ -248,29 +262,37 @@ bool DecodeDeltaFlc(std::span<const std::uint8_t> data, FlicCanvas& canvas) {
         if (y >= height) {
             return false;
         }
+        // The packets are most of the work: read them by index, each read
+        // checked against the data's end as the reader would.
         std::uint8_t* row = canvas.row(y);
+        const std::span<const std::uint8_t> bytes = reader.data();
+        std::size_t at = reader.position();
         int x = 0;
         for (int packet = 0; packet < packets; ++packet) {
-            x += reader.u8();
-            const int count = reader.i8();
-            if (count > 0) {
-                const auto literal = reader.bytes(static_cast<std::size_t>(count) * 2);
-                if (!reader.ok() || !PutLiteral(row, width, x, literal)) {
-                    return false;
-                }
-                x += count * 2;
-            } else if (count < 0) {
-                const std::uint8_t first = reader.u8();
-                const std::uint8_t second = reader.u8();
-                if (!reader.ok() || !PutWordRun(row, width, x, first, second, -count)) {
-                    return false;
-                }
-                x -= count * 2;
-            }
-            if (!reader.ok()) {
+            if (bytes.size() - at < 2) {
                 return false;
             }
+            x += bytes[at];
+            const int count = static_cast<std::int8_t>(bytes[at + 1]);
+            at += 2;
+            if (count > 0) {
+                const auto length = static_cast<std::size_t>(count) * 2;
+                if (bytes.size() - at < length ||
+                    !PutLiteral(row, width, x, bytes.subspan(at, length))) {
+                    return false;
+                }
+                at += length;
+                x += count * 2;
+            } else if (count < 0) {
+                if (bytes.size() - at < 2 ||
+                    !PutWordRun(row, width, x, bytes[at], bytes[at + 1], -count)) {
+                    return false;
+                }
+                at += 2;
+                x -= count * 2;
+            }
         }
+        reader.seek(at);
         ++y;
     }
     return true;

@@ -3,12 +3,14 @@
 #include "container/byte_sources.h"
 #include "platform/byte_reader.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quarvel::media {
 
 namespace {
 constexpr std::uint64_t kChunkHeaderSize = 6;
+constexpr std::size_t kReadBufferSize = 64 * 1024;
 } // namespace
 
 std::unique_ptr<FlicFile> FlicFile::Open(std::unique_ptr<container::ByteSource> source,
@@ -40,7 +42,7 @@ bool FlicFile::nextFrame(std::vector<std::uint8_t>& chunk) {
             return false;
         }
         std::array<std::uint8_t, kChunkHeaderSize> head{};
-        if (!container::ReadExactly(*source_, offset_ + position_, head)) {
+        if (!read(position_, head)) {
             return false;
         }
         platform::ByteReader reader(head);
@@ -57,8 +59,29 @@ bool FlicFile::nextFrame(std::vector<std::uint8_t>& chunk) {
             continue;
         }
         chunk.resize(available);
-        return container::ReadExactly(*source_, offset_ + start, chunk);
+        return read(start, chunk);
     }
+}
+
+bool FlicFile::read(std::uint64_t position, std::span<std::uint8_t> out) {
+    const bool buffered =
+        position >= bufferStart_ && position - bufferStart_ + out.size() <= buffer_.size();
+    if (!buffered) {
+        if (out.size() > kReadBufferSize / 2) {
+            return container::ReadExactly(*source_, offset_ + position, out);
+        }
+        buffer_.resize(
+            static_cast<std::size_t>(std::min<std::uint64_t>(kReadBufferSize, length_ - position)));
+        bufferStart_ = position;
+        if (buffer_.size() < out.size() ||
+            !container::ReadExactly(*source_, offset_ + position, buffer_)) {
+            buffer_.clear();
+            return false;
+        }
+    }
+    std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(position - bufferStart_), out.size(),
+                out.begin());
+    return true;
 }
 
 } // namespace quarvel::media

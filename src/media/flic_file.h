@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace quarvel::media {
@@ -32,12 +33,17 @@ public:
 
 private:
     FlicFile() = default;
+    // Reads out.size() bytes at `position` (relative to offset_) through the
+    // read buffer: most frames are a few kilobytes, so one read serves many.
+    bool read(std::uint64_t position, std::span<std::uint8_t> out);
 
     std::unique_ptr<container::ByteSource> source_;
     std::uint64_t offset_ = 0;
     std::uint64_t length_ = 0;
     std::uint64_t position_ = 0; // relative to offset_
     FlicHeader header_;
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t bufferStart_ = 0; // relative to offset_
 };
 
 } // namespace quarvel::media
