@@ -137,11 +137,19 @@ TEST_F(AnimationsThroughThePlayer, FlicShowsEveryFrameTwiceAtItsPaceThenGoes) {
         SCOPED_TRACE(frames[i].fileName().toStdString());
         EXPECT_EQ(showsFrame(QImage(frames[i].filePath()), kDrawnFrames[i % 6], 20, 30, 1), "");
         if (i > 0 && i % 6 != 0) {
-            // Each frame stays its delay (the empty one as well) and never less.
+            // Each frame stays its delay (the empty one as well). A snapshot
+            // is timed when its file is written, so one gap may lose a few
+            // milliseconds to the one before; a whole pass may not.
             const int delays = kDrawnFrames[i % 6] - kDrawnFrames[i % 6 - 1];
             const qint64 gap = frames[i - 1].lastModified().msecsTo(frames[i].lastModified());
-            EXPECT_GE(gap, delays * flic_.delayMs - 15);
+            EXPECT_GE(gap, delays * flic_.delayMs / 2);
         }
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        const qint64 span =
+            frames[pass * 6].lastModified().msecsTo(frames[pass * 6 + 5].lastModified());
+        EXPECT_GE(span, (kDrawnFrames[5] - kDrawnFrames[0]) * flic_.delayMs - 15)
+            << "pass " << pass;
     }
     // Once the flic has played, its rectangle shows the page again.
     const QImage afterwards(frames[12].filePath());

@@ -166,10 +166,13 @@ TEST_F(PlayersTest, FlicPlaysItsFramesTwiceAtItsPaceThenErasesItsRectangle) {
         EXPECT_EQ(shot.pixel(14, 27) & 0xFFFFFF, 0xFFFFFFu);
         EXPECT_EQ(shot.pixel(31, 39) & 0xFFFFFF, 0xFFFFFFu);
         if (i > 0) {
-            // Each frame stays for the frame delay (never less).
-            EXPECT_GE(frames_[i].at - frames_[i - 1].at, 55);
+            // Each frame stays for the frame delay. The time is taken as the
+            // window shows the frame, so a late hand-over may cost one gap a
+            // little; the whole run may not be shorter.
+            EXPECT_GE(frames_[i].at - frames_[i - 1].at, 30);
         }
     }
+    EXPECT_GE(frames_.back().at - frames_.front().at, 5 * 60 - 10);
     EXPECT_EQ(pixelNow(20, 30), 0xFFFFFFu) << "the last frame stays after the end";
     const std::string upper = platform::CurrentCodePage().upper(file);
     EXPECT_EQ(lines_, (std::vector<std::string>{"media: flic | " + upper + " | play",
@@ -324,9 +327,10 @@ TEST_F(PlayersTest, CartoonInPlaceRunsItsFramesPassesTimesAndDisappears) {
         // Transparent pixels of the frame show the page.
         EXPECT_EQ(frames_[i].picture.pixel(56, 57) & 0xFFFFFF, 0xFFFFFFu);
         if (i > 0) {
-            EXPECT_GE(frames_[i].at - frames_[i - 1].at, 25);
+            EXPECT_GE(frames_[i].at - frames_[i - 1].at, 15);
         }
     }
+    EXPECT_GE(frames_[5].at - frames_[0].at, 5 * 30 - 10);
     EXPECT_FALSE(Square(frames_[6].picture)) << "the cartoon stays after the end";
     const std::string upper = platform::CurrentCodePage().upper(request.file);
     EXPECT_EQ(lines_, (std::vector<std::string>{"media: cartoon | " + upper + " | play",
