@@ -191,4 +191,35 @@ TEST_F(AnimationsThroughThePlayer, FlicStretchesIntoItsRectangleFromACompressedE
                            "media: cartoon | C.CTN | play", "media: cartoon | C.CTN | end"}));
 }
 
+// A cartoon goes on across a page change: it waits while the page changes
+// and then shows its frames over the new page (its transparent pixels show
+// the new page's colour).
+TEST_F(AnimationsThroughThePlayer, CartoonGoesOnOverTheNextPage) {
+    const QByteArray definition =
+        Definition("PlayCartoonFile \"100\" \"60\" \"100\" \"60\" \"c.ctn\" \"1\" \"15\" "
+                   "\"loop\"\xB6"
+                   "Delay \"200\"\xB6"
+                   "GotoPage \"Two\"") +
+        "NewPage=Two\r\nPAGECOLOR=8421376\r\nPGENTERACTION=Delay \"300\"\xB6" "Exit \"\" \"\"\r\n";
+    const QString shots = play("pages", definition);
+    const QFileInfoList all = QDir(shots).entryInfoList({"*.png"}, QDir::Files, QDir::Name);
+    QFileInfoList onTwo;
+    for (const QFileInfo& shot : all) {
+        if (shot.fileName().endsWith("-Two.png")) {
+            onTwo.push_back(shot);
+        }
+    }
+    // The page's own snapshot, then the cartoon's frames over it.
+    ASSERT_GE(onTwo.size(), 4);
+    const QImage page(onTwo.front().filePath());
+    EXPECT_EQ(page.pixel(100, 60) & 0xFFFFFF, 0x008080u) << "a cartoon frame in the page change";
+    const QImage frame(onTwo.back().filePath());
+    const QRgb square = frame.pixel(100, 60) & 0xFFFFFF;
+    EXPECT_TRUE(square == 0xFF0000 || square == 0x00FF00 || square == 0x0000FF)
+        << std::hex << square;
+    EXPECT_EQ(frame.pixel(96, 57) & 0xFFFFFF, 0x008080u) << "the new page behind the frame";
+    EXPECT_EQ(output_.mid(1),
+              (QStringList{"media: cartoon | C.CTN | play", "media: cartoon | C.CTN | stop"}));
+}
+
 } // namespace
