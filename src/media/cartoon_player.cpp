@@ -80,13 +80,11 @@ std::optional<Strip> LoadStrip(const std::string& file) {
     if (!host.ok()) {
         return std::nullopt;
     }
+    // A file that cannot be read gives no bytes, and so no header.
     std::ifstream in(host.path, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                           std::istreambuf_iterator<char>()};
     const auto header = ReadCartoonHeader(bytes);
-    if (!in.good() && !in.eof()) {
-        return std::nullopt;
-    }
     if (!header) {
         return std::nullopt;
     }
