@@ -7,17 +7,19 @@
 #include "media/player_thread.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/read_file.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace quarvel::media {
 
 namespace {
+
+// A strip picture is decoded whole: larger files are not read.
+constexpr std::size_t kMaxCartoonFileSize = std::size_t{256} << 20;
 
 // The strip from the image cache, locked while the cartoon plays.
 struct Strip {
@@ -80,15 +82,12 @@ std::optional<Strip> LoadStrip(const std::string& file) {
     if (!host.ok()) {
         return std::nullopt;
     }
-    // A file that cannot be read gives no bytes, and so no header.
-    std::ifstream in(host.path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    const auto header = ReadCartoonHeader(bytes);
+    const platform::FileRead read = platform::ReadFile(host.path, kMaxCartoonFileSize);
+    const auto header = read.ok() ? ReadCartoonHeader(read.data()) : std::nullopt;
     if (!header) {
         return std::nullopt;
     }
-    return StripFrom(file, CartoonPictureBytes(bytes, *header), header->frames);
+    return StripFrom(file, CartoonPictureBytes(read.data(), *header), header->frames);
 }
 
 // The see-through layer over the window that shows the current frame.
