@@ -20,8 +20,9 @@
 # with DISPLAY set and QT_QPA_PLATFORM=xcb, in a process group of its own;
 # when it ends, fails, times out or the runner is stopped, the command's
 # whole group and every helper are ended. The exit status is the command's
-# (124 after the timeout); a helper that does not come up is reported on
-# standard error with its log, status 125.
+# (124 after the timeout). A helper that does not come up is reported on
+# standard error with its log and the start tried afresh, twice at most
+# (status 125 when no attempt succeeds).
 set -uo pipefail
 
 screen=1024x768x24 wm=0 tray=0 dbus=0 limit=100
@@ -47,16 +48,12 @@ helpers=() # pids of the server, window manager and tray host, started in that o
 command_pid=
 
 stop_all() {
-  local pid
   if [[ -n $command_pid ]] && kill -0 "$command_pid" 2>/dev/null; then
     # timeout passes the signal on to the command's whole process group.
     kill -TERM "$command_pid" 2>/dev/null
     wait "$command_pid" 2>/dev/null
   fi
-  for ((i = ${#helpers[@]} - 1; i >= 0; i--)); do
-    pid=${helpers[i]}
-    kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  done
+  stop_helpers
   rm -rf "$state"
 }
 trap stop_all EXIT
@@ -64,49 +61,34 @@ trap 'exit 143' TERM
 trap 'exit 130' INT
 trap 'exit 129' HUP
 
-give_up() { # WHAT LOG: a helper did not come up
+note_failure() { # WHAT LOG: why a start-up attempt failed, with the helper's log
   echo "with_display: $1" >&2
   [[ -s $2 ]] && sed 's/^/  | /' "$2" >&2
-  exit 125
+  if [[ -n ${DISPLAY:-} ]] && ! kill -0 "${helpers[0]}" 2>/dev/null; then
+    echo "with_display: the X server on $DISPLAY has ended:" >&2
+    sed 's/^/  | /' "$state/xvfb.log" >&2
+  fi
+  return 1
 }
 
-until_true() { # SECONDS COMMAND...: polls COMMAND until it succeeds
-  local deadline=$((SECONDS + $1))
-  shift
+until_true() { # SECONDS PID COMMAND...: polls COMMAND until it succeeds, while PID runs
+  local deadline=$((SECONDS + $1)) pid=$2
+  shift 2
   until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
+    ((SECONDS < deadline)) && kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.05
   done
 }
 
-# The server writes its display number to the pipe once it accepts clients.
-mkfifo "$state/displayfd"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$state/displayfd" >"$state/xvfb.log" 2>&1 &
-helpers+=($!)
-number=
-read -r -t 30 number <"$state/displayfd"
-[[ $number =~ ^[0-9]+$ ]] || give_up "the X server did not start" "$state/xvfb.log"
-export DISPLAY=:$number QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY XAUTHORITY
-xdpyinfo >/dev/null 2>&1 || give_up "the X server on $DISPLAY does not answer" "$state/xvfb.log"
+wm_announced() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK) || return 1
+  [[ $check == *"window id # 0x"* ]] || return 1
+  xprop -id "${check##* }" _NET_WM_NAME >/dev/null # the check window exists
+}
 
-if ((wm)); then
-  wm_announced() {
-    local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK) || return 1
-    [[ $check == *"window id # 0x"* ]] || return 1
-    xprop -id "${check##* }" _NET_WM_NAME >/dev/null # the check window exists
-  }
-  mkdir -p "$state/config"
-  XDG_CONFIG_HOME=$state/config openbox --sm-disable >"$state/openbox.log" 2>&1 &
-  helpers+=($!)
-  until_true 30 wm_announced || give_up "the window manager did not come up on $DISPLAY" \
-    "$state/openbox.log"
-fi
-
-if ((tray)); then
-  tray_owned() { # the tray selection of screen 0 has an owner
-    /usr/bin/python3 - <<'PY'
+tray_owned() { # the tray selection of screen 0 has an owner
+  /usr/bin/python3 - <<'PY'
 import ctypes, sys
 x11 = ctypes.CDLL("libX11.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -121,13 +103,60 @@ if not display:
 atom = x11.XInternAtom(display, b"_NET_SYSTEM_TRAY_S0", 0)
 sys.exit(0 if x11.XGetSelectionOwner(display, atom) else 1)
 PY
-  }
-  trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
-    --transparent false >"$state/trayer.log" 2>&1 &
+}
+
+stop_helpers() {
+  local pid
+  for ((i = ${#helpers[@]} - 1; i >= 0; i--)); do
+    pid=${helpers[i]}
+    kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  helpers=()
+}
+
+start_display() { # one attempt at the server and the helpers asked for
+  unset DISPLAY
+  rm -f "$state/displayfd"
+  # The server writes its display number to the pipe once it accepts clients.
+  mkfifo "$state/displayfd"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$state/displayfd" >"$state/xvfb.log" 2>&1 &
   helpers+=($!)
-  until_true 30 tray_owned || give_up "the tray host did not take the tray on $DISPLAY" \
-    "$state/trayer.log"
-fi
+  local number=
+  read -r -t 30 number <"$state/displayfd"
+  [[ $number =~ ^[0-9]+$ ]] || note_failure "the X server did not start" "$state/xvfb.log" || return
+  export DISPLAY=:$number
+  xdpyinfo >/dev/null 2>&1 || note_failure "the X server on $DISPLAY does not answer" /dev/null || return
+
+  if ((wm)); then
+    mkdir -p "$state/config"
+    XDG_CONFIG_HOME=$state/config openbox --sm-disable >"$state/openbox.log" 2>&1 &
+    helpers+=($!)
+    until_true 30 $! wm_announced \
+      || note_failure "the window manager did not come up on $DISPLAY" "$state/openbox.log" || return
+  fi
+  if ((tray)); then
+    trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
+      --transparent false >"$state/trayer.log" 2>&1 &
+    helpers+=($!)
+    until_true 30 $! tray_owned \
+      || note_failure "the tray host did not take the tray on $DISPLAY" "$state/trayer.log" || return
+  fi
+}
+
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY XAUTHORITY
+# A server or helper that does not come up is reported and tried afresh:
+# on a shared machine another program may end it while it starts.
+attempt=1
+until start_display; do
+  stop_helpers
+  if ((attempt == 3)); then
+    echo "with_display: no display after $attempt attempts" >&2
+    exit 125
+  fi
+  attempt=$((attempt + 1))
+  echo "with_display: starting again (attempt $attempt)" >&2
+done
 
 launch=()
 ((dbus)) && launch=(dbus-run-session --)
@@ -139,5 +168,9 @@ wait "$command_pid" || status=$?
 command_pid=
 if ((status == 124)); then
   echo "with_display: $1 did not end within $limit s" >&2
+fi
+if ! kill -0 "${helpers[0]}" 2>/dev/null; then
+  echo "with_display: the X server on $DISPLAY ended while $1 ran:" >&2
+  sed 's/^/  | /' "$state/xvfb.log" >&2
 fi
 exit "$status"
