@@ -13,7 +13,9 @@
 #                      keep it below the ctest TIMEOUT so that the clean-up runs)
 #
 # The server picks a free display number itself (-displayfd), so any number
-# of runners may start at once. Each helper is waited for until it answers:
+# of runners may start at once, and it never resets (-noreset): a server that
+# resets when its last client leaves turns away whoever connects meanwhile,
+# which under load broke one start in eight. Each helper is waited for until it answers:
 # the server until it accepts a client (xdpyinfo), the window manager until
 # it has announced itself on the root window (_NET_SUPPORTING_WM_CHECK), the
 # tray host until it owns _NET_SYSTEM_TRAY_S<screen>. The command then runs
@@ -118,8 +120,10 @@ start_display() { # one attempt at the server and the helpers asked for
   unset DISPLAY
   rm -f "$state/displayfd"
   # The server writes its display number to the pipe once it accepts clients.
+  # Without -noreset it would reset whenever its last client leaves, and a
+  # client connecting during the reset is turned away.
   mkfifo "$state/displayfd"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$state/displayfd" >"$state/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$state/displayfd" >"$state/xvfb.log" 2>&1 &
   helpers+=($!)
   local number=
   read -r -t 30 number <"$state/displayfd"
