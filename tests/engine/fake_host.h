@@ -82,6 +82,7 @@ class FakeHost : public Host,
                  public Dialogs,
                  public Pages,
                  public Objects,
+                 public Media,
                  public EventLoop,
                  public Diagnostics {
 public:
@@ -168,6 +169,9 @@ public:
     // page objects by upper-case name
     std::map<std::string, FakeObject> pageObjects;
     std::vector<std::string> objectLookups;
+    std::vector<FlicPlay> flics;
+    std::vector<CartoonPlay> cartoons;
+    std::vector<std::string> mediaStops;
 
     // --- Host: every service is this object ---
     Clock& clock() override { return *this; }
@@ -180,6 +184,7 @@ public:
     Dialogs& dialogs() override { return *this; }
     Pages& pages() override { return *this; }
     Objects& objects() override { return *this; }
+    Media& media() override { return *this; }
     EventLoop& eventLoop() override { return *this; }
     Diagnostics& diagnostics() override { return *this; }
 
@@ -385,6 +390,9 @@ public:
         auto it = pageObjects.find(key);
         return it != pageObjects.end() ? &it->second : nullptr;
     }
+    void playFlic(const FlicPlay& request) override { flics.push_back(request); }
+    void playCartoon(const CartoonPlay& request) override { cartoons.push_back(request); }
+    void stopMedia(std::string_view what) override { mediaStops.emplace_back(what); }
 
     void pumpMessages(PumpMode mode) override { pumps.push_back(mode); }
     void delay(int milliseconds) override { delays.push_back(milliseconds); }
