@@ -300,10 +300,18 @@ void TFindForm::highlight() {
     if (object == nullptr || object->parentWidget() == nullptr || !object->isVisible()) {
         return;
     }
-    QImage inverted = object->grab().toImage();
+    // A list shows its matching item and flashes only that.
+    QRect area = object->rect();
+    if (auto* searchable = dynamic_cast<objects::SearchableObject*>(object)) {
+        const QRect item = searchable->showMatch(matchPosition_);
+        if (!item.isEmpty()) {
+            area = item;
+        }
+    }
+    QImage inverted = object->grab(area).toImage();
     inverted.invertPixels();
     QLabel flash(object->parentWidget());
-    flash.setGeometry(object->geometry());
+    flash.setGeometry(area.translated(object->pos()));
     flash.setPixmap(QPixmap::fromImage(inverted));
     for (int i = 0; i < kFlashes; ++i) {
         flash.setVisible(i % 2 == 0);
@@ -314,7 +322,7 @@ void TFindForm::highlight() {
     flash.hide();
     // Out of the way of the match: just below it, or above when the desktop
     // ends first.
-    const QRect match(object->mapToGlobal(QPoint(0, 0)), object->size());
+    const QRect match(object->mapToGlobal(area.topLeft()), area.size());
     if (isVisible() && frameGeometry().intersects(match)) {
         int top = match.bottom() + 1;
         const QScreen* screen = this->screen();

@@ -116,15 +116,6 @@ void TQuarvelComboBox::applyValue(std::string_view value) {
     }
 }
 
-// A match selects the item.
-std::optional<TextMatch> TQuarvelComboBox::findText(std::string_view upperText, int after) {
-    auto match = TQuarvelItemsObj::findText(upperText, after);
-    if (match) {
-        selectRows(std::vector<int>{match->position});
-    }
-    return match;
-}
-
 void TQuarvelComboBox::styleInnerControl() {
     QPalette palette = comboBox_->palette();
     palette.setColor(QPalette::Base, ToQColor(FillColor()));

@@ -34,8 +34,6 @@ public:
     // The chosen row, -1 for none.
     int ChosenRow() const { return chosen_; }
 
-    std::optional<TextMatch> findText(std::string_view upperText, int after) override;
-
 protected:
     std::vector<int> selectedRows() const override;
     void selectRows(std::span<const int> rows) override;

@@ -417,6 +417,17 @@ std::optional<TextMatch> TQuarvelItemsObj::findText(std::string_view upperText, 
     return std::nullopt;
 }
 
+QRect TQuarvelItemsObj::showMatch(int position) {
+    if (position < 0 || position >= itemCount()) {
+        return {};
+    }
+    {
+        SyncGuard guard(syncing_);
+        selectRows(std::vector<int>{position});
+    }
+    return rowRect(position);
+}
+
 std::vector<const std::string*> TQuarvelItemsObj::searchedScripts() const {
     return {&ChangeAction(), &EnterAction(), &ExitAction()};
 }

@@ -116,6 +116,9 @@ public:
     // item's row is the match position.
     std::optional<TextMatch> findText(std::string_view upperText, int after) override;
     std::vector<const std::string*> searchedScripts() const override;
+    // The matching item becomes the selection, as the inner control's own
+    // choice would (the variable is not written).
+    QRect showMatch(int position) override;
 
     int objectMessage(const ObjectMessage& message) override;
     // The inner control takes the font and colours once the keys are read.
@@ -130,6 +133,8 @@ protected:
     // Selects exactly `rows` (none when empty) without raising a change.
     virtual void selectRows(std::span<const int> rows) = 0;
     virtual bool multiSelect() const { return false; }
+    // Where a row is drawn, in the object's coordinates (empty: not shown).
+    virtual QRect rowRect(int row) const { return {}; }
     // Shows the bound variable's value in the selection.
     virtual void applyValue(std::string_view value) = 0;
     // After the items were rebuilt from `Txt`: list boxes show the

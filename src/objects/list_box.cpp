@@ -128,6 +128,14 @@ void TQuarvelListBox::applyValue(std::string_view value) {
     }
 }
 
+QRect TQuarvelListBox::rowRect(int row) const {
+    const QRect item = listBox_->visualRect(model().index(row));
+    const QRect shown = item.intersected(listBox_->viewport()->rect());
+    return shown.isEmpty()
+               ? QRect()
+               : QRect(listBox_->viewport()->mapTo(this, shown.topLeft()), shown.size());
+}
+
 void TQuarvelListBox::reapplyVariable() {
     if (!VarName().empty()) {
         applyValue(Host().variable(VarName()));

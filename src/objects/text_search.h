@@ -4,6 +4,7 @@
 // sources of TextWindow commands). Classes whose text can be found
 // implement it; the others are passed over.
 
+#include <QRect>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ public:
     virtual std::optional<TextMatch> findText(std::string_view upperText, int after) = 0;
     // The action scripts, in the order the find dialog scans them.
     virtual std::vector<const std::string*> searchedScripts() const = 0;
+    // Shows the match at `position` (a list selects its item) and gives the
+    // rectangle to flash, in the object's coordinates; an empty one flashes
+    // the whole object.
+    virtual QRect showMatch(int position) { return {}; }
 };
 
 } // namespace quarvel::objects

@@ -168,6 +168,11 @@ TEST(ListBox, FindGoesFromItemToItem) {
     EXPECT_EQ(list->findText("APPLE", -1)->position, 0);
     EXPECT_EQ(list->findText("APPLE", 0)->position, 2);
     EXPECT_FALSE(list->findText("APPLE", 2));
+    // The match shown: its item selected, its row the place to flash.
+    const QRect row = list->showMatch(2);
+    EXPECT_EQ(Selected(list), (std::vector<int>{2}));
+    EXPECT_EQ(row.height(), list->itemHeight());
+    EXPECT_TRUE(list->rect().contains(row));
 }
 
 TEST(ComboBox, PickingWritesTheVariableAndTheObjectFollowsTheBoxHeight) {
@@ -190,8 +195,12 @@ TEST(ComboBox, PickingWritesTheVariableAndTheObjectFollowsTheBoxHeight) {
     EXPECT_EQ(combo->ChosenRow(), -1);
     EXPECT_TRUE(p.sink.calls.empty());
 
-    // A find match selects the item.
-    EXPECT_EQ(combo->findText("THR", -1)->position, 2);
+    // A find match shown selects the item.
+    p.host.setVar("C", "");
+    const auto match = combo->findText("THR", -1);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->position, 2);
+    combo->showMatch(match->position);
     EXPECT_EQ(combo->ChosenRow(), 2);
 }
 
