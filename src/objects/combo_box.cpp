@@ -26,7 +26,7 @@ constexpr int kComboFrame = 3;
 } // namespace
 
 TSpecialComboBox::TSpecialComboBox(TQuarvelComboBox& owner) : QComboBox(&owner), owner_(owner) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::ClickFocus);
     setEditable(false);
     setCursor(Qt::PointingHandCursor);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -127,8 +127,11 @@ void TQuarvelComboBox::styleInnerControl() {
 }
 
 void TQuarvelComboBox::applyTabStop(bool tabStop) {
-    comboBox_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
-    setFocusProxy(tabStop ? comboBox_ : nullptr);
+    // The object is in the tab order; the focus it takes goes to the
+    // inner control, which a click focuses even off the tab order.
+    TQuarvelItemsObj::applyTabStop(tabStop);
+    comboBox_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusProxy(comboBox_);
 }
 
 // The inner box sits at the top inside the outline; the object's height

@@ -203,6 +203,7 @@ void TQuarvelEditField::mousePressEvent(QMouseEvent* event) {
 
 void TQuarvelEditField::applyTabStop(bool tabStop) {
     tabStop_ = tabStop;
+    TQuarvelInputObj::applyTabStop(tabStop); // in the tab order, the focus going to the edit
     Edit()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     setFocusProxy(Edit());
 }

@@ -25,7 +25,7 @@ const ObjectClassRegistration kListBox({
 
 TSpecialListBox::TSpecialListBox(QWidget* parent) : QListView(parent) {
     setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::ClickFocus);
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -66,9 +66,7 @@ void TQuarvelListBox::resizeEvent(QResizeEvent* event) {
 
 // A click on the outline gives the list the focus.
 void TQuarvelListBox::mousePressEvent(QMouseEvent* event) {
-    if (listBox_->focusPolicy() != Qt::NoFocus) {
-        listBox_->setFocus(Qt::MouseFocusReason);
-    }
+    listBox_->setFocus(Qt::MouseFocusReason);
     TQuarvelItemsObj::mousePressEvent(event);
 }
 
@@ -82,8 +80,11 @@ void TQuarvelListBox::styleInnerControl() {
 }
 
 void TQuarvelListBox::applyTabStop(bool tabStop) {
-    listBox_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
-    setFocusProxy(tabStop ? listBox_ : nullptr);
+    // The object is in the tab order; the focus it takes goes to the
+    // inner control, which a click focuses even off the tab order.
+    TQuarvelItemsObj::applyTabStop(tabStop);
+    listBox_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusProxy(listBox_);
 }
 
 std::vector<int> TQuarvelListBox::selectedRows() const {

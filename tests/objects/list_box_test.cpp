@@ -2,7 +2,10 @@
 // variable both ways, multiple selection, the item commands and find.
 #include "input_test_support.h"
 #include "objects/combo_box.h"
+#include "objects/edit_field.h"
 #include "objects/list_box.h"
+#include "objects/tab_order.h"
+#include "objects/track_bar.h"
 
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -212,6 +215,27 @@ TEST(ComboBox, NothingPickedWritesEmpty) {
     p.host.values["[C]"] = "stale";
     combo->changeItem(0, "Uno");
     EXPECT_EQ(p.host.values["[C]"], "");
+}
+
+} // namespace
+} // namespace quarvel::objects
+
+namespace quarvel::objects {
+namespace {
+
+TEST(InputObjects, TakeTheirPlaceInTheTabOrderAndHandTheFocusInside) {
+    InputPage p;
+    auto* list = p.make<TQuarvelListBox>(ObjectType::ListBox, {"NAME=L", "TABORDER=2"});
+    auto* edit = p.make<TQuarvelEditField>(ObjectType::EditField, {"NAME=E", "TABORDER=1"});
+    auto* combo = p.make<TQuarvelComboBox>(ObjectType::ComboBox, {"NAME=C", "TABORDER=3"});
+    p.make<TQuarvelTrackBar>(ObjectType::TrackBar, {"NAME=T", "TABORDER=0"});
+    auto* outside = p.make<TQuarvelEditField>(ObjectType::EditField, {"NAME=O", "X=2000"});
+    p.start();
+    EXPECT_EQ(TabOrderSequence(&p.page), (std::vector<TQuarvelObj*>{edit, list, combo}));
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(list->ListBox()->hasFocus());
+    // Off the visible page a field is no tab stop, yet a click still focuses it.
+    EXPECT_EQ(outside->LineEdit()->focusPolicy(), Qt::ClickFocus);
 }
 
 } // namespace
