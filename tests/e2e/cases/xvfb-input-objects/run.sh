@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A reader fills in a form in a real window: xdotool types into an edit
-# field and a masked one (leaving it unfinished keeps the focus, Esc brings
+# field and, after Tab, a masked one (leaving it unfinished keeps the focus, Esc brings
 # the text back), picks a list item with the mouse and the arrow key, picks
 # from a drop-down list, drags a track bar's thumb and clicks beside it. The
 # saved variables show what each wrote and how often each action ran.
@@ -43,8 +43,9 @@ pause() { sleep 0.3; }
 xdotool mousemove --window "$id" 40 21 click 1; pause
 xdotool type --delay 80 abc; pause
 
-# The masked field: two of six required digits, then away: the focus stays.
-xdotool mousemove --window "$id" 40 51 click 1; pause
+# Tab goes on to the masked field: two of six required digits, then away:
+# the focus stays.
+xdotool key --window "$id" Tab; pause
 xdotool key --window "$id" Home; xdotool type --delay 80 12; pause
 xdotool mousemove --window "$id" 40 21 click 1; pause
 xdotool type --delay 80 9; pause # still the masked field: a third digit
