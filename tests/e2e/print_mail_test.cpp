@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -52,7 +54,8 @@ protected:
         ASSERT_EQ(packer.exitCode(), 0) << packer.readAllStandardError().toStdString();
     }
 
-    PlayerResult play(const QStringList& options, const QStringList& environment = {}) {
+    PlayerResult play(const QStringList& options, const QStringList& environment = {},
+                      const QStringList& switches = {}) {
         for (const char* sub : {"runtime", "tmp", "data", "config"}) {
             QDir().mkpath(path(sub));
         }
@@ -70,7 +73,7 @@ protected:
         QProcess player;
         player.setProcessEnvironment(env);
         player.start(QStringLiteral(QUARVEL_PLAYER),
-                     QStringList{"--headless"} + options + QStringList{path("pub.exe")});
+                     QStringList{"--headless"} + options + QStringList{path("pub.exe")} + switches);
         EXPECT_TRUE(player.waitForFinished(120000));
         return {player.exitCode(), QString::fromUtf8(player.readAllStandardOutput()),
                 QString::fromUtf8(player.readAllStandardError())};
@@ -172,6 +175,74 @@ TEST_F(PrintCommands, EveryJobBecomesTheRightPdf) {
     }
     EXPECT_TRUE(printed.contains("Line 200 of the report"));
     EXPECT_EQ(printed.count("report.txt"), pages);
+}
+
+// The tour's certificate page: its Print button prints the page, as the
+// screen shows it, on one sheet.
+TEST_F(PrintCommands, TourCertificatePrintsToPdf) {
+    const QString source = QStringLiteral(QUARVEL_SOURCE_DIR "/examples/tour/");
+    QFile original(source + "RUNTIME.PUB");
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray definition = original.readAll();
+    const qsizetype start = definition.indexOf("\r\nSTARTUPACTION=");
+    ASSERT_GE(start, 0);
+    const qsizetype end = definition.indexOf("\r\n", start + 2);
+    // The start-up script names the trainee and clicks "Print certificate".
+    definition.replace(start, end - start,
+                       "\r\nSTARTUPACTION=SetVar \"[Name]\" \"Ann\"\xB6"
+                       "SetMousePos \"190\" \"442\"\xB6"
+                       "ClickMouse");
+    write("RUNTIME.PUB", definition);
+    QProcess packer;
+    packer.start(QStringLiteral(QUARVEL_PACK),
+                 {"-o", path("pub.exe"), "--runtime", QStringLiteral(QUARVEL_PLAYER),
+                  path("RUNTIME.PUB"), source + "logo.bmp=logo.bmp",
+                  source + "paper.bmp=paper.bmp"});
+    ASSERT_TRUE(packer.waitForFinished(60000));
+    ASSERT_EQ(packer.exitCode(), 0);
+
+    const PlayerResult run =
+        play({"--print-to", path("jobs"), "--snapshot", path("shots"), "--exit-after", "3"}, {},
+             {"/KCertificate"});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    const QString pdf = path("jobs/001-Certificate.pdf");
+    ASSERT_EQ(ReadPdfInfo(pdf).pages, 1) << run.out.toStdString();
+    const QImage shown(path("shots/001-Certificate.png"));
+    ASSERT_EQ(shown.size(), QSize(720, 540));
+    const QImage sheet = PdfPage(pdf, 1, 144);
+
+    // The page as the screen showed it, as wide as the printable area and
+    // centred on it (144 dots per inch: two pixels per point).
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
+    const double scale = printable.width() * 2 / 720;
+    const QPointF centre = printable.center() * 2;
+    int compared = 0;
+    for (int y = 6; y < 540; y += 12) {
+        for (int x = 6; x < 720; x += 12) {
+            const QRgb want = shown.pixel(x, y);
+            // Only where the picture does not change nearby.
+            bool flat = true;
+            for (int dy = -3; dy <= 3 && flat; ++dy) {
+                for (int dx = -3; dx <= 3 && flat; ++dx) {
+                    flat = shown.pixel(x + dx, y + dy) == want;
+                }
+            }
+            if (!flat) {
+                continue;
+            }
+            const QPoint at(
+                (centre + QPointF((x + 0.5 - 360) * scale, (y + 0.5 - 270) * scale)).toPoint());
+            const QRgb got = sheet.pixel(at);
+            ASSERT_LE(std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
+                          std::abs(qBlue(got) - qBlue(want)),
+                      30) // the PDF may hold the picture JPEG-compressed
+                << x << "," << y;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 1000);
 }
 
 // Without --print-to a headless run has no printer: every job says so and

@@ -55,12 +55,12 @@ inline QString PdfText(const QString& pdf) {
                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
-// Page `page` (from 1) at 72 dots per inch: one pixel per point.
-inline QImage PdfPage(const QString& pdf, int page = 1) {
+// Page `page` (from 1) at `dpi` dots per inch (72: one pixel per point).
+inline QImage PdfPage(const QString& pdf, int page = 1, int dpi = 72) {
     QTemporaryDir dir;
     const QString stem = dir.filePath(QStringLiteral("page"));
     RunTool(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
              QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
              QStringLiteral("-l"), QString::number(page), pdf, stem});
     return QImage(stem + QStringLiteral(".png"));
