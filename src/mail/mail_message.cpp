@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
 #include "platform/paths.h"
+#include "platform/trim_blanks.h"
 
 #include <QDateTime>
 #include <QMimeDatabase>
@@ -20,16 +21,6 @@ constexpr std::size_t kFoldWidth = 78;
 // Bytes of UTF-8 per encoded word: 60 characters of base64 in a word of 72.
 constexpr std::size_t kEncodedWordBytes = 45;
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 bool IsPlainAscii(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -42,12 +33,12 @@ bool IsPlainAscii(std::string_view text) {
 
 // A mailbox for a header: an encoded display name when it is not ASCII.
 std::string HeaderMailbox(std::string_view mailbox) {
-    mailbox = Trimmed(mailbox);
+    mailbox = platform::TrimBlanks(mailbox);
     const std::size_t open = mailbox.rfind('<');
     if (open == std::string_view::npos || open == 0 || IsPlainAscii(mailbox)) {
         return std::string(mailbox);
     }
-    std::string name(Trimmed(mailbox.substr(0, open)));
+    std::string name(platform::TrimBlanks(mailbox.substr(0, open)));
     return EncodeHeaderText(name) + " " + std::string(mailbox.substr(open));
 }
 
@@ -56,8 +47,8 @@ std::vector<std::string_view> SplitFields(std::string_view text, std::string_vie
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t stop = text.find_first_of(separators, start);
-        const std::string_view field =
-            Trimmed(text.substr(start, stop == std::string_view::npos ? text.npos : stop - start));
+        const std::string_view field = platform::TrimBlanks(
+            text.substr(start, stop == std::string_view::npos ? text.npos : stop - start));
         if (!field.empty()) {
             fields.push_back(field);
         }
@@ -119,12 +110,12 @@ std::string WithoutLineBreaks(std::string_view text) {
 }
 
 std::string AddressPart(std::string_view mailbox) {
-    mailbox = Trimmed(mailbox);
+    mailbox = platform::TrimBlanks(mailbox);
     const std::size_t open = mailbox.rfind('<');
     if (open != std::string_view::npos) {
         const std::size_t close = mailbox.find('>', open);
         if (close != std::string_view::npos) {
-            return std::string(Trimmed(mailbox.substr(open + 1, close - open - 1)));
+            return std::string(platform::TrimBlanks(mailbox.substr(open + 1, close - open - 1)));
         }
     }
     return std::string(mailbox);
@@ -199,7 +190,8 @@ std::variant<MailMessage, std::string> BuildMessage(const MailRequest& request,
                                                     const platform::CodePage& codePage,
                                                     const MessageStamp& stamp) {
     MailMessage message;
-    const std::string sender = codePage.toUtf8(Trimmed(WithoutLineBreaks(request.sender)));
+    const std::string sender =
+        codePage.toUtf8(platform::TrimBlanks(WithoutLineBreaks(request.sender)));
     message.envelopeFrom = AddressPart(sender);
 
     const std::string recipients = codePage.toUtf8(WithoutLineBreaks(request.recipients));

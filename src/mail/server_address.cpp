@@ -1,20 +1,12 @@
 #include "mail/server_address.h"
 
+#include "platform/trim_blanks.h"
+
 #include <algorithm>
 #include <charconv>
 
 namespace quarvel::mail {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool IsNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -59,7 +51,7 @@ std::string ServerAddress::url() const {
 }
 
 std::optional<ServerAddress> ParseServerAddress(std::string_view text) {
-    text = Trimmed(text);
+    text = platform::TrimBlanks(text);
     ServerAddress address;
     std::string_view host = text;
     std::string_view port;

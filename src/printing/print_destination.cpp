@@ -111,14 +111,22 @@ std::optional<PrintFailure> PrintDestination::askPrintSettings(bool alwaysShow, 
         return std::nullopt;
     }
     std::unique_ptr<QPrinter> printer = systemPrinter();
-    printer->setCopyCount(1);
-    QPrintDialog dialog(printer.get(), parent);
-    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-    if (dialog.exec() != QDialog::Accepted) {
+    if (!confirmDialog(*printer, parent)) {
         return PrintFailure::Cancelled;
     }
-    remember(*printer);
     return std::nullopt;
+}
+
+bool PrintDestination::confirmDialog(QPrinter& printer, QWidget* parent) {
+    // Every dialog starts with one copy; a confirmed one is remembered.
+    printer.setCopyCount(1);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    remember(printer);
+    return true;
 }
 
 std::variant<std::unique_ptr<PrintJob>, PrintFailure>
@@ -143,13 +151,9 @@ PrintDestination::begin(const QString& title, bool bypassDialog, QWidget* parent
     } else {
         printer = systemPrinter();
         if (!bypassDialog) {
-            printer->setCopyCount(1);
-            QPrintDialog dialog(printer.get(), parent);
-            dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-            if (dialog.exec() != QDialog::Accepted) {
+            if (!confirmDialog(*printer, parent)) {
                 return PrintFailure::Cancelled;
             }
-            remember(*printer);
         } else if (!HasSystemPrinter()) {
             return PrintFailure::NoPrinter;
         }

@@ -89,6 +89,8 @@ private:
     friend class PrintJob;
     std::unique_ptr<QPrinter> systemPrinter() const;
     void remember(const QPrinter& printer);
+    // The print dialog on `printer`; true when the user confirmed it.
+    bool confirmDialog(QPrinter& printer, QWidget* parent);
     QString finishFile(const QString& partFile, const QString& jobName);
 
     PrintSettings settings_;
