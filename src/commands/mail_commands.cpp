@@ -7,9 +7,11 @@
 #include "mail/server_address.h"
 #include "mail/smtp_transfer.h"
 #include "platform/codepage.h"
+#include "platform/wait_cursor.h"
 #include "pubdef/language_strings.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace quarvel::commands {
@@ -106,6 +108,8 @@ void SendMail(engine::CommandContext& c) {
         c.SetLastError(kNoServer);
         return;
     }
+    // The hourglass while the message is built, until the progress window.
+    std::optional<platform::WaitCursor> busy(std::in_place);
     const auto unableToConnect = [&c, &mail, &server] {
         c.SetLastError(std::string(kUnableToConnect) + " " + server);
         mail.setMailServer("", mail.mailServerChosen());
@@ -137,6 +141,7 @@ void SendMail(engine::CommandContext& c) {
     settings.caFile = options.caFile;
     settings.timeout = options.timeout;
 
+    busy.reset();
     const mail::SmtpResult result =
         Transfer(c, std::move(settings), std::move(std::get<mail::MailMessage>(built)));
     switch (result.outcome) {

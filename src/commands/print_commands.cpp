@@ -13,8 +13,8 @@ namespace {
 
 void PrintPage(engine::CommandContext& c) {
     if (!c.host().printing().printPage(c.P(1))) {
-        c.ScriptError(std::string(c.run.CurLine()) + "\r\r" +
-                      platform::Message(platform::msg::PageDoesNotExist));
+        c.ScriptError(platform::BlankLineJoin(c.run.CurLine(),
+                                              platform::Message(platform::msg::PageDoesNotExist)));
     }
 }
 

@@ -7,14 +7,13 @@
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
 #include "platform/paths.h"
+#include "platform/read_file.h"
 #include "printing/bitmap_print.h"
 #include "printing/text_print.h"
 #include "shell/work_form.h"
 
 #include <QTextDocument>
-#include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 
 namespace quarvel::shell {
 namespace {
@@ -25,6 +24,10 @@ constexpr std::string_view kCannotWrite = "The print job could not be written.";
 QString ToUnicode(std::string_view text) {
     return platform::CurrentCodePage().toUnicode(text);
 }
+
+// The largest text file printed: past it the file is refused as too large
+// to hold, rather than read into memory.
+constexpr std::size_t kLargestText = std::size_t{256} << 20;
 
 // An archive entry's bytes, else the disk file's; the error code when
 // neither can be read.
@@ -41,11 +44,22 @@ std::variant<std::string, int> FileBytes(std::string_view name) {
     if (!host.ok()) {
         return host.error;
     }
-    std::ifstream in(host.path, std::ios::binary);
-    if (!in) {
-        return errno != 0 ? platform::WindowsErrorFromErrno(errno) : platform::err::FileNotFound;
+    platform::FileRead read = platform::ReadFile(host.path, kLargestText);
+    if (!read.ok()) {
+        return read.error;
     }
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return std::move(read.bytes);
+}
+
+// Whether a picture that could not be read is there at all.
+bool FileExists(std::string_view name) {
+    const container::Archive& archive = container::PublicationArchive();
+    if (archive.isOpen() && container::FindEntry(archive, name) != nullptr) {
+        return true;
+    }
+    const platform::HostPath host = platform::ToHostPath(name);
+    std::error_code error;
+    return host.ok() && std::filesystem::exists(host.path, error);
 }
 
 } // namespace
@@ -101,9 +115,8 @@ void PrintService::printImageFile(std::string_view file, int percent, double wid
     if (picture.image == nullptr) {
         // Nothing is printed: the file is missing or no picture can be read
         // from it.
-        const bool exists = std::holds_alternative<std::string>(FileBytes(file));
-        showError_(platform::ErrorCodeText(exists ? platform::err::InvalidFormat
-                                                  : platform::err::FileNotFound));
+        showError_(platform::ErrorCodeText(FileExists(file) ? platform::err::InvalidFormat
+                                                            : platform::err::FileNotFound));
         return;
     }
     const QImage image = printing::PrintableImage(*picture.image);
