@@ -1,13 +1,18 @@
 #include "printing/text_print.h"
 
 #include "platform/codepage.h"
+#if QUARVEL_PRINT_RICH_TEXT
+#include "richtext/document_loader.h"
+#endif
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <memory>
@@ -26,11 +31,26 @@ QString Lines(const QString& text) {
     return lines;
 }
 
+// The resolution a document is laid out at when no device is given.
+QSizeF ScreenDpi() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        return {screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY()};
+    }
+    return {96, 96};
+}
+
 } // namespace
 
-void LoadPrintDocument(std::string_view bytes, std::string_view, QTextDocument& document) {
+void LoadPrintDocument(std::string_view bytes, std::string_view fileName, QTextDocument& document) {
+#if QUARVEL_PRINT_RICH_TEXT
+    // As an article object loads it: RTF by content, ".TXT" caret-coded.
+    richtext::LoadDocument(bytes, richtext::DetectDocumentKind(bytes, fileName, true), false,
+                           document);
+#else
     // Plain text in the publication's code page.
+    static_cast<void>(fileName);
     document.setPlainText(platform::CurrentCodePage().toUnicode(bytes));
+#endif
 }
 
 QString FillPlaceholders(const QString& text, int page, int pages, const QString& time,
@@ -72,8 +92,12 @@ void PrintTextPages(PrintJob& job, const QTextDocument& document, const TextPrin
     const double width = printer.width();
     const double height = printer.height();
 
+    // The body is laid out at the screen's resolution and drawn scaled to
+    // the printer's, so pixel-sized fonts and pictures keep their size.
     std::unique_ptr<QTextDocument> body(document.clone());
-    body->documentLayout()->setPaintDevice(&printer);
+    const QSizeF screenDpi = ScreenDpi();
+    const double scaleX = printer.logicalDpiX() / screenDpi.width();
+    const double scaleY = printer.logicalDpiY() / screenDpi.height();
     QTextFrameFormat frame = body->rootFrame()->frameFormat();
     frame.setMargin(0);
     body->rootFrame()->setFrameFormat(frame);
@@ -90,7 +114,9 @@ void PrintTextPages(PrintJob& job, const QTextDocument& document, const TextPrin
     const double headerBand = bandHeight(header);
     const double footerBand = bandHeight(footer);
     const double pageHeight = std::max(metrics.lineSpacing(), height - headerBand - footerBand);
-    body->setPageSize(QSizeF(width, pageHeight));
+    const double bodyWidth = width / scaleX;
+    const double bodyHeight = pageHeight / scaleY;
+    body->setPageSize(QSizeF(bodyWidth, bodyHeight));
 
     const int pages = std::max(1, body->pageCount());
     const QLocale locale = QLocale::system();
@@ -107,8 +133,10 @@ void PrintTextPages(PrintJob& job, const QTextDocument& document, const TextPrin
                 FillPlaceholders(header, page + 1, pages, time, date, request.fileName));
         }
         painter.save();
-        painter.translate(0, headerBand - page * pageHeight);
-        body->drawContents(&painter, QRectF(0, page * pageHeight, width, pageHeight));
+        painter.translate(0, headerBand);
+        painter.scale(scaleX, scaleY);
+        painter.translate(0, -page * bodyHeight);
+        body->drawContents(&painter, QRectF(0, page * bodyHeight, bodyWidth, bodyHeight));
         painter.restore();
         if (!footer.isEmpty()) {
             painter.drawText(

@@ -124,7 +124,7 @@ TEST_F(PrintToPdf, JobNamesAreFileNames) {
 TEST_F(PrintToPdf, TextPagesWithHeaderAndFooter) {
     QString text;
     for (int i = 1; i <= 150; ++i) {
-        text += QStringLiteral("Line %1 of the long report\n").arg(i);
+        text += QStringLiteral("Line %1 of the long report\r\n").arg(i);
     }
     QTextDocument document;
     const QByteArray bytes = text.toLatin1();
