@@ -4,6 +4,7 @@
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
 #include "commands/mail_commands.h"
+#include "commands/media_commands.h"
 #include "commands/print_commands.h"
 #include "commands/text_file_io.h"
 #include "container/archive.h"
@@ -24,6 +25,7 @@
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
 #include "shell/mail_service.h"
+#include "shell/media_service.h"
 #include "shell/player_options.h"
 #include "shell/print_service.h"
 #include "shell/run_mode.h"
@@ -148,6 +150,8 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterFindCommands(engine_->Handlers());
     commands::RegisterMailCommands(engine_->Handlers());
     commands::RegisterPrintCommands(engine_->Handlers());
+    commands::RegisterMediaCommands(engine_->Handlers());
+    media_ = std::make_unique<MediaService>(form_);
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
@@ -165,6 +169,10 @@ EngineHost::~EngineHost() {
     form_.removeEventFilter(closeWatcher_.get());
 }
 
+engine::Media& EngineHost::media() {
+    return *media_;
+}
+
 void EngineHost::attachPages() {
     // StartupAction runs with the first page shown (page navigation).
     const pubdef::PublicationSettings& settings = form_.settings();
@@ -172,6 +180,7 @@ void EngineHost::attachPages() {
                            settings.showMarquee);
     if (pages::PageNavigator* navigator = form_.session().navigator()) {
         navigator->hooks().restartIdleTimer = [this] { restartIdleTimer(); };
+        media_->attach(*navigator);
     }
     form_.session().setSwitchingPublication(false);
 }

@@ -34,6 +34,7 @@ namespace quarvel::shell {
 
 class MailService;
 class PrintService;
+class MediaService;
 class TWorkForm;
 
 struct EngineHostOptions {
@@ -82,6 +83,7 @@ public:
     engine::Dialogs& dialogs() override { return *this; }
     engine::Pages& pages() override { return *this; }
     engine::Printing& printing() override;
+    engine::Media& media() override;
     engine::EventLoop& eventLoop() override { return *this; }
     engine::Diagnostics& diagnostics() override { return *this; }
 
@@ -197,6 +199,7 @@ private:
     char decimalSeparator_ = '.';
     std::function<void()> restartIdle_;
     std::unique_ptr<CloseWatcher> closeWatcher_;
+    std::unique_ptr<MediaService> media_;
     std::chrono::steady_clock::time_point lastEscCheck_{};
     std::chrono::steady_clock::time_point lastIdleRestart_{};
 };
