@@ -1,6 +1,7 @@
 #include "mail/smtp_transfer.h"
 
 #include "mail/base64_file_stream.h"
+#include "platform/error_codes.h"
 
 #include <algorithm>
 #include <curl/curl.h>
@@ -239,6 +240,10 @@ SmtpResult SmtpTransfer::Run(const SmtpSettings& settings, const MailMessage& me
         curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
     }
     curl_multi_remove_handle(multi.get(), handle);
+    if (code == CURLE_ABORTED_BY_CALLBACK && !cancel.load()) {
+        // Nobody cancelled: an attachment's file could not be read on.
+        return {SmtpOutcome::Failed, platform::ErrorCodeText(platform::err::DiskReadError)};
+    }
     SmtpResult result = Describe(code, handle, detail);
     if (result.outcome == SmtpOutcome::Sent) {
         percent.store(100);
