@@ -88,27 +88,26 @@ MaskedLineEdit::MaskedLineEdit(QWidget* parent) : QLineEdit(parent) {
 
 void MaskedLineEdit::setEditMask(const EditMask& mask) {
     mask_ = mask;
+    setCharCase(charCase_); // a mask does the case itself
     if (!mask_.isEmpty()) {
-        setValidator(nullptr);
         setMaxLength(mask_.length());
         setText(mask_.conform(text()));
-    } else {
-        setCharCase(charCase_);
     }
 }
 
 void MaskedLineEdit::setCharCase(CharCase charCase) {
     charCase_ = charCase;
-    if (mask_.isEmpty()) {
-        setValidator(charCase == CharCase::Normal ? nullptr : new CaseValidator(charCase, this));
-    }
+    const QValidator* old = validator();
+    setValidator(mask_.isEmpty() && charCase != CharCase::Normal ? new CaseValidator(charCase, this)
+                                                                 : nullptr);
+    delete old;
 }
 
 void MaskedLineEdit::setPassword(bool password) {
-    if (password) {
-        auto* style = new PasswordStyle();
-        style->setParent(this);
-        setStyle(style);
+    if (password && dynamic_cast<PasswordStyle*>(style()) == nullptr) {
+        auto* passwordStyle = new PasswordStyle();
+        passwordStyle->setParent(this);
+        setStyle(passwordStyle);
     }
     setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
 }
