@@ -237,6 +237,7 @@ private:
     void endParagraph();
     void endCell();
     void endRow();
+    void nextCell();
     void openTable();
     void closeTable();
     void moveToCell(int row, int column);
@@ -296,7 +297,8 @@ private:
     QTextTable* table_ = nullptr;
     int tableRow_ = 0;
     int tableColumn_ = 0;
-    bool rowPending_ = false; // \row seen; the next row starts with its content
+    bool rowPending_ = false;  // \row seen; the next row starts with its content
+    bool cellPending_ = false; // \cell seen; the next cell starts with its content
     std::vector<int> cellEdges_;  // \cellx of the row being defined, twips
     bool blockFresh_ = true;      // the cursor's block has no text yet
 
@@ -1028,6 +1030,8 @@ void RtfReader::prepareInsertion() {
                 table_->appendRows(1);
                 moveToCell(tableRow_ + 1, 0);
             }
+        } else if (cellPending_) {
+            nextCell();
         }
     }
 }
@@ -1058,6 +1062,7 @@ void RtfReader::openTable() {
     tableRow_ = 0;
     tableColumn_ = 0;
     rowPending_ = false;
+    cellPending_ = false;
     moveToCell(0, 0);
 }
 
@@ -1068,6 +1073,7 @@ void RtfReader::closeTable() {
     cursor_.setPosition(table_->lastPosition() + 1);
     table_ = nullptr;
     rowPending_ = false;
+    cellPending_ = false;
     blockFresh_ = cursor_.block().length() <= 1;
 }
 
@@ -1121,14 +1127,25 @@ void RtfReader::endCell() {
     flushRun();
     applyHiddenLink();
     underlinedSpanStart_ = underlinedSpanEnd_ = -1;
-    if (!table_ || rowPending_) {
-        // A cell without a row before it starts the table it belongs to.
-        const bool inTable = state_.para.inTable;
-        state_.para.inTable = true;
-        prepareInsertion();
-        state_.para.inTable = inTable;
+    // A cell without a row before it starts the table it belongs to; an
+    // empty cell right after another is its own cell.
+    const bool inTable = state_.para.inTable;
+    state_.para.inTable = true;
+    prepareInsertion();
+    state_.para.inTable = inTable;
+    const bool emptyLast =
+        blockFresh_ && cursor_.position() > table_->cellAt(tableRow_, tableColumn_).firstPosition();
+    if (emptyLast) {
+        // "text\par\cell": the paragraph mark ends the cell, not one more line.
+        cursor_.deletePreviousChar();
+    } else {
+        applyBlockFormat();
     }
-    applyBlockFormat();
+    cellPending_ = true;
+}
+
+void RtfReader::nextCell() {
+    cellPending_ = false;
     if (tableColumn_ + 1 < table_->columns()) {
         moveToCell(tableRow_, tableColumn_ + 1);
     } else if (table_->columns() < kMaxTableColumns) {
@@ -1146,6 +1163,7 @@ void RtfReader::endRow() {
         return;
     }
     rowPending_ = true;
+    cellPending_ = false;
 }
 
 // ---- destinations -----------------------------------------------------------
