@@ -1087,9 +1087,8 @@ void RtfReader::moveToCell(int row, int column) {
 void RtfReader::applyBlockFormat() {
     const ParaState& p = state_.para;
     QTextBlockFormat format;
-    static constexpr Qt::Alignment kAlignments[] = {Qt::AlignLeft | Qt::AlignAbsolute,
-                                                    Qt::AlignHCenter, Qt::AlignRight |
-                                                    Qt::AlignAbsolute, Qt::AlignJustify};
+    static constexpr Qt::Alignment kAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter,
+                                                    Qt::AlignRight, Qt::AlignJustify};
     format.setAlignment(kAlignments[p.alignment]);
     format.setLeftMargin(TwipsToPixels(p.leftIndent));
     format.setRightMargin(TwipsToPixels(p.rightIndent));
