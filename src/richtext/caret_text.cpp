@@ -169,14 +169,30 @@ void CaretConverter::codedText(std::string_view text) {
             const char code = text[++i];
             std::size_t next = i + 1;
             switch (code) {
-            case 'B': out_ += "\\b "; break;
-            case 'b': out_ += "\\b0 "; break;
-            case 'I': out_ += "\\i "; break;
-            case 'i': out_ += "\\i0 "; break;
-            case 'U': out_ += "\\ul "; break;
-            case 'u': out_ += "\\ulnone "; break;
-            case 'X': out_ += "\\strike "; break;
-            case 'x': out_ += "\\strike0 "; break;
+            case 'B':
+                out_ += "\\b ";
+                break;
+            case 'b':
+                out_ += "\\b0 ";
+                break;
+            case 'I':
+                out_ += "\\i ";
+                break;
+            case 'i':
+                out_ += "\\i0 ";
+                break;
+            case 'U':
+                out_ += "\\ul ";
+                break;
+            case 'u':
+                out_ += "\\ulnone ";
+                break;
+            case 'X':
+                out_ += "\\strike ";
+                break;
+            case 'x':
+                out_ += "\\strike0 ";
+                break;
             case 'C':
                 paraAlign_ = nextAlign_ = 1;
                 break;
@@ -193,9 +209,8 @@ void CaretConverter::codedText(std::string_view text) {
             case 'F':
                 // A negative or huge size would be no size at all: kept
                 // within what a font can be.
-                halfPoints_ = static_cast<int>(
-                    std::clamp<std::int64_t>(2 * Number(text, next, true), kMinHalfPoints,
-                                             kMaxHalfPoints));
+                halfPoints_ = static_cast<int>(std::clamp<std::int64_t>(
+                    2 * Number(text, next, true), kMinHalfPoints, kMaxHalfPoints));
                 i = next - 1;
                 fontSize();
                 break;
@@ -204,14 +219,17 @@ void CaretConverter::codedText(std::string_view text) {
                 fontSize();
                 break;
             case 'P': {
-                const std::int64_t colour = std::min<std::int64_t>(Number(text, next, false), 65535);
+                const std::int64_t colour =
+                    std::min<std::int64_t>(Number(text, next, false), 65535);
                 i = next - 1;
                 out_ += "\\cf";
                 out_ += std::to_string(colour);
                 out_ += ' ';
                 break;
             }
-            case 'p': out_ += "\\cf0 "; break;
+            case 'p':
+                out_ += "\\cf0 ";
+                break;
             case 'S':
             case 'T':
             case 's':

@@ -27,7 +27,8 @@ bool LooksLikeHtml(std::string_view bytes) {
     std::transform(head.begin(), head.end(), head.begin(), [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     });
-    return head.find("<html") != std::string::npos || head.find("<!doctype html") != std::string::npos;
+    return head.find("<html") != std::string::npos ||
+           head.find("<!doctype html") != std::string::npos;
 }
 
 QString HtmlText(std::string_view bytes) {

@@ -134,8 +134,8 @@ std::string_view RtfLexer::takeBinary(std::int64_t count) {
         return {};
     }
     const std::size_t available = input_.size() - position_;
-    const std::size_t take =
-        static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(available)));
+    const std::size_t take = static_cast<std::size_t>(
+        std::min<std::int64_t>(count, static_cast<std::int64_t>(available)));
     const std::string_view data = input_.substr(position_, take);
     position_ += take;
     return data;

@@ -48,10 +48,10 @@ QImage DecodeRaster(imaging::ImageFormat format, const std::string& data) {
 // The size a metafile is drawn at, from the goal size or its frame in
 // hundredths of a millimetre.
 QSize MetafileSize(const RtfPicture& picture) {
-    const std::int64_t w = picture.goalWidth > 0 ? picture.goalWidth / 15
-                                                 : picture.width * 96 / 2540;
-    const std::int64_t h = picture.goalHeight > 0 ? picture.goalHeight / 15
-                                                  : picture.height * 96 / 2540;
+    const std::int64_t w =
+        picture.goalWidth > 0 ? picture.goalWidth / 15 : picture.width * 96 / 2540;
+    const std::int64_t h =
+        picture.goalHeight > 0 ? picture.goalHeight / 15 : picture.height * 96 / 2540;
     return {ClampSide(w * picture.scaleX / 100), ClampSide(h * picture.scaleY / 100)};
 }
 
@@ -136,8 +136,7 @@ ShownPicture DecodeRtfPicture(const RtfPicture& picture) {
         return shown;
     }
     const std::int64_t w = picture.goalWidth > 0 ? picture.goalWidth / 15 : shown.image.width();
-    const std::int64_t h =
-        picture.goalHeight > 0 ? picture.goalHeight / 15 : shown.image.height();
+    const std::int64_t h = picture.goalHeight > 0 ? picture.goalHeight / 15 : shown.image.height();
     shown.size = QSize(ClampSide(w * picture.scaleX / 100), ClampSide(h * picture.scaleY / 100));
     return shown;
 }

@@ -24,8 +24,8 @@ struct RtfPicture {
 };
 
 struct ShownPicture {
-    QImage image;     // null when the blip is no picture we can read
-    QSize size;       // the size shown in the document, pixels
+    QImage image; // null when the blip is no picture we can read
+    QSize size;   // the size shown in the document, pixels
 };
 
 // Decodes `picture`; the shown size is the goal size when given, else the

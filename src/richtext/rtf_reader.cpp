@@ -67,7 +67,7 @@ struct CharState {
 };
 
 struct ParaState {
-    int alignment = 0; // 0 left, 1 centre, 2 right, 3 justified
+    int alignment = 0;  // 0 left, 1 centre, 2 right, 3 justified
     int leftIndent = 0; // twips
     int rightIndent = 0;
     int firstIndent = 0;
@@ -84,7 +84,7 @@ struct GroupState {
     CharState chars;
     ParaState para;
     Destination destination = Destination::Text;
-    int unicodeSkip = 1; // \uc
+    int unicodeSkip = 1;    // \uc
     bool ignorable = false; // "\*" seen at the start of this group
 };
 
@@ -201,8 +201,8 @@ class RtfReader {
 public:
     RtfReader(std::string_view rtf, QTextDocument& document, const RtfOptions& options)
         : lexer_(rtf), document_(document), cursor_(&document) {
-        documentCodePage_ = options.codePage > 0 ? &CodePage::get(options.codePage)
-                                                 : &platform::CurrentCodePage();
+        documentCodePage_ =
+            options.codePage > 0 ? &CodePage::get(options.codePage) : &platform::CurrentCodePage();
         cursor_.movePosition(QTextCursor::End);
     }
 
@@ -297,10 +297,10 @@ private:
     QTextTable* table_ = nullptr;
     int tableRow_ = 0;
     int tableColumn_ = 0;
-    bool rowPending_ = false;  // \row seen; the next row starts with its content
-    bool cellPending_ = false; // \cell seen; the next cell starts with its content
-    std::vector<int> cellEdges_;  // \cellx of the row being defined, twips
-    bool blockFresh_ = true;      // the cursor's block has no text yet
+    bool rowPending_ = false;    // \row seen; the next row starts with its content
+    bool cellPending_ = false;   // \cell seen; the next cell starts with its content
+    std::vector<int> cellEdges_; // \cellx of the row being defined, twips
+    bool blockFresh_ = true;     // the cursor's block has no text yet
 
     // Pictures.
     RtfPicture picture_;
@@ -559,17 +559,31 @@ void RtfReader::controlWord(const RtfToken& token) {
 
 bool RtfReader::destinationWord(std::string_view word) {
     static constexpr std::string_view kSkipped[] = {
-        "stylesheet", "info",       "header",      "headerl",      "headerr",
-        "headerf",    "footer",     "footerl",     "footerr",      "footerf",
-        "footnote",   "annotation", "listtable",   "listoverridetable",
-        "revtbl",     "rsidtbl",    "generator",   "xmlnstbl",     "themedata",
-        "colorschememapping",       "latentstyles", "datastore",   "pgdsctbl",
-        "filetbl",    "nonshppict", "objdata",     "fldtype",      "comment",
-        "author",     "title",      "subject",     "operator",     "keywords",
-        "doccomm",    "company",    "template",    "userprops",    "docvar",
-        "pnseclvl",   "atnid",      "atnauthor",   "mmathPr",      "bkmkend",
-        "shpinst",    "xe",         "tc",          "txe",          "fchars",
-        "lchars",     "pn",
+        "stylesheet",   "info",
+        "header",       "headerl",
+        "headerr",      "headerf",
+        "footer",       "footerl",
+        "footerr",      "footerf",
+        "footnote",     "annotation",
+        "listtable",    "listoverridetable",
+        "revtbl",       "rsidtbl",
+        "generator",    "xmlnstbl",
+        "themedata",    "colorschememapping",
+        "latentstyles", "datastore",
+        "pgdsctbl",     "filetbl",
+        "nonshppict",   "objdata",
+        "fldtype",      "comment",
+        "author",       "title",
+        "subject",      "operator",
+        "keywords",     "doccomm",
+        "company",      "template",
+        "userprops",    "docvar",
+        "pnseclvl",     "atnid",
+        "atnauthor",    "mmathPr",
+        "bkmkend",      "shpinst",
+        "xe",           "tc",
+        "txe",          "fchars",
+        "lchars",       "pn",
     };
     if (word == "fonttbl") {
         state_.destination = Destination::FontTable;
@@ -632,8 +646,7 @@ bool RtfReader::characterWord(std::string_view word, bool hasNumber, int number)
         c.underline = on ? Underline::Double : Underline::None;
     } else if (word == "uld" || word == "ulth" || word == "ulthd") {
         c.underline = on ? Underline::Dotted : Underline::None;
-    } else if (word == "uldash" || word == "uldashd" || word == "uldashdd" ||
-               word == "ulthdash") {
+    } else if (word == "uldash" || word == "uldashd" || word == "uldashdd" || word == "ulthdash") {
         c.underline = on ? Underline::Dash : Underline::None;
     } else if (word == "ulwave" || word == "ululdbwave") {
         c.underline = on ? Underline::Wave : Underline::None;
@@ -1048,8 +1061,8 @@ void RtfReader::openTable() {
         QList<QTextLength> widths;
         int left = 0;
         for (int edge : cellEdges_) {
-            widths.push_back(QTextLength(QTextLength::FixedLength,
-                                         std::max(8, TwipsToPixels(edge - left))));
+            widths.push_back(
+                QTextLength(QTextLength::FixedLength, std::max(8, TwipsToPixels(edge - left))));
             left = edge;
         }
         format.setColumnWidthConstraints(widths);
@@ -1087,8 +1100,8 @@ void RtfReader::moveToCell(int row, int column) {
 void RtfReader::applyBlockFormat() {
     const ParaState& p = state_.para;
     QTextBlockFormat format;
-    static constexpr Qt::Alignment kAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter,
-                                                    Qt::AlignRight, Qt::AlignJustify};
+    static constexpr Qt::Alignment kAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
+                                                    Qt::AlignJustify};
     format.setAlignment(kAlignments[p.alignment]);
     format.setLeftMargin(TwipsToPixels(p.leftIndent));
     format.setRightMargin(TwipsToPixels(p.rightIndent));
@@ -1285,8 +1298,8 @@ void RtfReader::finish() {
 
 bool LooksLikeRtf(std::string_view bytes) {
     std::size_t i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' ||
-                                bytes[i] == '\n')) {
+    while (i < bytes.size() &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) {
         ++i;
     }
     return bytes.substr(i, 5) == "{\\rtf";
@@ -1295,7 +1308,12 @@ bool LooksLikeRtf(std::string_view bytes) {
 void ReadRtf(std::string_view rtf, QTextDocument& document, const RtfOptions& options) {
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
+    // One edit block for the whole document: cursors do not lay out the
+    // paragraph they are in after every insertion.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
     RtfReader(rtf, document, options).read();
+    edit.endEditBlock();
     document.setUndoRedoEnabled(undo);
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 // Runs `program` with `input` on standard input; nullopt when it cannot run.
 std::optional<QByteArray> RunTool(const QString& program, const QStringList& arguments,
-                              const QByteArray& input) {
+                                  const QByteArray& input) {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForStarted(5000)) {
@@ -72,10 +72,12 @@ TEST(ReferenceRtf, PandocDocumentReadsAsItsSource) {
     QTextDocument doc;
     ReadRtf(rtf->toStdString(), doc);
     const QString text = doc.toPlainText();
-    for (const char* expected : {"Chapter One", "A paragraph with bold words and italic words and a "
-                                 "link to docs.", "Section Two", "\u2022\tfirst item",
-                                 "\u2022\tsecond item", "1.\tnumbered one", "2.\tnumbered two",
-                                 "Accents: caf\u00e9, na\u00efve \u2014 \u201cquoted\u201d."}) {
+    for (const char* expected :
+         {"Chapter One",
+          "A paragraph with bold words and italic words and a "
+          "link to docs.",
+          "Section Two", "\u2022\tfirst item", "\u2022\tsecond item", "1.\tnumbered one",
+          "2.\tnumbered two", "Accents: caf\u00e9, na\u00efve \u2014 \u201cquoted\u201d."}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
     }

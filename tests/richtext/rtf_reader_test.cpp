@@ -106,8 +106,7 @@ TEST(RtfReader, FontTableMapsWindowsFamilies) {
               QStringList{"Liberation Sans"});
     EXPECT_EQ(FormatAt(*doc, "serif").fontFamilies().toStringList(),
               QStringList{"Liberation Serif"});
-    EXPECT_EQ(FormatAt(*doc, "mono").fontFamilies().toStringList(),
-              QStringList{"Liberation Mono"});
+    EXPECT_EQ(FormatAt(*doc, "mono").fontFamilies().toStringList(), QStringList{"Liberation Mono"});
     EXPECT_TRUE(FormatAt(*doc, "unknown").fontFamilies().toStringList().isEmpty());
 }
 
@@ -153,10 +152,11 @@ TEST(RtfReader, HyperlinkFieldsAndBookmarks) {
 }
 
 TEST(RtfReader, TablesBecomeOneTextTable) {
-    auto doc = Read("{\\rtf1\\ansi before\\par"
-                    "\\trowd\\cellx1440\\cellx4320\\pard\\intbl a1\\cell b1\\cell\\row"
-                    "\\trowd\\cellx1440\\cellx4320\\pard\\intbl a2\\par\\cell b2\\cell c2\\cell\\row"
-                    "\\pard after\\par}");
+    auto doc =
+        Read("{\\rtf1\\ansi before\\par"
+             "\\trowd\\cellx1440\\cellx4320\\pard\\intbl a1\\cell b1\\cell\\row"
+             "\\trowd\\cellx1440\\cellx4320\\pard\\intbl a2\\par\\cell b2\\cell c2\\cell\\row"
+             "\\pard after\\par}");
     QTextTable* table = nullptr;
     for (QTextFrame* frame : doc->rootFrame()->childFrames()) {
         table = qobject_cast<QTextTable*>(frame);
@@ -198,7 +198,8 @@ int ImageCount(const QTextDocument& document, QSize* size = nullptr) {
                     document.resource(QTextDocument::ImageResource, QUrl(image.name()));
                 EXPECT_FALSE(resource.value<QImage>().isNull());
                 if (size) {
-                    *size = QSize(static_cast<int>(image.width()), static_cast<int>(image.height()));
+                    *size =
+                        QSize(static_cast<int>(image.width()), static_cast<int>(image.height()));
                 }
             }
         }
@@ -224,10 +225,16 @@ TEST(RtfReader, PicturesOfEveryBlipKind) {
     const QByteArray dib = bmp.mid(14); // a packed DIB is a BMP without its file header
     // A WMF without the placeable header: the standard header, then a
     // window extent, a rectangle and the end record.
-    const std::string wmf = "010009000003" "1d0000000000" "00000000" "0000" // header (9 words)
-                            "050000000c02" "64006400"                // SetWindowExt 100,100
-                            "07000000" "1b04" "5a005a000a000a00"     // Rectangle 10,10,90,90
-                            "030000000000";                          // end
+    const std::string wmf = "010009000003"
+                            "1d0000000000"
+                            "00000000"
+                            "0000" // header (9 words)
+                            "050000000c02"
+                            "64006400" // SetWindowExt 100,100
+                            "07000000"
+                            "1b04"
+                            "5a005a000a000a00" // Rectangle 10,10,90,90
+                            "030000000000";    // end
     struct Case {
         const char* name;
         std::string blip;
@@ -251,9 +258,9 @@ TEST(RtfReader, PicturesOfEveryBlipKind) {
     }
     // \bin data is read as the blip's bytes; \shppict pictures are read and
     // their \nonshppict twins skipped.
-    auto binary = Read("{\\rtf1\\ansi {\\*\\shppict{\\pict\\pngblip\\bin" +
-                       std::to_string(png.size()) + " " + png.toStdString() +
-                       "}}{\\nonshppict{\\pict\\pngblip " + Hex(png) + "}}}");
+    auto binary =
+        Read("{\\rtf1\\ansi {\\*\\shppict{\\pict\\pngblip\\bin" + std::to_string(png.size()) + " " +
+             png.toStdString() + "}}{\\nonshppict{\\pict\\pngblip " + Hex(png) + "}}}");
     EXPECT_EQ(ImageCount(*binary), 1);
 }
 
@@ -273,8 +280,10 @@ TEST(RtfReader, DamagedDocumentsKeepWhatCouldBeRead) {
         {"unbalanced open", "{\\rtf1\\ansi {{{{text", "text"},
         {"unbalanced close", "{\\rtf1\\ansi text}}}} more", "text"},
         {"bin past the end", "{\\rtf1\\ansi text{\\pict\\pngblip\\bin999999999 abc", "text"},
-        {"huge picw", "{\\rtf1\\ansi text{\\pict\\pngblip\\picw2147483647\\pich2147483647"
-                      "\\picwgoal2147483647\\pichgoal-5 89504e47}", "text"},
+        {"huge picw",
+         "{\\rtf1\\ansi text{\\pict\\pngblip\\picw2147483647\\pich2147483647"
+         "\\picwgoal2147483647\\pichgoal-5 89504e47}",
+         "text"},
         {"huge fs", "{\\rtf1\\ansi {\\fs99999999999 big}text}", "bigtext"},
         {"negative fs", "{\\rtf1\\ansi {\\fs-40 small}text}", "smalltext"},
         {"truncated hex", "{\\rtf1\\ansi text\\'", "text"},
@@ -283,13 +292,17 @@ TEST(RtfReader, DamagedDocumentsKeepWhatCouldBeRead) {
         {"not a picture", "{\\rtf1\\ansi text{\\pict\\jpegblip 0011223344556677}}", "text"},
         {"huge uc", "{\\rtf1\\ansi \\uc2147483647\\u65 text}", "A"},
         {"huge cellx", "{\\rtf1\\ansi\\trowd\\cellx2147483647\\intbl text\\cell\\row}", "text"},
-        {"many cells", "{\\rtf1\\ansi\\trowd\\intbl" + [] {
-             std::string cells;
-             for (int i = 0; i < 200; ++i) {
-                 cells += "c\\cell ";
-             }
-             return cells;
-         }() + "\\row}", "c"},
+        {"many cells",
+         "{\\rtf1\\ansi\\trowd\\intbl" +
+             [] {
+                 std::string cells;
+                 for (int i = 0; i < 200; ++i) {
+                     cells += "c\\cell ";
+                 }
+                 return cells;
+             }() +
+             "\\row}",
+         "c"},
         {"cell outside a table", "{\\rtf1\\ansi text\\cell\\row\\row\\cell more}", "more"},
         {"long control word", "{\\rtf1\\ansi \\" + std::string(5000, 'a') + " text}", "text"},
     };
