@@ -89,7 +89,7 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
     }
 
     Host& host = variables.host();
-    const char separator = host.decimalSeparator();
+    const char separator = host.clock().decimalSeparator();
     for (int i = out.Count; i < out.Filled; ++i)
         out.Param[i].clear();
     out.Filled = out.Count;
@@ -121,7 +121,7 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
             break;
         case ptResourceFile:
             if (!param.empty() && !hadBracket && !literal && !platform::HasFolderPart(param)) {
-                if (auto stored = host.embeddedFileName(param))
+                if (auto stored = host.publication().embeddedFileName(param))
                     param = std::move(*stored);
             }
             break;

@@ -100,7 +100,7 @@ void StrReplace(CommandContext& c) {
          at = searchIn.find(searchFor, at + find.size())) {
         size = size - find.size() + replacement.size();
         if (size > kMaxResultBytes) {
-            c.ScriptError(std::string(c.run.CurLine) + "\r\r" +
+            c.ScriptError(std::string(c.run.CurLine()) + "\r\r" +
                           platform::Message(platform::msg::NotEnoughMemory));
             return;
         }

@@ -78,12 +78,12 @@ std::vector<Variable> ParseVariablesFile(std::string_view bytes) {
 
 void SaveVariables(VariableStore& store, std::string_view fileName) {
     std::vector<Variable> variables = store.userVariables();
-    int error = store.host().writeFileAtomically(fileName, FormatVariablesFile(variables));
+    int error = store.host().files().writeFileAtomically(fileName, FormatVariablesFile(variables));
     store.SetLastError(platform::ErrorCodeText(error));
 }
 
 void LoadVariables(VariableStore& store, std::string_view fileName) {
-    FileContents file = store.host().readFile(fileName);
+    FileContents file = store.host().files().readFile(fileName);
     if (file.error != 0) {
         store.SetLastError(platform::ErrorCodeText(file.error));
         return;

@@ -119,7 +119,7 @@ private:
         if (int system = FindSystemVariable(key_); system >= 0) {
             auto id = static_cast<SystemVariableId>(system);
             if (ReadsClock(id) && !clock_)
-                clock_ = store_.host_.now();
+                clock_ = store_.host_.clock().now();
             target.append(ReadSystemVariable(id, store_.host_, clock_.value_or(LocalDateTime{}),
                                              store_.selfName_));
         } else if (name.front() == '#') {
@@ -219,7 +219,7 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
         return;
     if (showErrors_ && !value.empty() &&
         platform::CurrentCodePage().equalsNoCase(name, "LastError"))
-        host_.showError(value);
+        host_.dialogs().showError(value);
 
     if (auto it = findEntry(name); it != index_.end()) {
         auto entry = it->second;
@@ -263,11 +263,11 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
     }
     using Id = SystemVariableId;
     auto setMetric = [&](WindowMetric metric) {
-        host_.setWindowMetric(metric, ReadInteger(value));
+        host_.mainWindow().setWindowMetric(metric, ReadInteger(value));
     };
     switch (id) {
     case Id::Clipboard:
-        host_.setClipboardText(value);
+        host_.clipboard().setClipboardText(value);
         break;
     case Id::WindowLeft:
         setMetric(WindowMetric::Left);
@@ -295,19 +295,19 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
         break;
     case Id::WindowState: {
         std::string state = platform::CurrentCodePage().upper(value);
-        host_.setWindowState(state == "MINIMIZED"   ? WindowState::Minimized
-                             : state == "MAXIMIZED" ? WindowState::Maximized
-                                                    : WindowState::Normal);
+        host_.mainWindow().setWindowState(state == "MINIMIZED"   ? WindowState::Minimized
+                                          : state == "MAXIMIZED" ? WindowState::Maximized
+                                                                 : WindowState::Normal);
         break;
     }
     case Id::PubTitle:
-        host_.setWindowCaption(value);
+        host_.mainWindow().setWindowCaption(value);
         break;
     case Id::MailServer:
-        host_.setMailServer(value, !value.empty());
+        host_.mail().setMailServer(value, !value.empty());
         break;
     case Id::CurrentDir:
-        currentDirectorySet_ = !value.empty() && host_.setCurrentDirectory(value);
+        currentDirectorySet_ = !value.empty() && host_.files().setCurrentDirectory(value);
         if (!value.empty() && !currentDirectorySet_)
             SetLastError(platform::Message(platform::msg::ProgramPathDoesNotExist));
         break;
@@ -318,14 +318,15 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
 }
 
 void VariableStore::notify(std::string_view name, std::string_view value) {
-    if (!host_.watchesVariable(name))
+    if (!host_.pages().watchesVariable(name))
         return;
     std::string bracketed;
     bracketed.reserve(name.size() + 2);
     bracketed.push_back('[');
     AppendUpper(bracketed, name);
     bracketed.push_back(']');
-    host_.notifyVariableChanged(bracketed, std::optional<std::string>(std::in_place, value));
+    host_.pages().notifyVariableChanged(bracketed,
+                                        std::optional<std::string>(std::in_place, value));
 }
 
 } // namespace quarvel::engine

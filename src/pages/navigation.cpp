@@ -108,15 +108,9 @@ bool PageNavigator::Navigate(engine::Navigation kind, std::string_view pageName)
 }
 
 void PageNavigator::RequestPageChange(int index) {
-    if (const engine::TActionScriptRec* run = engine_.CurrentRun();
-        run != nullptr && run->PendingPage >= 0) {
-        return; // an exit action waiting to show its page
-    }
-    if (index == CurrentPage()) {
+    if (engine_.AdmitPageChange(index, CurrentPage(), !pageChangeAction_.empty()) ==
+        engine::PageChangeTiming::Ignore) {
         return;
-    }
-    if (pageChangeAction_.empty() && engine_.NoCommandBelowCurrentLine()) {
-        engine_.DeferNextScript();
     }
     ChangePage(index);
 }

@@ -2,6 +2,7 @@
 
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
+#include "commands/find_commands.h"
 #include "container/archive.h"
 #include "dialogs/find_form.h"
 #include "dialogs/folder_browse.h"
@@ -138,7 +139,7 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     };
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
     commands::RegisterDialogCommands(engine_->Handlers());
-    registerFindCommands();
+    commands::RegisterFindCommands(engine_->Handlers());
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
@@ -146,36 +147,6 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
 
 EngineHost::~EngineHost() {
     form_.removeEventFilter(closeWatcher_.get());
-}
-
-void EngineHost::registerFindCommands() {
-    auto environment = [this] {
-        const pubdef::LanguageStrings& language = form_.languageStrings();
-        dialogs::FindEnvironment find;
-        find.pages = form_.pageList();
-        find.changePage = [this](int index) {
-            if (pages::PageNavigator* navigator = form_.session().navigator())
-                navigator->ChangePage(index);
-        };
-        find.setLastError = [this](std::string_view text) { engine_->SetLastError(text); };
-        find.title = language[pubdef::L_FINDTITLE];
-        find.prompt = language[pubdef::L_FINDPROMPT];
-        find.findFirst = language[pubdef::L_FINDFIRST];
-        find.findNext = language[pubdef::L_FINDNEXT];
-        find.notFound = language[pubdef::L_FINDERROR];
-        find.close = language[pubdef::L_CLOSE];
-        find.ok = language[pubdef::L_OK];
-        find.alertImage = form_.settings().alertBoxImage;
-        return find;
-    };
-    engine::CommandHandlers& handlers = engine_->Handlers();
-    handlers.Set(engine::code::Find, [environment](engine::CommandContext& c) {
-        dialogs::OpenFind(environment(), c.P(1));
-    });
-    handlers.Set(engine::code::FindFirst, [environment](engine::CommandContext& c) {
-        dialogs::FindFirstText(environment(), c.P(1), c.P(2));
-    });
-    handlers.Set(engine::code::FindNext, [](engine::CommandContext&) { dialogs::FindNextText(); });
 }
 
 void EngineHost::attachPages() {
@@ -518,11 +489,40 @@ std::optional<std::string> EngineHost::folderBox(std::string_view title, std::st
     return platform::ToWindowsPath(std::filesystem::path(browse.Directory));
 }
 
-// --- pages ------------------------------------------------------------------------
-
-bool EngineHost::hasPageChangeAction() {
-    return !form_.settings().pageChangeAction.empty();
+dialogs::FindEnvironment EngineHost::findEnvironment() {
+    const pubdef::LanguageStrings& language = form_.languageStrings();
+    dialogs::FindEnvironment find;
+    find.pages = form_.pageList();
+    find.changePage = [this](int index) {
+        if (pages::PageNavigator* navigator = form_.session().navigator()) {
+            navigator->ChangePage(index);
+        }
+    };
+    find.setLastError = [this](std::string_view text) { engine_->SetLastError(text); };
+    find.title = language[pubdef::L_FINDTITLE];
+    find.prompt = language[pubdef::L_FINDPROMPT];
+    find.findFirst = language[pubdef::L_FINDFIRST];
+    find.findNext = language[pubdef::L_FINDNEXT];
+    find.notFound = language[pubdef::L_FINDERROR];
+    find.close = language[pubdef::L_CLOSE];
+    find.ok = language[pubdef::L_OK];
+    find.alertImage = form_.settings().alertBoxImage;
+    return find;
 }
+
+void EngineHost::openFind(std::string_view scope) {
+    dialogs::OpenFind(findEnvironment(), scope);
+}
+
+void EngineHost::findFirst(std::string_view text, std::string_view scope) {
+    dialogs::FindFirstText(findEnvironment(), text, scope);
+}
+
+void EngineHost::findNext() {
+    dialogs::FindNextText();
+}
+
+// --- pages ------------------------------------------------------------------------
 
 int EngineHost::currentPageIndex() {
     const pages::TQVPageList* pages = form_.pageList();

@@ -227,7 +227,7 @@ TEST_F(Commands, HelpTopicFindsTheHelpFile) {
 TEST_F(Commands, VariableCommandsRoundTripThroughAFile) {
     Run("SetVar \"[Name]\" \"Ann\"\r\nSetVar \"[Text]\" \"a[#13][#10]b\"\r\nSaveVariables "
         "\"C:\\vars.txt\"\r\nClearVariables\r\nLoadVariables \"C:\\vars.txt\"");
-    EXPECT_EQ(host.files["C:\\vars.txt"], "Name=Ann\r\nText=a[#13][#10]b\r\n");
+    EXPECT_EQ(host.diskFiles["C:\\vars.txt"], "Name=Ann\r\nText=a[#13][#10]b\r\n");
     EXPECT_EQ(Var("Text"), "a\r\nb");
     Run("SetVar \"[Item0]\" \"x\"\r\nSetVar \"[Item3]\" \"y\"\r\nDeleteArray \"[Item]\" \"3\"");
     EXPECT_EQ(Var("Item0"), "");

@@ -124,13 +124,25 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ControlFlow, ::testing::ValuesIn(kFlowCases),
 
 TEST_F(Runner, SkipLinesRunsTheNextLineThenJumpsOverTheRest) {
     // Menu commands leave one action line per item below them this way.
-    engine.Handlers().Set(code::PlayTone, [](CommandContext& c) { c.run.SkipLines = 2; });
+    engine.Handlers().Set(code::PlayTone, [](CommandContext& c) { c.run.skipLinesAfterNext(2); });
     host.traceOn = true;
     Run(Lines({"PlayTone \"1\"", "SetVar \"[out]\" \"[out]a\"", "SetVar \"[out]\" \"[out]b\"",
                "SetVar \"[out]\" \"[out]c\"", "SetVar \"[out]\" \"[out]d\""}));
     EXPECT_EQ(Var("out"), "ad");
     ASSERT_EQ(host.traceLines.size(), 3u);
     EXPECT_EQ(host.traceLines[1], "script:2: SetVar \"[out]\" \"[out]a\"");
+}
+
+TEST_F(Runner, MenuBranchSkippingRunsOnlyTheChosenItemsLine) {
+    // The second of three items: one branch line passed over now, the chosen
+    // one runs, the last branch line is passed over after it.
+    engine.Handlers().Set(code::PlayTone, [](CommandContext& c) {
+        c.run.skipLinesNow(1);
+        c.run.skipLinesAfterNext(1);
+    });
+    Run(Lines({"PlayTone \"1\"", "SetVar \"[out]\" \"[out]a\"", "SetVar \"[out]\" \"[out]b\"",
+               "SetVar \"[out]\" \"[out]c\"", "SetVar \"[out]\" \"[out]d\""}));
+    EXPECT_EQ(Var("out"), "bd");
 }
 
 TEST_F(Runner, GotoLabelLoopsUntilTheConditionTurns) {
@@ -229,8 +241,8 @@ TEST_F(Runner, LongScriptsHugeValuesAndSelfCallsStayBounded) {
 
 TEST_F(Runner, CallPrefersTheArchiveEntryThenTheDiskFile) {
     host.archive[":Setup"] = "SetVar \"[from]\" \"archive\"";
-    host.files["Setup"] = "SetVar \"[from]\" \"disk\"";
-    host.files["OnDisk.txt"] = "SetVar \"[disk]\" \"yes\"\r\nSetVar \"[self]\" \"[Self]\"";
+    host.diskFiles["Setup"] = "SetVar \"[from]\" \"disk\"";
+    host.diskFiles["OnDisk.txt"] = "SetVar \"[disk]\" \"yes\"\r\nSetVar \"[self]\" \"[Self]\"";
     Run(Lines({"Call \"Setup\"", "Call \"OnDisk.txt\""}), false, false, -1, "Button1");
     EXPECT_EQ(Var("from"), "archive");
     EXPECT_EQ(Var("disk"), "yes");
@@ -238,7 +250,7 @@ TEST_F(Runner, CallPrefersTheArchiveEntryThenTheDiskFile) {
 }
 
 TEST_F(Runner, WebLinkScriptsRefuseLocalCommands) {
-    host.files["vars.txt"] = "secret=1\r\n";
+    host.diskFiles["vars.txt"] = "secret=1\r\n";
     struct Row {
         std::string line;
         std::string refused; // the command name in the message, empty when allowed

@@ -53,8 +53,8 @@ TEST_F(VariableCommandsTest, SaveWritesEveryUserVariableInOrder) {
     store.SetLastError("stale");
     store.SetLastError("");
     SaveVariables(store, "C:\\vars.txt");
-    EXPECT_EQ(host.files["C:\\vars.txt"], "COUNT=2\r\n"
-                                          "Text=line one[#13][#10]line two[#10]\r\n");
+    EXPECT_EQ(host.diskFiles["C:\\vars.txt"], "COUNT=2\r\n"
+                                              "Text=line one[#13][#10]line two[#10]\r\n");
 }
 
 TEST_F(VariableCommandsTest, SaveAndLoadRoundTrip) {
@@ -76,7 +76,7 @@ TEST_F(VariableCommandsTest, FileErrorsGoToLastError) {
     host.fileErrors["C:\\locked.txt"] = 5;
     SaveVariables(store, "C:\\locked.txt");
     EXPECT_EQ(lastError(), "Access denied!");
-    EXPECT_EQ(host.files.count("C:\\locked.txt"), 0u);
+    EXPECT_EQ(host.diskFiles.count("C:\\locked.txt"), 0u);
     LoadVariables(store, "C:\\missing.txt");
     EXPECT_EQ(lastError(), "File not found!");
     SaveVariables(store, "C:\\fine.txt"); // success clears the error
@@ -84,7 +84,7 @@ TEST_F(VariableCommandsTest, FileErrorsGoToLastError) {
 }
 
 TEST_F(VariableCommandsTest, LoadGoesThroughSetVariable) {
-    host.files["C:\\in.txt"] = "PubTitle=Loaded\r\nTime=noon\r\ni=2\r\nItem[i]=x\r\n";
+    host.diskFiles["C:\\in.txt"] = "PubTitle=Loaded\r\nTime=noon\r\ni=2\r\nItem[i]=x\r\n";
     LoadVariables(store, "C:\\in.txt");
     EXPECT_EQ(host.caption, "Loaded");             // writable system variable acts
     EXPECT_EQ(store.findUser("Time"), nullptr);    // read-only one refuses

@@ -158,9 +158,9 @@ TEST_F(VariablesTest, SystemVariablesWhenTheSystemCannotSay) {
         std::string expected;
     };
     const Case cases[] = {
-        {"Time", [](FakeHost& h) { h.clock.hour = 0; }, "12:05:09 AM"},
-        {"Time", [](FakeHost& h) { h.clock.hour = 12; }, "12:05:09 PM"},
-        {"Time24", [](FakeHost& h) { h.clock.hour = 7; }, "7:05:09"},
+        {"Time", [](FakeHost& h) { h.time.hour = 0; }, "12:05:09 AM"},
+        {"Time", [](FakeHost& h) { h.time.hour = 12; }, "12:05:09 PM"},
+        {"Time24", [](FakeHost& h) { h.time.hour = 7; }, "7:05:09"},
         {"PageTitle", [](FakeHost& h) { h.pageTitles.clear(); }, ""},
         {"PageNumber", [](FakeHost& h) { h.pageTitles.clear(); }, ""},
         {"ScreenColors", [](FakeHost& h) { h.bitsPerPixel = 4; }, "16"},
@@ -267,7 +267,7 @@ TEST_F(VariablesTest, AHostThatWatchesNothingIsToldNothing) {
     set("Clipboard", "copied"); // the write still acts on the host
     EXPECT_EQ(store.GetVariable("count"), "2");
     EXPECT_EQ(store.GetVariable("gone"), "");
-    EXPECT_EQ(host.clipboard, "copied");
+    EXPECT_EQ(host.clipboardData, "copied");
     EXPECT_TRUE(host.notifications.empty());
 }
 
@@ -310,9 +310,9 @@ TEST_F(VariablesTest, ReadOnlySystemVariablesRefuse) {
 TEST_F(VariablesTest, WritableSystemVariablesActOnTheHost) {
     store.setShowErrors(false);
     set("Clipboard", "copied");
-    EXPECT_EQ(host.clipboard, "copied");
+    EXPECT_EQ(host.clipboardData, "copied");
     set("Clipboard", "");
-    EXPECT_EQ(host.clipboard, "");
+    EXPECT_EQ(host.clipboardData, "");
     set("WindowLeft", " 1 2");
     set("WindowTop", "x"); // not an integer: 0
     set("WindowWidth", "300");
@@ -332,7 +332,7 @@ TEST_F(VariablesTest, WritableSystemVariablesActOnTheHost) {
     set("PubTitle", "New title");
     EXPECT_EQ(host.caption, "New title");
     set("MailServer", "smtp.example.org");
-    EXPECT_EQ(host.mail, "smtp.example.org");
+    EXPECT_EQ(host.mailServerName, "smtp.example.org");
     EXPECT_TRUE(host.mailSetByScript);
     EXPECT_EQ(store.userCount(), 0u); // nothing became a user variable
     EXPECT_EQ(host.notifications.front(), (Notification{"[CLIPBOARD]", "copied"}));
