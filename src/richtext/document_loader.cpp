@@ -31,13 +31,13 @@ bool LooksLikeHtml(std::string_view bytes) {
            head.find("<!doctype html") != std::string::npos;
 }
 
-QString HtmlText(std::string_view bytes) {
+QString HtmlText(std::string_view bytes, const platform::CodePage& fallback) {
     const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (const auto encoding = QStringConverter::encodingForHtml(data)) {
         QStringDecoder decoder(*encoding);
         return decoder(data);
     }
-    return platform::CurrentCodePage().toUnicode(bytes);
+    return fallback.toUnicode(bytes);
 }
 
 } // namespace
@@ -57,21 +57,25 @@ DocumentKind DetectDocumentKind(std::string_view bytes, std::string_view fileNam
     return DocumentKind::PlainText;
 }
 
-void LoadDocument(std::string_view bytes, DocumentKind kind, bool wordWrap,
-                  QTextDocument& document) {
+void LoadDocument(std::string_view bytes, DocumentKind kind, bool wordWrap, QTextDocument& document,
+                  int fontCodePage) {
     document.clear();
+    RtfOptions options;
+    options.defaultFontCodePage = fontCodePage;
+    const platform::CodePage& plain =
+        fontCodePage > 0 ? platform::CodePage::get(fontCodePage) : platform::CurrentCodePage();
     switch (kind) {
     case DocumentKind::Rtf:
-        ReadRtf(bytes, document);
+        ReadRtf(bytes, document, options);
         return;
     case DocumentKind::CaretText:
-        ReadRtf(ConvertCaretText(bytes, wordWrap), document);
+        ReadRtf(ConvertCaretText(bytes, wordWrap), document, options);
         return;
     case DocumentKind::Html:
-        document.setHtml(HtmlText(bytes));
+        document.setHtml(HtmlText(bytes, plain));
         return;
     case DocumentKind::PlainText: {
-        QString text = platform::CurrentCodePage().toUnicode(bytes);
+        QString text = plain.toUnicode(bytes);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         document.setPlainText(text);
         return;

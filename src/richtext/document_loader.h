@@ -17,8 +17,9 @@ DocumentKind DetectDocumentKind(std::string_view bytes, std::string_view fileNam
                                 bool caretTextByExtension);
 
 // Replaces the content of `document`. `wordWrap` decides how caret-coded
-// lines become paragraphs.
-void LoadDocument(std::string_view bytes, DocumentKind kind, bool wordWrap,
-                  QTextDocument& document);
+// lines become paragraphs; `fontCodePage` (0: none) is the code page of the
+// object's font, for text in the default font.
+void LoadDocument(std::string_view bytes, DocumentKind kind, bool wordWrap, QTextDocument& document,
+                  int fontCodePage = 0);
 
 } // namespace quarvel::richtext

@@ -257,6 +257,7 @@ private:
     QTextDocument& document_;
     QTextCursor cursor_;
     const CodePage* documentCodePage_ = nullptr;
+    const CodePage* defaultFontCodePage_ = nullptr;
 
     GroupState state_;
     std::vector<GroupState> saved_;
@@ -808,10 +809,10 @@ void RtfReader::pictureWord(std::string_view word, bool hasNumber, int number) {
 const CodePage& RtfReader::codePageFor(const CharState& chars) const {
     const int font = chars.font >= 0 ? chars.font : defaultFont_;
     const auto found = fonts_.find(font);
-    if (found != fonts_.end() && found->second.codePage) {
-        return *found->second.codePage;
+    if (found != fonts_.end()) {
+        return found->second.codePage ? *found->second.codePage : *documentCodePage_;
     }
-    return *documentCodePage_;
+    return defaultFontCodePage_ ? *defaultFontCodePage_ : *documentCodePage_;
 }
 
 void RtfReader::textBytes(std::string_view bytes) {

@@ -30,8 +30,12 @@ class QTextDocument;
 namespace quarvel::richtext {
 
 struct RtfOptions {
-    // The code page of text whose font names none (0: the publication's).
+    // The code page of the document when it names none (0: the publication's).
     int codePage = 0;
+    // The code page of text in the default font (a run naming no font, or a
+    // font the table lacks), above "\ansicpg": the character set of the
+    // object's own font (0: none given).
+    int defaultFontCodePage = 0;
 };
 
 // True when `bytes` begin (after blanks) with "{\rtf".

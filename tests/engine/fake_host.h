@@ -283,6 +283,10 @@ public:
         return true;
     }
     void showPage(int index) override { pagesShown.push_back(index); }
+    bool articleJumpTo(std::string_view name, std::string_view bookmark) override {
+        articleJumps.emplace_back(name, bookmark);
+        return name != "missing";
+    }
 
     void pumpMessages(PumpMode mode) override { pumps.push_back(mode); }
     void delay(int milliseconds) override { delays.push_back(milliseconds); }
@@ -297,6 +301,8 @@ public:
     }
     bool tracing() override { return traceOn; }
     void notice(std::string_view text) override { notices.emplace_back(text); }
+
+    std::vector<std::pair<std::string, std::string>> articleJumps;
 };
 
 } // namespace quarvel::engine::testing
