@@ -29,6 +29,8 @@ public:
     bool ScrollBars() const { return scrollBars_; }
     bool AllowCopy() const { return allowCopy_; }
     bool OverrideFont() const { return overrideFont_; }
+    // Scrolls to the bookmark `name` (ArticleJumpTo, links to ":name").
+    void JumpToBookmark(const std::string& name) { pendingBookmark_ = name; }
 
 private:
     std::string textFile_;
@@ -36,6 +38,7 @@ private:
     bool scrollBars_ = false;
     bool allowCopy_ = false;
     bool overrideFont_ = false;
+    std::string pendingBookmark_;
 };
 
 } // namespace quarvel::objects

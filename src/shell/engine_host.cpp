@@ -1,5 +1,6 @@
 #include "shell/engine_host.h"
 
+#include "commands/article_commands.h"
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
@@ -11,6 +12,8 @@
 #include "dialogs/query_box.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
+#include "objects/find_object.h"
+#include "objects/text_objects.h"
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "platform/atomic_file.h"
@@ -140,6 +143,7 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
     commands::RegisterDialogCommands(engine_->Handlers());
     commands::RegisterFindCommands(engine_->Handlers());
+    commands::RegisterArticleCommands(engine_->Handlers());
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
@@ -537,6 +541,37 @@ bool EngineHost::navigate(engine::Navigation kind, std::string_view pageName) {
 void EngineHost::showPage(int index) {
     if (pages::PageNavigator* navigator = form_.session().navigator())
         navigator->ShowPage(index);
+}
+
+bool EngineHost::articleJumpTo(std::string_view name, std::string_view bookmark) {
+    pages::TQVPageList* pages = form_.pageList();
+    if (pages == nullptr) {
+        return false;
+    }
+    // The current page first, then the others in order.
+    const int current = pages->PageIndex();
+    objects::TQuarvelObj* object = nullptr;
+    int page = -1;
+    for (int index = -1; index < pages->PageCount() && object == nullptr; ++index) {
+        const int at = index < 0 ? current : index;
+        if ((index >= 0 && at == current) || !pages->IsValidIndex(at)) {
+            continue;
+        }
+        object = objects::FindObjectIn(pages->Page(at)->Background(), name);
+        page = at;
+    }
+    if (object == nullptr) {
+        return false;
+    }
+    auto* article = dynamic_cast<objects::TQuarvelArticle*>(object);
+    if (article == nullptr) {
+        return true; // the command of another class does nothing
+    }
+    if (page > 0 && page != current) {
+        navigate(engine::Navigation::GotoPage, pages->Page(page)->Caption());
+    }
+    article->JumpToBookmark(std::string(bookmark));
+    return true;
 }
 
 void EngineHost::notifyVariableChanged(std::string_view bracketedName,
