@@ -20,7 +20,7 @@ TEST(ArticleCommands, JumpReachesThePagesOrReportsAMissingObject) {
 
     engine.RunActionScript("ArticleJumpTo \"Story\" \"[mark]\"\r\n"
                            "ArticleJumpTo \"missing\" \"x\"\r\n"
-                           "SetVar [after] \"ran\"",
+                           "SetVar \"[after]\" \"ran\"",
                            false, false, -1, {});
 
     EXPECT_EQ(host.articleJumps, (std::vector<std::pair<std::string, std::string>>{
