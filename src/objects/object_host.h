@@ -4,10 +4,19 @@
 // up flag. The main window installs one host for the process.
 
 #include <QImage>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quarvel::objects {
+
+// How rich-text viewers show links and caption their copy menu.
+struct RichTextSettings {
+    std::int32_t linkColor = 0xFF0000;           // LINKCOLOR=, the platform's colour order (blue)
+    std::string copyCaption = "Copy";            // L_COPY
+    std::string selectAllCaption = "Select All"; // L_SELECTALL
+};
 
 class ObjectHost {
 public:
@@ -27,6 +36,10 @@ public:
     // A publication picture by file name; a null image when it cannot be
     // had. `placeholder` is set when the bad-image placeholder stands in.
     virtual QImage picture(const std::string& name, bool* placeholder) { return {}; }
+    // The bytes of a text file: the archive entry of that name, else the
+    // disk file; nullopt when there is neither.
+    virtual std::optional<std::string> textFile(std::string_view name) { return std::nullopt; }
+    virtual RichTextSettings richTextSettings() const { return {}; }
 };
 
 // The installed host (a do-nothing host until one is installed). The caller

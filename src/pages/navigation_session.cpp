@@ -1,5 +1,6 @@
 #include "pages/navigation_session.h"
 
+#include "container/archive.h"
 #include "container/cursors.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
@@ -8,6 +9,10 @@
 #include "objects/quarvel_obj.h"
 #include "pages/page_list.h"
 #include "pages/picture_source.h"
+#include "platform/paths.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace quarvel::pages {
 
@@ -157,6 +162,26 @@ QImage NavigationSession::picture(const std::string& name, bool* placeholder) {
     }
     // A picture that cannot be read shows the bad-image placeholder.
     return missing ? imaging::BadImagePicture() : picture;
+}
+
+std::optional<std::string> NavigationSession::textFile(std::string_view name) {
+    const container::Archive& archive = container::PublicationArchive();
+    if (container::FindEntry(archive, name) != nullptr) {
+        container::EntryStream stream = container::OpenEntryStream(archive, name);
+        if (stream.code != 0) {
+            return std::nullopt;
+        }
+        return std::string(stream.bytes.begin(), stream.bytes.end());
+    }
+    const platform::HostPath host = platform::ToHostPath(name);
+    if (!host.ok()) {
+        return std::nullopt;
+    }
+    std::ifstream file(host.path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 } // namespace quarvel::pages

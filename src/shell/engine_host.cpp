@@ -156,6 +156,11 @@ EngineHost::~EngineHost() {
 void EngineHost::attachPages() {
     // StartupAction runs with the first page shown (page navigation).
     const pubdef::PublicationSettings& settings = form_.settings();
+    objects::RichTextSettings richText;
+    richText.linkColor = settings.linkColor;
+    richText.copyCaption = form_.languageStrings()[pubdef::L_COPY];
+    richText.selectAllCaption = form_.languageStrings()[pubdef::L_SELECTALL];
+    form_.session().setRichTextSettings(std::move(richText));
     form_.session().attach(*engine_, settings.pageChangeAction, settings.startupAction,
                            settings.showMarquee);
     if (pages::PageNavigator* navigator = form_.session().navigator())
