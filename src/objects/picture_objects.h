@@ -12,12 +12,10 @@ namespace quarvel::objects {
 class TQuarvelPicture : public TQuarvelObj {
 public:
     explicit TQuarvelPicture(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
-    const std::string* actionText(ActionHandler handler) const override;
     void DrawShape(QPainter& painter, const Pen& pen, const Fill& fill) override;
 
     const std::string& ImageFile() const { return imageFile_; }
-    const std::string& ClickAction() const { return clickAction_; }
+    const std::string& ClickAction() const { return MainAction(); }
     bool ScrollBars() const { return scrollBars_; }
     int PaintMode() const { return paintMode_; }
     std::int32_t TransColor() const { return transColor_; }
@@ -26,9 +24,11 @@ public:
     int Opacity() const { return opacity_; }
     bool Centered() const { return centered_; }
 
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
+
 private:
     std::string imageFile_;
-    std::string clickAction_;
     bool scrollBars_ = false;
     int paintMode_ = 0; // normal, stretch, stretch keeping the aspect
     std::int32_t transColor_ = 0x1FFFFFFF;
@@ -41,7 +41,6 @@ private:
 class TQuarvelAnimator : public TQuarvelObj {
 public:
     explicit TQuarvelAnimator(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
     const std::string* actionText(ActionHandler handler) const override;
 
     const std::string& ImageFile() const { return imageFile_; }
@@ -51,9 +50,11 @@ public:
     bool AutoSizing() const { return autoSizing_; }
     bool AutoRewind() const { return autoRewind_; }
 
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
+
 private:
     std::string imageFile_;
-    std::string clickAction_;
     bool autoStart_ = true;
     std::string doneAction_;
     int loopCount_ = 0;

@@ -11,9 +11,11 @@ namespace quarvel::objects {
 class TQuarvelText : public TQuarvelObj {
 public:
     explicit TQuarvelText(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
     int HorzMargin() const { return horzMargin_; }
     int VertMargin() const { return vertMargin_; }
+
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
 
 private:
     int horzMargin_ = 0;
@@ -22,8 +24,7 @@ private:
 
 class TQuarvelArticle : public TQuarvelObj {
 public:
-    explicit TQuarvelArticle(QWidget* parent) : TQuarvelObj(parent) {}
-    bool applyKey(const pubdef::KeyLine& line) override;
+    explicit TQuarvelArticle(QWidget* parent);
     const std::string& TextFile() const { return textFile_; }
     bool WordWrap() const { return wordWrap_; }
     bool ScrollBars() const { return scrollBars_; }
@@ -31,6 +32,9 @@ public:
     bool OverrideFont() const { return overrideFont_; }
     // Scrolls to the bookmark `name` (ArticleJumpTo, links to ":name").
     void JumpToBookmark(const std::string& name) { pendingBookmark_ = name; }
+
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
 
 private:
     std::string textFile_;

@@ -149,7 +149,11 @@ public:
         if (parent == nullptr) {
             return 0;
         }
-        objects::TQuarvelObj* created = objects::CreateObject(type, parent, t_.events);
+        const std::optional<objects::ObjectType> objectType = objects::ObjectTypeFromNumber(type);
+        if (!objectType) {
+            return 0;
+        }
+        objects::TQuarvelObj* created = objects::CreateObject(*objectType, parent, t_.events);
         if (created == nullptr) {
             return 0;
         }
