@@ -99,7 +99,19 @@ void TSpecialWPRichText::scrollToParagraphOf(int position) {
     cursor.setPosition(position);
     setTextCursor(cursor);
     const QRectF box = document()->documentLayout()->blockBoundingRect(block);
-    verticalScrollBar()->setValue(static_cast<int>(box.top()));
+    setVerticalPosition(static_cast<int>(box.top()));
+}
+
+void TSpecialWPRichText::setVerticalPosition(int top) {
+    if (top > verticalScrollBar()->maximum()) {
+        // The range grows as the layout goes on: lay out the rest now.
+        document()->documentLayout()->documentSize();
+    }
+    verticalScrollBar()->setValue(top);
+}
+
+int TSpecialWPRichText::verticalPosition() const {
+    return verticalScrollBar()->value();
 }
 
 void TSpecialWPRichText::updateCursor(const QPoint& position) {

@@ -30,8 +30,13 @@ public:
     // The selection's plain text as copying gives it.
     QString selectionText() const;
 
-    // Scrolls so that the paragraph holding `position` is at the top.
+    // The caret to `position`, scrolled so that its paragraph is at the top.
     void scrollToParagraphOf(int position);
+    // The vertical scroll position, the document laid out as far as needed.
+    void setVerticalPosition(int top);
+    int verticalPosition() const;
+    // Space between the viewer's left edge and the text.
+    void setLeftTextOffset(int pixels) { setViewportMargins(pixels, 0, 0, 0); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

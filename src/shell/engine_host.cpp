@@ -13,7 +13,7 @@
 #include "engine/script_runner.h"
 #include "engine/variables.h"
 #include "objects/find_object.h"
-#include "objects/text_objects.h"
+#include "objects/article.h"
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "platform/atomic_file.h"
