@@ -103,6 +103,8 @@ void RichTextObject::markVariables() {
         return;
     }
     richtext::MarkVariables(*viewer_->document(), FieldValues(Host()));
+    // Fields marked before the variables had their values show them now.
+    richtext::RefreshFields(*viewer_->document(), FieldValues(Host()));
     QTextCursor start(viewer_->document());
     viewer_->setTextCursor(start);
 }

@@ -91,18 +91,35 @@ void TSpecialWPRichText::copySelection() {
 }
 
 void TSpecialWPRichText::scrollToParagraphOf(int position) {
-    const QTextBlock block = document()->findBlock(position);
-    if (!block.isValid()) {
-        return;
-    }
-    QTextCursor cursor(document());
-    cursor.setPosition(position);
-    setTextCursor(cursor);
-    const QRectF box = document()->documentLayout()->blockBoundingRect(block);
-    setVerticalPosition(static_cast<int>(box.top()));
+    pendingParagraph_ = position;
+    pendingTop_ = -1;
+    applyPendingScroll();
 }
 
 void TSpecialWPRichText::setVerticalPosition(int top) {
+    pendingTop_ = top;
+    pendingParagraph_ = -1;
+    applyPendingScroll();
+}
+
+void TSpecialWPRichText::applyPendingScroll() {
+    if (!isVisible() || (pendingParagraph_ < 0 && pendingTop_ < 0)) {
+        return;
+    }
+    int top = pendingTop_;
+    if (pendingParagraph_ >= 0) {
+        const QTextBlock block = document()->findBlock(pendingParagraph_);
+        if (block.isValid()) {
+            QTextCursor cursor(document());
+            cursor.setPosition(pendingParagraph_);
+            setTextCursor(cursor);
+            top = static_cast<int>(document()->documentLayout()->blockBoundingRect(block).top());
+        }
+    }
+    pendingParagraph_ = pendingTop_ = -1;
+    if (top < 0) {
+        return;
+    }
     if (top > verticalScrollBar()->maximum()) {
         // The range grows as the layout goes on: lay out the rest now.
         document()->documentLayout()->documentSize();
@@ -110,8 +127,18 @@ void TSpecialWPRichText::setVerticalPosition(int top) {
     verticalScrollBar()->setValue(top);
 }
 
+void TSpecialWPRichText::showEvent(QShowEvent* event) {
+    QTextEdit::showEvent(event);
+    applyPendingScroll();
+}
+
+void TSpecialWPRichText::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    applyPendingScroll();
+}
+
 int TSpecialWPRichText::verticalPosition() const {
-    return verticalScrollBar()->value();
+    return pendingTop_ >= 0 ? pendingTop_ : verticalScrollBar()->value();
 }
 
 void TSpecialWPRichText::updateCursor(const QPoint& position) {

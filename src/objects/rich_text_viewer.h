@@ -47,16 +47,23 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void updateCursor(const QPoint& position);
+    // A viewer not yet shown has no width to lay its text out at: scrolling
+    // waits until it is shown.
+    void applyPendingScroll();
     void drawSecondUnderlines(QPainter& painter);
 
     bool allowCopy_ = false;
     QString copyCaption_;
     QString selectAllCaption_;
     QString pressedLink_;
+    int pendingParagraph_ = -1;
+    int pendingTop_ = -1;
 };
 
 } // namespace quarvel::objects

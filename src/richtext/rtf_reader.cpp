@@ -389,6 +389,9 @@ bool RtfReader::closeGroup() {
     if (saved_.empty()) {
         return !sawOuterGroup_; // text before any group goes on; after the last, it ends
     }
+    if (saved_.size() == 1) {
+        return false; // the document's own group: it ends with its last paragraph's format
+    }
     GroupState closed = std::move(state_);
     state_ = std::move(saved_.back());
     saved_.pop_back();

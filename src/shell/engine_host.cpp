@@ -12,8 +12,8 @@
 #include "dialogs/query_box.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
-#include "objects/find_object.h"
 #include "objects/article.h"
+#include "objects/find_object.h"
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "platform/atomic_file.h"
@@ -572,10 +572,12 @@ bool EngineHost::articleJumpTo(std::string_view name, std::string_view bookmark)
     if (article == nullptr) {
         return true; // the command of another class does nothing
     }
+    // An article on another page has no viewer yet: the jump waits for the
+    // one its page change creates, so the page appears already scrolled.
+    article->JumpToBookmark(std::string(bookmark));
     if (page > 0 && page != current) {
         navigate(engine::Navigation::GotoPage, pages->Page(page)->Caption());
     }
-    article->JumpToBookmark(std::string(bookmark));
     return true;
 }
 

@@ -96,6 +96,10 @@ TEST(RtfReader, ParagraphFormats) {
     EXPECT_EQ(BlockAt(*doc, "exact").lineHeight(), 32);
     EXPECT_EQ(BlockAt(*doc, "multiple").lineHeightType(), QTextBlockFormat::ProportionalHeight);
     EXPECT_EQ(BlockAt(*doc, "multiple").lineHeight(), 150);
+    // The last paragraph needs no mark: it takes the format of the document's end.
+    auto last = Read("{\\rtf1\\ansi\\qc\\li720 only}");
+    EXPECT_EQ(BlockAt(*last, "only").alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(BlockAt(*last, "only").leftMargin(), 48);
 }
 
 TEST(RtfReader, FontTableMapsWindowsFamilies) {
