@@ -164,9 +164,8 @@ void TQuarvelArticle::LoadTextFile(bool resetPosition) {
     if (resetPosition) {
         savedTop_ = 0;
     }
-    QTextDocument& document = *viewer->document();
     try {
-        document.clear();
+        std::unique_ptr<QTextDocument> document = newDocument();
         if (!textFile_.empty()) {
             resolvedFile_ = fileHasVariables_ ? Host().substitute(textFile_) : textFile_;
             if (!resolvedFile_.empty() && resolvedFile_.front() == '!') {
@@ -175,20 +174,17 @@ void TQuarvelArticle::LoadTextFile(bool resetPosition) {
             // A file that is neither in the archive nor on the disk shows an
             // empty viewer, without a message.
             if (const std::optional<std::string> bytes = Host().textFile(resolvedFile_)) {
-                document.setDefaultFont(documentFont());
                 const auto kind = richtext::DetectDocumentKind(*bytes, resolvedFile_, true);
-                richtext::LoadDocument(*bytes, kind, wordWrap_, document, fontCodePage());
+                richtext::LoadDocument(*bytes, kind, wordWrap_, *document, fontCodePage());
                 if (overrideFont_) {
-                    applyFontOverride();
+                    applyFontOverride(*document);
                 }
-                styleDocument();
-                markVariables();
             }
         }
+        showDocument(std::move(document));
     } catch (const std::exception&) {
-        document.clear(); // the object stays without content
+        viewer->document()->clear(); // the object stays without content
     }
-    viewer->setTextCursor(QTextCursor(&document));
     if (!pendingBookmark_.empty()) {
         const std::string bookmark = std::move(pendingBookmark_);
         pendingBookmark_.clear();
@@ -198,8 +194,8 @@ void TQuarvelArticle::LoadTextFile(bool resetPosition) {
     }
 }
 
-void TQuarvelArticle::applyFontOverride() {
-    QTextCursor all(Viewer()->document());
+void TQuarvelArticle::applyFontOverride(QTextDocument& document) {
+    QTextCursor all(&document);
     all.select(QTextCursor::Document);
     QTextCharFormat format;
     format.setFont(documentFont());

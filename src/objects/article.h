@@ -11,6 +11,8 @@
 
 #include <string>
 
+class QTextDocument;
+
 namespace quarvel::objects {
 
 class TQuarvelArticle : public RichTextObject {
@@ -56,7 +58,7 @@ protected:
 
 private:
     void applyCopyMode();
-    void applyFontOverride();
+    void applyFontOverride(QTextDocument& document);
     void restoreScroll();
 
     std::string textFile_;

@@ -87,15 +87,26 @@ int RichTextObject::fontCodePage() const {
     return Font().charset == 1 ? 0 : platform::CodePage::forCharset(Font().charset).number();
 }
 
-void RichTextObject::styleDocument() {
+std::unique_ptr<QTextDocument> RichTextObject::newDocument() const {
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setDocumentMargin(0);
+    document->setDefaultFont(documentFont());
+    return document;
+}
+
+void RichTextObject::showDocument(std::unique_ptr<QTextDocument> document) {
     if (!viewer_) {
         return;
     }
-    // The automatic text colour is the font's; links take the link colour.
+    richtext::StyleLinks(*document, ToQColor(Host().richTextSettings().linkColor));
+    richtext::MarkVariables(*document, FieldValues(Host()));
+    // The automatic text colour is the font's.
     QPalette palette = viewer_->palette();
     palette.setColor(QPalette::Text, ToQColor(Font().color));
     viewer_->setPalette(palette);
-    richtext::StyleLinks(*viewer_->document(), ToQColor(Host().richTextSettings().linkColor));
+    document->setParent(viewer_); // the viewer deletes the document it showed before
+    viewer_->setDocument(document.release());
 }
 
 void RichTextObject::markVariables() {
@@ -105,8 +116,7 @@ void RichTextObject::markVariables() {
     richtext::MarkVariables(*viewer_->document(), FieldValues(Host()));
     // Fields marked before the variables had their values show them now.
     richtext::RefreshFields(*viewer_->document(), FieldValues(Host()));
-    QTextCursor start(viewer_->document());
-    viewer_->setTextCursor(start);
+    viewer_->moveCursor(QTextCursor::Start);
 }
 
 void RichTextObject::refreshVariable(std::string_view upperName) {

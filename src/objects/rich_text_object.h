@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,13 @@ protected:
     QFont documentFont() const;
     // The code page of the object's font (0: the publication's).
     int fontCodePage() const;
-    // Links in the publication's link colour, the rest in the font colour.
-    void styleDocument();
+    // A new, empty document in the object's font. It is filled apart from
+    // the viewer, so that the viewer's layout takes it in once, lazily.
+    std::unique_ptr<QTextDocument> newDocument() const;
+    // Shows a filled document: links in the publication's link colour, the
+    // rest in the font colour, variables as merge fields, the caret at the
+    // start.
+    void showDocument(std::unique_ptr<QTextDocument> document);
     // Variable references become merge fields; the caret to the start.
     void markVariables();
     // OM_VARIABLECHANGED: fields showing the variable show its new value.

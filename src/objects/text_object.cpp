@@ -72,16 +72,14 @@ void TQuarvelText::createContent() {
 }
 
 void TQuarvelText::fill() {
-    TSpecialWPRichText* viewer = Viewer();
     try {
         // Rich text or plain, told by the content.
+        std::unique_ptr<QTextDocument> document = newDocument();
         const auto kind = richtext::DetectDocumentKind(Txt(), {}, false);
-        viewer->document()->setDefaultFont(documentFont());
-        richtext::LoadDocument(Txt(), kind, true, *viewer->document(), fontCodePage());
-        styleDocument();
-        markVariables();
+        richtext::LoadDocument(Txt(), kind, true, *document, fontCodePage());
+        showDocument(std::move(document));
     } catch (const std::exception&) {
-        viewer->document()->clear(); // the object stays without content
+        Viewer()->document()->clear(); // the object stays without content
     }
 }
 

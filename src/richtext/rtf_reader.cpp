@@ -1314,8 +1314,11 @@ void ReadRtf(std::string_view rtf, QTextDocument& document, const RtfOptions& op
     document.setUndoRedoEnabled(false);
     // One edit block for the whole document: cursors do not lay out the
     // paragraph they are in after every insertion.
+    // Cleared inside the block too: the layout then sees one change from an
+    // empty document and lays out lazily, only as far as is shown.
     QTextCursor edit(&document);
     edit.beginEditBlock();
+    document.clear();
     RtfReader(rtf, document, options).read();
     edit.endEditBlock();
     document.setUndoRedoEnabled(undo);

@@ -41,7 +41,7 @@ struct RtfOptions {
 // True when `bytes` begin (after blanks) with "{\rtf".
 bool LooksLikeRtf(std::string_view bytes);
 
-// Appends the document read from `rtf` to `document` (normally empty).
+// Replaces the content of `document` with the document read from `rtf`.
 void ReadRtf(std::string_view rtf, QTextDocument& document, const RtfOptions& options = {});
 
 // Pixels at 96 dots per inch for a length in twips, kept within the
