@@ -7,10 +7,11 @@
 #include "objects/object_messages.h"
 #include "objects/rich_text_layout.h"
 #include "platform/codepage.h"
+#include "platform/wait_cursor.h"
 #include "richtext/document_loader.h"
 #include "richtext/document_text.h"
 
-#include <QGuiApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -31,26 +32,6 @@ const ObjectClassRegistration kArticle({
                     kMouseEnterRunsEnterAction,
                     kMouseLeaveRunsExitAction}),
 });
-
-// The busy cursor while a file loads.
-class BusyCursor {
-public:
-    BusyCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (shown_) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-    }
-    ~BusyCursor() {
-        if (shown_) {
-            QGuiApplication::restoreOverrideCursor();
-        }
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool shown_;
-};
 
 } // namespace
 
@@ -160,7 +141,7 @@ void TQuarvelArticle::LoadTextFile(bool resetPosition) {
     if (viewer == nullptr) {
         return;
     }
-    BusyCursor busy;
+    platform::WaitCursor busy;
     if (resetPosition) {
         savedTop_ = 0;
     }

@@ -6,12 +6,17 @@
 // window's navigation session is the host of every page it runs.
 
 #include <QImage>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quarvel::objects {
+
+// Text files larger than this (articles) are not read: a document built
+// from one would not fit in memory.
+inline constexpr std::size_t kMaxTextFileBytes = std::size_t{64} * 1024 * 1024;
 
 // How rich-text viewers show links and caption their copy menu.
 struct RichTextSettings {
@@ -43,7 +48,8 @@ public:
     // had. `placeholder` is set when the bad-image placeholder stands in.
     virtual QImage picture(const std::string& name, bool* placeholder) { return {}; }
     // The bytes of a text file: the archive entry of that name, else the
-    // disk file; nullopt when there is neither.
+    // disk file; nullopt when there is neither (or it is larger than
+    // kMaxTextFileBytes).
     virtual std::optional<std::string> textFile(std::string_view name) { return std::nullopt; }
     virtual RichTextSettings richTextSettings() const { return {}; }
 };

@@ -10,9 +10,7 @@
 #include "pages/page_list.h"
 #include "pages/picture_source.h"
 #include "platform/paths.h"
-
-#include <fstream>
-#include <iterator>
+#include "platform/read_file.h"
 
 namespace quarvel::pages {
 
@@ -172,9 +170,9 @@ QImage NavigationSession::picture(const std::string& name, bool* placeholder) {
 
 std::optional<std::string> NavigationSession::textFile(std::string_view name) {
     const container::Archive& archive = container::PublicationArchive();
-    if (container::FindEntry(archive, name) != nullptr) {
-        container::EntryStream stream = container::OpenEntryStream(archive, name);
-        if (stream.code != 0) {
+    if (const container::Entry* entry = container::FindEntry(archive, name)) {
+        container::EntryStream stream = container::OpenEntryStream(archive, *entry);
+        if (stream.code != 0 || stream.bytes.size() > objects::kMaxTextFileBytes) {
             return std::nullopt;
         }
         return std::string(stream.bytes.begin(), stream.bytes.end());
@@ -183,11 +181,11 @@ std::optional<std::string> NavigationSession::textFile(std::string_view name) {
     if (!host.ok()) {
         return std::nullopt;
     }
-    std::ifstream file(host.path, std::ios::binary);
-    if (!file) {
+    platform::FileRead file = platform::ReadFile(host.path, objects::kMaxTextFileBytes);
+    if (!file.ok()) {
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return std::move(file.bytes);
 }
 
 } // namespace quarvel::pages
