@@ -1,24 +1,13 @@
 // Caret-coded text over arbitrary bytes, both line modes, read back by the
 // RTF reader: whatever the text, the RTF it becomes stays one document.
+#include "../common/gui_fuzz_application.h"
 #include "richtext/caret_text.h"
 #include "richtext/rtf_reader.h"
 
-#include <QGuiApplication>
 #include <QTextDocument>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
-
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication app(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -3,6 +3,8 @@
 // back. A transparent text shows the page beneath its letters and centres
 // them; margins keep text away from an opaque text's edges; ArticleJumpTo
 // shows the article's page scrolled to its bookmark.
+#include "snapshot_player.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -82,26 +84,9 @@ protected:
 
     // Plays from `page` and returns the folder of the snapshots.
     static QString Play(const QString& page) {
-        const QString own = QDir(work_->path()).filePath(page);
-        for (const char* sub : {"runtime", "tmp", "data", "config", "shots"}) {
-            QDir().mkpath(own + "/" + sub);
-        }
-        QFile::setPermissions(own + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", own + "/runtime");
-        env.insert("TMPDIR", own + "/tmp");
-        env.insert("XDG_DATA_HOME", own + "/data");
-        env.insert("XDG_CONFIG_HOME", own + "/config");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        run.setProcessEnvironment(env);
-        run.start(QStringLiteral(QUARVEL_PLAYER),
-                  {"--headless", "--snapshot", own + "/shots", "--exit-after", "1",
-                   QDir(work_->path()).filePath("texts.exe"), "/K" + page});
-        EXPECT_TRUE(run.waitForFinished(60000));
-        EXPECT_EQ(run.exitCode(), 3) << run.readAllStandardError().toStdString();
-        return own + "/shots";
+        return quarvel::e2e::RunPlayerWithSnapshots(
+            QDir(work_->path()).filePath(page),
+            {"--exit-after", "1", QDir(work_->path()).filePath("texts.exe"), "/K" + page}, 3);
     }
 
     // Counts pixels of the rectangle that pass `test`; the mean x of them.

@@ -1,4 +1,5 @@
 // Caret-coded text: the RTF it becomes, and what our reader shows of it.
+#include "document_probe.h"
 #include "richtext/caret_text.h"
 #include "richtext/rtf_reader.h"
 #include "richtext/text_properties.h"
@@ -10,6 +11,7 @@
 #include <memory>
 
 using namespace quarvel::richtext;
+using quarvel::richtext::testing::FormatAt;
 
 namespace {
 
@@ -17,14 +19,6 @@ std::unique_ptr<QTextDocument> Convert(std::string_view text, bool wordWrap = tr
     auto document = std::make_unique<QTextDocument>();
     ReadRtf(ConvertCaretText(text, wordWrap), *document);
     return document;
-}
-
-QTextCharFormat FormatAt(QTextDocument& document, const QString& text) {
-    const QTextCursor found = document.find(text);
-    EXPECT_FALSE(found.isNull()) << text.toStdString();
-    QTextCursor at(&document);
-    at.setPosition(found.selectionStart() + 1);
-    return at.charFormat();
 }
 
 Qt::Alignment AlignmentOf(QTextDocument& document, const QString& text) {

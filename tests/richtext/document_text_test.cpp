@@ -1,5 +1,6 @@
 // Operations on loaded documents: bookmarks, links, the finder with its
 // wildcard, merge fields with nested references, and the format detection.
+#include "document_probe.h"
 #include "richtext/caret_text.h"
 #include "richtext/document_loader.h"
 #include "richtext/document_text.h"
@@ -10,16 +11,7 @@
 #include <map>
 
 using namespace quarvel::richtext;
-
-namespace {
-
-std::unique_ptr<QTextDocument> Read(std::string_view rtf) {
-    auto document = std::make_unique<QTextDocument>();
-    ReadRtf(rtf, *document);
-    return document;
-}
-
-} // namespace
+using quarvel::richtext::testing::Read;
 
 TEST(DocumentText, BookmarksAndLinkTargets) {
     auto doc = Read(ConvertCaretText("Intro ^LJump=:Part Two^l and ^LRun=Beep|Beep^l\r\n\r\n"

@@ -2,6 +2,7 @@
 // markdown text, and RTF in the code pages 1250, 1251 and 932 whose bytes
 // iconv wrote. Plain text and chosen formats are compared with the source.
 // Without the tools the cases skip and say which one is missing.
+#include "document_probe.h"
 #include "richtext/rtf_reader.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace quarvel::richtext;
+using quarvel::richtext::testing::FormatAt;
 
 namespace {
 
@@ -32,14 +34,6 @@ std::optional<QByteArray> RunTool(const QString& program, const QStringList& arg
         return std::nullopt;
     }
     return process.readAllStandardOutput();
-}
-
-QTextCharFormat FormatAt(QTextDocument& document, const QString& text) {
-    const QTextCursor found = document.find(text);
-    EXPECT_FALSE(found.isNull()) << text.toStdString();
-    QTextCursor at(&document);
-    at.setPosition(found.selectionStart() + 1);
-    return at.charFormat();
 }
 
 const char kMarkdown[] = R"(# Chapter One

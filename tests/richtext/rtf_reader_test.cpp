@@ -1,5 +1,6 @@
 // The RTF reader on small hand-written documents: one case per feature,
 // each showing the formats the document must carry.
+#include "document_probe.h"
 #include "richtext/rtf_reader.h"
 #include "richtext/text_properties.h"
 
@@ -15,23 +16,10 @@
 #include <string>
 
 using namespace quarvel::richtext;
+using quarvel::richtext::testing::FormatAt;
+using quarvel::richtext::testing::Read;
 
 namespace {
-
-std::unique_ptr<QTextDocument> Read(std::string_view rtf) {
-    auto document = std::make_unique<QTextDocument>();
-    ReadRtf(rtf, *document);
-    return document;
-}
-
-// The character format inside the first occurrence of `text`.
-QTextCharFormat FormatAt(const QTextDocument& document, const QString& text) {
-    const QTextCursor found = document.find(text);
-    EXPECT_FALSE(found.isNull()) << text.toStdString();
-    QTextCursor at(const_cast<QTextDocument*>(&document));
-    at.setPosition(found.selectionStart() + 1);
-    return at.charFormat();
-}
 
 QTextBlockFormat BlockAt(const QTextDocument& document, const QString& text) {
     return document.find(text).block().blockFormat();
