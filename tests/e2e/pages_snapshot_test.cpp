@@ -7,7 +7,7 @@
 // of circles and rounded corners, the end pixel of a line, and the last
 // column and row of a rectangle drawn without a pen.
 #include "platform/byte_writer.h"
-#include "snapshot_player.h"
+#include "player_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -380,8 +380,13 @@ protected:
     // Runs the player headless with snapshots and `arguments`, in folders of
     // its own under `folder`; returns the snapshot folder.
     static QString RunPlayer(const QString& folder, const QStringList& arguments, int status) {
-        return quarvel::e2e::RunPlayerWithSnapshots(QDir(work_->path()).filePath(folder), arguments,
-                                                    status);
+        const QString own = QDir(work_->path()).filePath(folder);
+        QDir().mkpath(own + "/shots");
+        const auto run = quarvel::e2e::RunPlayerIn(
+            own, QStringList{"--headless", "--snapshot", own + "/shots"} + arguments);
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, status) << run.standardError.toStdString();
+        return own + "/shots";
     }
 
     static void Compare(const QString& page, const Expected& expected) {

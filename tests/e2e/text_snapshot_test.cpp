@@ -3,7 +3,7 @@
 // back. A transparent text shows the page beneath its letters and centres
 // them; margins keep text away from an opaque text's edges; ArticleJumpTo
 // shows the article's page scrolled to its bookmark.
-#include "snapshot_player.h"
+#include "player_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,9 +84,14 @@ protected:
 
     // Plays from `page` and returns the folder of the snapshots.
     static QString Play(const QString& page) {
-        return quarvel::e2e::RunPlayerWithSnapshots(
-            QDir(work_->path()).filePath(page),
-            {"--exit-after", "1", QDir(work_->path()).filePath("texts.exe"), "/K" + page}, 3);
+        const QString own = QDir(work_->path()).filePath(page);
+        QDir().mkpath(own + "/shots");
+        const auto run = quarvel::e2e::RunPlayerIn(
+            own, {"--headless", "--snapshot", own + "/shots", "--exit-after", "1",
+                  QDir(work_->path()).filePath("texts.exe"), "/K" + page});
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 3) << run.standardError.toStdString(); // ended by --exit-after
+        return own + "/shots";
     }
 
     // Counts pixels of the rectangle that pass `test`; the mean x of them.
