@@ -4,6 +4,7 @@
 #include "platform/font_substitutes.h"
 #include "richtext/rtf_lexer.h"
 #include "richtext/rtf_picture.h"
+#include "richtext/symbol_font.h"
 #include "richtext/text_properties.h"
 
 #include <QColor>
@@ -91,6 +92,7 @@ struct GroupState {
 struct FontEntry {
     QString family;
     const CodePage* codePage = nullptr; // null: the document's
+    bool symbol = false;                // the Symbol font: bytes are symbols
     QFont::StyleHint hint = QFont::AnyStyle;
 };
 
@@ -100,32 +102,35 @@ struct Field {
     int link = -1;
 };
 
-// Bytes in one code page collected with Unicode characters in between,
-// turned into one QString.
+// How the bytes of a run become text: in a code page, or as the Symbol
+// font's symbols.
+struct RunDecoding {
+    const CodePage* codePage = nullptr;
+    bool symbol = false;
+    QString decode(std::string_view bytes) const {
+        return symbol ? SymbolFontText(bytes) : codePage->toUnicode(bytes);
+    }
+};
+
+// Bytes collected with Unicode characters in between, turned into one QString.
 class TextCollector {
 public:
     void addBytes(std::string_view bytes) { bytes_.append(bytes); }
-    void addByte(char byte) { bytes_.push_back(byte); }
-    void addCharacter(char16_t character, const CodePage& codePage) {
-        settle(codePage);
+    void addCharacter(char16_t character, const RunDecoding& decoding) {
+        settle(decoding);
         text_.append(QChar(character));
     }
-    bool empty() const { return bytes_.empty() && text_.isEmpty(); }
-    QString take(const CodePage& codePage) {
-        settle(codePage);
+    QString take(const RunDecoding& decoding) {
+        settle(decoding);
         QString out = std::move(text_);
         text_.clear();
         return out;
     }
-    void clear() {
-        bytes_.clear();
-        text_.clear();
-    }
 
 private:
-    void settle(const CodePage& codePage) {
+    void settle(const RunDecoding& decoding) {
         if (!bytes_.empty()) {
-            text_.append(codePage.toUnicode(bytes_));
+            text_.append(decoding.decode(bytes_));
             bytes_.clear();
         }
     }
@@ -226,6 +231,7 @@ private:
     void textCharacter(char16_t character);
     bool skipFallback();
     const CodePage& codePageFor(const CharState& chars) const;
+    RunDecoding decodingFor(const CharState& chars) const;
     void beginRun();
     void flushRun();
     QTextCharFormat charFormat(const CharState& chars);
@@ -818,6 +824,12 @@ const CodePage& RtfReader::codePageFor(const CharState& chars) const {
     return defaultFontCodePage_ ? *defaultFontCodePage_ : *documentCodePage_;
 }
 
+RunDecoding RtfReader::decodingFor(const CharState& chars) const {
+    const int font = chars.font >= 0 ? chars.font : defaultFont_;
+    const auto found = fonts_.find(font);
+    return {&codePageFor(chars), found != fonts_.end() && found->second.symbol};
+}
+
 void RtfReader::textBytes(std::string_view bytes) {
     switch (state_.destination) {
     case Destination::Text:
@@ -856,7 +868,7 @@ void RtfReader::textByte(std::uint8_t byte) {
 void RtfReader::textCharacter(char16_t character) {
     if (state_.destination == Destination::Text) {
         beginRun();
-        run_.addCharacter(character, codePageFor(runChars_));
+        run_.addCharacter(character, decodingFor(runChars_));
         return;
     }
     // Outside the text the destinations hold byte strings: the character
@@ -963,7 +975,7 @@ void RtfReader::flushRun() {
         return;
     }
     runOpen_ = false;
-    QString text = run_.take(codePageFor(runChars_));
+    QString text = run_.take(decodingFor(runChars_));
     if (text.isEmpty()) {
         return;
     }
@@ -1207,6 +1219,9 @@ void RtfReader::commitFont() {
         FontEntry entry;
         entry.codePage = codePage;
         entry.hint = fontHint_;
+        // Only the Symbol font's symbols are known; other fonts of the symbol
+        // character set (Wingdings) keep their bytes as text.
+        entry.symbol = windowsName.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
         const std::string utf8 = windowsName.toStdString();
         entry.family = QString::fromStdString(std::string(platform::InstalledFontFamily(utf8)));
         fonts_[fontIndex_] = std::move(entry);

@@ -102,6 +102,14 @@ TEST(RtfReader, FontTableMapsWindowsFamilies) {
     EXPECT_TRUE(FormatAt(*doc, "unknown").fontFamilies().toStringList().isEmpty());
 }
 
+TEST(RtfReader, SymbolFontBytesAreSymbols) {
+    // Word's bullets and Greek in the Symbol font; \u characters stay as written.
+    auto doc = Read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
+                    "{\\f1 \\'b7 abg\\'a5\\u8364?\\'80}\\f0 abg}");
+    EXPECT_EQ(doc->toPlainText(),
+              QString::fromUtf8("\u2022 \u03b1\u03b2\u03b3\u221e\u20ac\uf080abg"));
+}
+
 TEST(RtfReader, UnicodeWithFallbacksAndHexBytes) {
     // \uc1: one fallback character after each \u; \uc2 two; \uc0 none.
     auto doc = Read("{\\rtf1\\ansi a\\u8364?b{\\uc2\\u1046\\'c6\\'c6c}\\uc0\\u1071 d\\'e9"
