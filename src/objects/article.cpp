@@ -205,6 +205,14 @@ void TQuarvelArticle::hyperlinkClicked(const QString& target) {
     postHyperlink(target);
 }
 
+bool TQuarvelArticle::highlightMatch(const TextMatch& match) {
+    if (!RichTextObject::highlightMatch(match)) {
+        return false;
+    }
+    Viewer()->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 std::string TQuarvelArticle::SelectedText() const {
     return Viewer() ? FromDisplayText(Viewer()->selectionText()) : std::string();
 }

@@ -43,6 +43,8 @@ public:
     std::string SelectedText() const;
 
     int objectMessage(const ObjectMessage& message) override;
+    // An article's match is selected, scrolled into view and focused.
+    bool highlightMatch(const TextMatch& match) override;
 
 protected:
     bool applyOwnKey(const pubdef::KeyLine& line) override;
