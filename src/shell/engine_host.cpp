@@ -1,5 +1,6 @@
 #include "shell/engine_host.h"
 
+#include "commands/article_commands.h"
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
@@ -15,6 +16,8 @@
 #include "dialogs/query_box.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
+#include "objects/article.h"
+#include "objects/find_object.h"
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "platform/atomic_file.h"
@@ -150,6 +153,7 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterFindCommands(engine_->Handlers());
     commands::RegisterMailCommands(engine_->Handlers());
     commands::RegisterPrintCommands(engine_->Handlers());
+    commands::RegisterArticleCommands(engine_->Handlers());
     commands::RegisterMediaCommands(engine_->Handlers());
     media_ = std::make_unique<MediaService>(form_);
 
@@ -176,6 +180,11 @@ engine::Media& EngineHost::media() {
 void EngineHost::attachPages() {
     // StartupAction runs with the first page shown (page navigation).
     const pubdef::PublicationSettings& settings = form_.settings();
+    objects::RichTextSettings richText;
+    richText.linkColor = settings.linkColor;
+    richText.copyCaption = form_.languageStrings()[pubdef::L_COPY];
+    richText.selectAllCaption = form_.languageStrings()[pubdef::L_SELECTALL];
+    form_.session().setRichTextSettings(std::move(richText));
     form_.session().attach(*engine_, settings.pageChangeAction, settings.startupAction,
                            settings.showMarquee);
     if (pages::PageNavigator* navigator = form_.session().navigator()) {
@@ -573,6 +582,39 @@ void EngineHost::showPage(int index) {
     if (pages::PageNavigator* navigator = form_.session().navigator()) {
         navigator->ShowPage(index);
     }
+}
+
+bool EngineHost::articleJumpTo(std::string_view name, std::string_view bookmark) {
+    pages::TQVPageList* pages = form_.pageList();
+    if (pages == nullptr) {
+        return false;
+    }
+    // The current page first, then the others in order.
+    const int current = pages->PageIndex();
+    objects::TQuarvelObj* object = nullptr;
+    int page = -1;
+    for (int index = -1; index < pages->PageCount() && object == nullptr; ++index) {
+        const int at = index < 0 ? current : index;
+        if ((index >= 0 && at == current) || !pages->IsValidIndex(at)) {
+            continue;
+        }
+        object = objects::FindObjectIn(pages->Page(at)->Background(), name);
+        page = at;
+    }
+    if (object == nullptr) {
+        return false;
+    }
+    auto* article = dynamic_cast<objects::TQuarvelArticle*>(object);
+    if (article == nullptr) {
+        return true; // the command of another class does nothing
+    }
+    // An article on another page has no viewer yet: the jump waits for the
+    // one its page change creates, so the page appears already scrolled.
+    article->JumpToBookmark(std::string(bookmark));
+    if (page > 0 && page != current) {
+        navigate(engine::Navigation::GotoPage, pages->Page(page)->Caption());
+    }
+    return true;
 }
 
 void EngineHost::notifyVariableChanged(std::string_view bracketedName,

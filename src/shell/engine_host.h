@@ -161,6 +161,7 @@ public:
     std::string pageTitle(int index) override;
     bool navigate(engine::Navigation kind, std::string_view pageName) override;
     void showPage(int index) override;
+    bool articleJumpTo(std::string_view name, std::string_view bookmark) override;
     void notifyVariableChanged(std::string_view bracketedName,
                                const std::optional<std::string>& value) override;
     // Every change is broadcast: the objects decide whether it concerns them.

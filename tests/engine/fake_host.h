@@ -374,6 +374,10 @@ public:
         return true;
     }
     void showPage(int index) override { pagesShown.push_back(index); }
+    bool articleJumpTo(std::string_view name, std::string_view bookmark) override {
+        articleJumps.emplace_back(name, bookmark);
+        return name != "missing";
+    }
 
     void playFlic(const FlicPlay& request) override { flics.push_back(request); }
     void playCartoon(const CartoonPlay& request) override { cartoons.push_back(request); }
@@ -397,6 +401,8 @@ public:
     }
     bool tracing() override { return traceOn; }
     void notice(std::string_view text) override { notices.emplace_back(text); }
+
+    std::vector<std::pair<std::string, std::string>> articleJumps;
 };
 
 } // namespace quarvel::engine::testing
