@@ -411,6 +411,34 @@ bool TQuarvelObj::RepaintIfCaptionShows(const ObjectMessage& message) {
     return false;
 }
 
+std::string TQuarvelObj::commandInfo(engine::ObjectInfo info) const {
+    return info == engine::ObjectInfo::MediaLength ? "0" : "";
+}
+
+void TQuarvelObj::refreshObject() {
+    if (QWidget* top = window()) {
+        top->update();
+    }
+}
+
+void TQuarvelObj::focusObject() {
+    if (isVisible() && (focusPolicy() & Qt::TabFocus) != 0) {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+std::int64_t TQuarvelObj::objectHandle() {
+    return neverShown_ ? 0 : NativeHandle(*this);
+}
+
+std::int64_t NativeHandle(QWidget& widget) {
+    // A native window for this widget only: its page and its neighbours
+    // keep painting as one surface.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    widget.setAttribute(Qt::WA_DontCreateNativeAncestors);
+    return static_cast<std::int64_t>(widget.winId());
+}
+
 QPoint TQuarvelObj::GroupOffset() const {
     QPoint offset;
     for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {

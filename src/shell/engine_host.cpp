@@ -3,6 +3,7 @@
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
+#include "commands/object_commands.h"
 #include "container/archive.h"
 #include "dialogs/find_form.h"
 #include "dialogs/folder_browse.h"
@@ -19,6 +20,7 @@
 #include "platform/paths.h"
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
+#include "shell/page_objects.h"
 #include "shell/run_mode.h"
 #include "shell/work_form.h"
 
@@ -140,6 +142,8 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
     commands::RegisterDialogCommands(engine_->Handlers());
     commands::RegisterFindCommands(engine_->Handlers());
+    commands::RegisterObjectCommands(engine_->Handlers());
+    objects_ = std::make_unique<PageObjects>(pageObjectsEnvironment());
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
@@ -523,6 +527,28 @@ void EngineHost::findNext() {
 }
 
 // --- pages ------------------------------------------------------------------------
+
+engine::Objects& EngineHost::objects() {
+    return *objects_;
+}
+
+PageObjectsEnvironment EngineHost::pageObjectsEnvironment() {
+    PageObjectsEnvironment environment;
+    environment.pages = [this] { return form_.pageList(); };
+    // Custom windows add their page backgrounds here once they exist.
+    environment.customBackgrounds = [] { return std::vector<QWidget*>(); };
+    environment.suspendAnimations = [this] {
+        if (pages::PageNavigator* navigator = form_.session().navigator();
+            navigator != nullptr && navigator->hooks().suspendAnimations)
+            navigator->hooks().suspendAnimations();
+    };
+    environment.resumeAnimations = [this] {
+        if (pages::PageNavigator* navigator = form_.session().navigator();
+            navigator != nullptr && navigator->hooks().resumeAnimations)
+            navigator->hooks().resumeAnimations();
+    };
+    return environment;
+}
 
 int EngineHost::currentPageIndex() {
     const pages::TQVPageList* pages = form_.pageList();

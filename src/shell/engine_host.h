@@ -33,6 +33,8 @@ class VariableStore;
 namespace quarvel::shell {
 
 class TWorkForm;
+class PageObjects;
+struct PageObjectsEnvironment;
 
 struct EngineHostOptions {
     std::filesystem::path executable; // the publication's file (host path)
@@ -80,6 +82,7 @@ public:
     engine::Files& files() override { return *this; }
     engine::Dialogs& dialogs() override { return *this; }
     engine::Pages& pages() override { return *this; }
+    engine::Objects& objects() override;
     engine::EventLoop& eventLoop() override { return *this; }
     engine::Diagnostics& diagnostics() override { return *this; }
 
@@ -183,12 +186,14 @@ private:
     // What the find form searches and how it changes pages, read afresh for
     // every command (a publication switched in place is followed).
     dialogs::FindEnvironment findEnvironment();
+    PageObjectsEnvironment pageObjectsEnvironment();
     class CloseWatcher;
 
     TWorkForm& form_;
     EngineHostOptions options_;
     std::unique_ptr<engine::VariableStore> variables_;
     std::unique_ptr<engine::ScriptEngine> engine_;
+    std::unique_ptr<PageObjects> objects_;
     engine::QtMessagePump pump_;
     std::string mailServer_;
     // Where scripts put the pointer (page-area coordinates): a display
