@@ -33,8 +33,9 @@ public:
     QtMessagePump messagePump;
     void pumpMessages(PumpMode mode) override {
         ++pumps;
-        if (pump)
+        if (pump) {
             messagePump.pump(mode);
+        }
     }
     void restartIdleTimer() override {}
     void notifyVariableChanged(std::string_view, const std::optional<std::string>&) override {}
@@ -76,12 +77,14 @@ double RunEngine(long iterations, bool pump, long& lines) {
 double RunTclScript(const std::string& script) {
     const std::string command = std::string("echo '") + script + "' | " QUARVEL_TCLSH;
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
+    if (pipe == nullptr) {
         return -1;
+    }
     char buffer[64] = {};
     const bool read = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
-    if (pclose(pipe) != 0 || !read)
+    if (pclose(pipe) != 0 || !read) {
         return -1;
+    }
     return std::atof(buffer) / 1e6;
 }
 

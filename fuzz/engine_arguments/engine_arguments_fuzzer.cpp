@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RegisterBuiltInActions(t);
         return &t;
     }();
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     const ActionGroupRec& group = *table->BuiltInGroup();
     const ActionRec& action = group.Actions[data[0] % group.Actions.size()];
     const std::string_view line(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -39,9 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     PreparedArguments args;
     const auto error = PrepareArguments(line, action, variables, args);
-    if (error && error->compare(0, line.size(), line) != 0)
+    if (error && error->compare(0, line.size(), line) != 0) {
         __builtin_trap(); // every preparation error starts with the line
-    if (args.Count < 0 || args.Count > kMaxParams)
+    }
+    if (args.Count < 0 || args.Count > kMaxParams) {
         __builtin_trap();
+    }
     return 0;
 }

@@ -16,7 +16,7 @@ namespace quarvel::container {
 namespace {
 
 // Streams the entry into `file`; 0 or a Windows error code.
-int copyEntry(const Archive& archive, const Entry& entry, platform::AtomicFileWriter& file) {
+int CopyEntry(const Archive& archive, const Entry& entry, platform::AtomicFileWriter& file) {
     const ByteSource* source = archive.source();
     if (source == nullptr) {
         return platform::err::InvalidHandle;
@@ -88,7 +88,7 @@ ExtractResult ExtractEntry(Archive& archive, Entry& entry) {
         return result;
     }
     platform::AtomicFileWriter file(result.path);
-    if (int failure = copyEntry(archive, entry, file); failure != 0) {
+    if (int failure = CopyEntry(archive, entry, file); failure != 0) {
         result.error = failure;
         return result;
     }
@@ -122,7 +122,7 @@ ExtractFileResult ExtractFileTo(const Archive& archive, const Entry& entry,
                                 const std::filesystem::path& target) {
     ExtractFileResult result;
     platform::AtomicFileWriter file(target);
-    result.error = copyEntry(archive, entry, file);
+    result.error = CopyEntry(archive, entry, file);
     result.done = result.error == 0;
     return result;
 }

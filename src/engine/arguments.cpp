@@ -20,8 +20,9 @@ bool IsDigit(char c) {
 // The name inside "[name]" when the text is exactly one reference without
 // inner brackets; empty otherwise.
 std::string_view SimpleReference(std::string_view text) {
-    if (text.size() < 3 || text.front() != '[' || text.back() != ']')
+    if (text.size() < 3 || text.front() != '[' || text.back() != ']') {
         return {};
+    }
     const std::string_view name = text.substr(1, text.size() - 2);
     return ContainsBracket(name) ? std::string_view{} : name;
 }
@@ -50,23 +51,27 @@ void SubstituteRaw(std::string_view raw, ParamType type, VariableStore& variable
 } // namespace
 
 bool IsPlainNumber(std::string_view text, char decimalSeparator) {
-    if (text.empty())
+    if (text.empty()) {
         return false;
+    }
     const char first = text.front();
     if (!(first == ' ' || IsDigit(first) || first == '-' || first == '.' ||
-          first == decimalSeparator))
+          first == decimalSeparator)) {
         return false;
+    }
     for (char c : text.substr(1)) {
-        if (!(c == ' ' || IsDigit(c) || c == '.' || c == decimalSeparator))
+        if (!(c == ' ' || IsDigit(c) || c == '.' || c == decimalSeparator)) {
             return false;
+        }
     }
     return true;
 }
 
 std::string FormatMessage(std::string_view pattern, std::string_view value) {
     std::string text(pattern);
-    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) {
         text.replace(at, 2, value);
+    }
     return text;
 }
 
@@ -81,17 +86,20 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
     out.Count = split.Count;
     out.Literal.fill(false);
     if (split.QuoteOpen) {
-        for (std::string& param : out.Param)
+        for (std::string& param : out.Param) {
             param.clear();
+        }
         out.Count = 0;
         out.Filled = 0;
-        return std::string(line) + "\r\r" + platform::Message(platform::msg::MissingQuotationMark);
+        return platform::BlankLineJoin(line,
+                                       platform::Message(platform::msg::MissingQuotationMark));
     }
 
     Host& host = variables.host();
     const char separator = host.clock().decimalSeparator();
-    for (int i = out.Count; i < out.Filled; ++i)
+    for (int i = out.Count; i < out.Filled; ++i) {
         out.Param[i].clear();
+    }
     out.Filled = out.Count;
     for (int i = 0; i < out.Count; ++i) {
         std::string& param = out.Param[i];
@@ -115,19 +123,22 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
         case ptValue:
             if (!literal && !param.empty() && !IsPlainNumber(param, separator)) {
                 std::string value = Evaluate(param, -1, separator);
-                if (value != kEvaluationError)
+                if (value != kEvaluationError) {
                     param = std::move(value);
+                }
             }
             break;
         case ptResourceFile:
             if (!param.empty() && !hadBracket && !literal && !platform::HasFolderPart(param)) {
-                if (auto stored = host.publication().embeddedFileName(param))
+                if (auto stored = host.publication().embeddedFileName(param)) {
                     param = std::move(*stored);
+                }
             }
             break;
         case ptDataFile:
-            if (!hadBracket && !literal)
+            if (!hadBracket && !literal) {
                 param = platform::FileNamePart(param);
+            }
             break;
         default:
             break;
@@ -135,9 +146,9 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
     }
 
     if (out.Count != action.ParamCount) {
-        return std::string(line) + "\r\r" +
-               FormatMessage(platform::Message(platform::msg::WrongParameterCount),
-                             std::to_string(action.ParamCount));
+        return platform::BlankLineJoin(
+            line, FormatMessage(platform::Message(platform::msg::WrongParameterCount),
+                                std::to_string(action.ParamCount)));
     }
     return std::nullopt;
 }

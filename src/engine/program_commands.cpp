@@ -39,21 +39,23 @@ void Exit(CommandContext& c) {
         request.buttons = host.publication().languageString(kLanguageYes) + "|" +
                           host.publication().languageString(kLanguageNo);
         request.picture = host.publication().publicationSetting("EXITBOXIMAGE");
-        if (host.dialogs().queryBox(request) != 1)
+        if (host.dialogs().queryBox(request) != 1) {
             return;
+        }
     }
     host.mainWindow().closeMainWindow();
 }
 
 void Delay(CommandContext& c) {
     const std::int32_t milliseconds = ReadInteger(c.P(1));
-    if (milliseconds < 0)
+    if (milliseconds < 0) {
         c.host().eventLoop().waitWithoutMessages(milliseconds == INT32_MIN ? INT32_MAX
                                                                            : -milliseconds);
-    else if (milliseconds > 0 && c.engine.SuspendCount() == 0)
+    } else if (milliseconds > 0 && c.engine.SuspendCount() == 0) {
         c.host().eventLoop().delay(milliseconds);
-    else if (milliseconds > 0)
+    } else if (milliseconds > 0) {
         c.host().eventLoop().delaySuspended(milliseconds);
+    }
 }
 
 void Suspend(CommandContext& c) {
@@ -61,8 +63,9 @@ void Suspend(CommandContext& c) {
         c.engine.SuspendInput(c.run);
         return;
     }
-    if (c.engine.ResumeInput(c.run) && !ContainsUpper(c.P(1), "NOBUFFER"))
+    if (c.engine.ResumeInput(c.run) && !ContainsUpper(c.P(1), "NOBUFFER")) {
         c.host().eventLoop().discardInput();
+    }
 }
 
 void Random(CommandContext& c) {
@@ -99,8 +102,9 @@ void SetMousePos(CommandContext& c) {
         std::clamp<std::int64_t>(wantedX, startX - kGlideReach, startX + kGlideReach));
     const int targetY = static_cast<int>(
         std::clamp<std::int64_t>(wantedY, startY - kGlideReach, startY + kGlideReach));
-    if (targetX == startX && targetY == startY)
+    if (targetX == startX && targetY == startY) {
         return;
+    }
 
     const double dx = std::abs(targetX - startX);
     const double dy = std::abs(targetY - startY);
@@ -139,8 +143,9 @@ void ClickMouse(CommandContext& c) {
 void HelpTopic(CommandContext& c) {
     Host& host = c.host();
     const std::string setting = host.publication().publicationSetting("HELPFILE");
-    if (setting.empty())
+    if (setting.empty()) {
         return;
+    }
     std::string helpFile;
     if (setting.find('[') != std::string::npos) {
         helpFile = c.variables().Substitute(setting);

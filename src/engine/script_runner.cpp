@@ -15,8 +15,6 @@
 namespace quarvel::engine {
 namespace {
 
-constexpr std::string_view kBlankLines = "\r\r";
-
 enum Keyword { kNoKeyword, kElse, kEndIf, kEndWhile, kEndLoop };
 
 Keyword KeywordOf(std::string_view word) {
@@ -70,20 +68,23 @@ void CommandContext::SetLastError(std::string_view text) const {
 }
 void CommandContext::SetResult(int n, std::string_view value) const {
     const std::string& name = P(n);
-    if (!name.empty())
+    if (!name.empty()) {
         engine.variables().SetVariable(name, value);
+    }
 }
 
 // --- CommandHandlers -----------------------------------------------------------
 
 void CommandHandlers::Set(std::int32_t code, CommandHandler handler) {
-    if (code >= 0 && code < static_cast<std::int32_t>(handlers_.size()))
+    if (code >= 0 && code < static_cast<std::int32_t>(handlers_.size())) {
         handlers_[code] = std::move(handler);
+    }
 }
 
 const CommandHandler* CommandHandlers::Find(std::int32_t code) const {
-    if (code < 0 || code >= static_cast<std::int32_t>(handlers_.size()) || !handlers_[code])
+    if (code < 0 || code >= static_cast<std::int32_t>(handlers_.size()) || !handlers_[code]) {
         return nullptr;
+    }
     return &handlers_[code];
 }
 
@@ -100,8 +101,9 @@ void SplitScriptLines(std::string_view text, std::vector<std::string_view>& line
         }
         lines.push_back(text.substr(start, stop - start));
         start = stop + 1;
-        if (text[stop] == '\r' && start < text.size() && text[start] == '\n')
+        if (text[stop] == '\r' && start < text.size() && text[start] == '\n') {
             ++start;
+        }
     }
 }
 
@@ -116,8 +118,9 @@ ScriptEngine::ScriptEngine(Host& host, VariableStore& variables)
           code::SendKeys,     code::SaveVariables, code::LoadVariables, code::CreateFolder,
           code::RegistryRead, code::RegistryWrite, code::SendMail,      code::ExtractFile,
           code::ClickMouse,   code::Run,           code::RemoveFolder,  code::Suspend,
-          code::RunQuarvel})
+          code::RunQuarvel}) {
         webLinkRefused_.set(static_cast<std::size_t>(c));
+    }
     registerControlFlow();
     registerNavigation();
     RegisterProgramCommands(handlers_);
@@ -151,10 +154,12 @@ void ScriptEngine::SuspendInput(TActionScriptRec& run) {
 }
 
 bool ScriptEngine::ResumeInput(TActionScriptRec& run) {
-    if (run.OwnSuspendCount_ > 0)
+    if (run.OwnSuspendCount_ > 0) {
         --run.OwnSuspendCount_;
-    if (suspendCount_ > 0)
+    }
+    if (suspendCount_ > 0) {
         --suspendCount_;
+    }
     return suspendCount_ == 0;
 }
 
@@ -179,9 +184,10 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
             return;
         }
         if (static_cast<int>(runs_.size()) >= kMaxScriptDepth) {
-            ScriptError(std::string(CurrentRun() ? CurrentRun()->CurLine_ : std::string_view{}) +
-                        std::string(kBlankLines) + "Scripts are nested too deeply (more than " +
-                        std::to_string(kMaxScriptDepth) + " levels).");
+            ScriptError(
+                platform::BlankLineJoin(CurrentRun() ? CurrentRun()->CurLine_ : std::string_view{},
+                                        "Scripts are nested too deeply (more than " +
+                                            std::to_string(kMaxScriptDepth) + " levels)."));
             return;
         }
 
@@ -206,29 +212,33 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
             run->Owner_ = std::string(owner);
         }
         std::string label = run->Owner_;
-        if (!runOrigin.empty())
+        if (!runOrigin.empty()) {
             label.append(run->Owner_.empty() ? "" : "/").append(runOrigin);
+        }
         run->Origin_ = std::move(label);
         SplitScriptLines(run->Text_, run->Lines_);
 
         {
             RunScope scope(runs_, *run);
-            if (!abortScripts_)
+            if (!abortScripts_) {
                 runLines(*run);
+            }
         }
 
         scriptDepth_ = std::max(0, scriptDepth_ - 1);
         const int shownAfter = run->PendingPage_;
-        if (run->OwnSuspendCount_ > 0)
+        if (run->OwnSuspendCount_ > 0) {
             suspendCount_ = std::max(0, suspendCount_ - run->OwnSuspendCount_);
+        }
         run.reset();
 
         if (queuedScript_.empty() || abortScripts_ || closing_) {
             queuedScript_.clear();
             queuedPage_ = -1;
             if (!abortScripts_ && !closing_ && shownAfter >= 0 &&
-                shownAfter != host_.pages().currentPageIndex())
+                shownAfter != host_.pages().currentPageIndex()) {
                 host_.pages().showPage(shownAfter);
+            }
             return;
         }
         // A script was queued behind this one (a page change at its end): run
@@ -245,8 +255,9 @@ void ScriptEngine::runLines(TActionScriptRec& run) {
         if (!first) {
             host_.eventLoop().pumpMessages(suspendCount_ == 0 ? PumpMode::All : PumpMode::EscOnly);
             // A nested script may have failed or closed the window meanwhile.
-            if (abortScripts_ || closing_ || !queuedScript_.empty())
+            if (abortScripts_ || closing_ || !queuedScript_.empty()) {
                 break;
+            }
         }
         first = false;
 
@@ -258,8 +269,9 @@ void ScriptEngine::runLines(TActionScriptRec& run) {
             run.LineNo_ += run.SkipLines_;
             run.SkipLines_ = 0;
         }
-        if (tracing && run.SkipMode_ == kRunLines)
+        if (tracing && run.SkipMode_ == kRunLines) {
             traceLine(run);
+        }
         executeLine(run);
     }
 }
@@ -278,13 +290,16 @@ void ScriptEngine::traceLine(const TActionScriptRec& run) {
 ParsedLine& ScriptEngine::parsedLine(TActionScriptRec& run, int lineNo) {
     static ParsedLine pastTheEnd; // an empty line; never written to
 
-    if (lineNo < 1 || lineNo > run.lineCount())
+    if (lineNo < 1 || lineNo > run.lineCount()) {
         return pastTheEnd;
-    if (run.ParsedIndex_.empty())
+    }
+    if (run.ParsedIndex_.empty()) {
         run.ParsedIndex_.assign(run.Lines_.size(), -1);
+    }
     std::int32_t& index = run.ParsedIndex_[lineNo - 1];
-    if (index >= 0 && run.Parsed_[index].generation == table_.Generation())
+    if (index >= 0 && run.Parsed_[index].generation == table_.Generation()) {
         return run.Parsed_[index];
+    }
     if (index < 0) {
         index = static_cast<std::int32_t>(run.Parsed_.size());
         run.Parsed_.emplace_back();
@@ -318,8 +333,8 @@ void ScriptEngine::executeLine(TActionScriptRec& run) {
         blockKeyword(run, line);
         return;
     case ParsedLine::kUnknown:
-        ScriptError(std::string(run.CurLine_) + std::string(kBlankLines) +
-                    platform::Message(platform::msg::UnknownCommand));
+        ScriptError(platform::BlankLineJoin(run.CurLine_,
+                                            platform::Message(platform::msg::UnknownCommand)));
         return;
     case ParsedLine::kCommand:
         break;
@@ -330,16 +345,19 @@ void ScriptEngine::executeLine(TActionScriptRec& run) {
         break;
     case kSkipFalseBranch:
     case kSkipElseBranch:
-        if (line.found.isBuiltIn(code::If))
+        if (line.found.isBuiltIn(code::If)) {
             ++run.IfDepth_;
+        }
         break;
     case kSkipWhile:
-        if (line.found.isBuiltIn(code::While))
+        if (line.found.isBuiltIn(code::While)) {
             ++run.WhileDepth_;
+        }
         break;
     case kSkipLoop:
-        if (line.found.isBuiltIn(code::Loop))
+        if (line.found.isBuiltIn(code::Loop)) {
             ++run.LoopDepth_;
+        }
         break;
     default:
         break;
@@ -350,8 +368,9 @@ void ScriptEngine::blockKeyword(TActionScriptRec& run, ParsedLine& line) {
     // The While or Loop that an EndWhile or EndLoop closes, searching upwards
     // from the line above; 0 when there is none. Remembered per line.
     auto matchingOpener = [&](std::string_view opener, std::string_view closer) {
-        if (line.opener >= 0)
+        if (line.opener >= 0) {
             return line.opener;
+        }
         int nested = 0;
         line.opener = 0;
         for (int above = run.CurLineNo_ - 1; above >= 1; --above) {
@@ -371,36 +390,41 @@ void ScriptEngine::blockKeyword(TActionScriptRec& run, ParsedLine& line) {
 
     switch (line.keyword) {
     case kElse:
-        if (run.SkipMode_ == kRunLines)
+        if (run.SkipMode_ == kRunLines) {
             run.SkipMode_ = kSkipElseBranch;
-        else if (run.SkipMode_ == kSkipFalseBranch && run.IfDepth_ == 0)
+        } else if (run.SkipMode_ == kSkipFalseBranch && run.IfDepth_ == 0) {
             run.SkipMode_ = kRunLines;
+        }
         break;
     case kEndIf:
         if (run.SkipMode_ == kSkipFalseBranch || run.SkipMode_ == kSkipElseBranch) {
-            if (run.IfDepth_ > 0)
+            if (run.IfDepth_ > 0) {
                 --run.IfDepth_;
-            else
+            } else {
                 run.SkipMode_ = kRunLines;
+            }
         }
         break;
     case kEndWhile:
         if (run.SkipMode_ == kSkipWhile) {
-            if (run.WhileDepth_ > 0)
+            if (run.WhileDepth_ > 0) {
                 --run.WhileDepth_;
-            else
+            } else {
                 run.SkipMode_ = kRunLines;
+            }
         } else if (run.SkipMode_ == kRunLines) {
-            if (const int opener = matchingOpener("WHILE", "ENDWHILE"); opener > 0)
+            if (const int opener = matchingOpener("WHILE", "ENDWHILE"); opener > 0) {
                 run.LineNo_ = opener - 1;
+            }
         }
         break;
     case kEndLoop:
         if (run.SkipMode_ == kSkipLoop) {
-            if (run.LoopDepth_ > 0)
+            if (run.LoopDepth_ > 0) {
                 --run.LoopDepth_;
-            else
+            } else {
                 run.SkipMode_ = kRunLines;
+            }
         } else if (run.SkipMode_ == kRunLines) {
             if (const int opener = matchingOpener("LOOP", "ENDLOOP"); opener > 0) {
                 run.LoopAgain_ = true;
@@ -414,8 +438,9 @@ void ScriptEngine::blockKeyword(TActionScriptRec& run, ParsedLine& line) {
 }
 
 bool ScriptEngine::refusedFromWebLink(const FoundAction& found) const {
-    if (!found.isBuiltIn())
+    if (!found.isBuiltIn()) {
         return true;
+    }
     const std::int32_t c = found.Action->Code;
     return c >= 0 && c < static_cast<std::int32_t>(webLinkRefused_.size()) &&
            webLinkRefused_.test(static_cast<std::size_t>(c));
@@ -452,8 +477,9 @@ void ScriptEngine::executeCommand(TActionScriptRec& run, const ParsedLine& line)
                 " command is not available in this build; the script goes on.");
         }
     }
-    if (handler == nullptr)
+    if (handler == nullptr) {
         return;
+    }
 
     CommandContext context{*this, run, found, run.Args_};
     try {
@@ -461,7 +487,7 @@ void ScriptEngine::executeCommand(TActionScriptRec& run, const ParsedLine& line)
     } catch (const std::bad_alloc&) {
         ScriptError(platform::Message(platform::msg::NotEnoughMemory));
     } catch (const std::exception& error) {
-        ScriptError(std::string(run.CurLine_) + std::string(kBlankLines) + error.what());
+        ScriptError(platform::BlankLineJoin(run.CurLine_, error.what()));
     }
 }
 
@@ -480,16 +506,19 @@ PageChangeTiming ScriptEngine::AdmitPageChange(int target, int current, bool has
 }
 
 bool ScriptEngine::noCommandBelowCurrentLine() const {
-    if (runs_.empty())
+    if (runs_.empty()) {
         return true;
+    }
     const TActionScriptRec& run = *runs_.back();
     for (int line = run.LineNo_ + 1; line <= run.lineCount(); ++line) {
         const std::string_view word = CommandWord(run.Lines_[line - 1]);
         if (word.empty() || word.front() == '.' || word.front() == ':' ||
-            KeywordOf(word) != kNoKeyword)
+            KeywordOf(word) != kNoKeyword) {
             continue;
-        if (table_.FindAction(word))
+        }
+        if (table_.FindAction(word)) {
             return false;
+        }
     }
     return true; // the runner's line cache is not touched here
 }
@@ -499,13 +528,15 @@ bool ScriptEngine::noCommandBelowCurrentLine() const {
 void ScriptEngine::registerControlFlow() {
     handlers_.Set(code::If, [](CommandContext& c) {
         if (!CompareValues(c.P(1), c.P(2), c.P(3), c.Literal(1), c.Literal(3),
-                           c.host().clock().decimalSeparator()))
+                           c.host().clock().decimalSeparator())) {
             c.run.SkipMode_ = kSkipFalseBranch;
+        }
     });
     handlers_.Set(code::While, [](CommandContext& c) {
         if (!CompareValues(c.P(1), c.P(2), c.P(3), c.Literal(1), c.Literal(3),
-                           c.host().clock().decimalSeparator()))
+                           c.host().clock().decimalSeparator())) {
             c.run.SkipMode_ = kSkipWhile;
+        }
     });
     handlers_.Set(code::Loop, [](CommandContext& c) {
         VariableStore& variables = c.variables();
@@ -533,10 +564,11 @@ void ScriptEngine::registerControlFlow() {
             finished = to >= current;
             next = current - 1;
         }
-        if (finished)
+        if (finished) {
             c.run.SkipMode_ = kSkipLoop;
-        else
+        } else {
             variables.SetVariable(name, std::to_string(next));
+        }
     });
     handlers_.Set(code::GotoLine, [](CommandContext& c) {
         const std::string& target = c.P(1);
@@ -550,8 +582,9 @@ void ScriptEngine::registerControlFlow() {
             return;
         }
         std::string label(platform::TrimBlanks(target));
-        if (label.empty() || label.front() != ':')
+        if (label.empty() || label.front() != ':') {
             label.insert(label.begin(), ':');
+        }
         for (int line = 1; line <= c.run.lineCount(); ++line) {
             if (platform::CurrentCodePage().equalsNoCase(
                     platform::TrimBlanks(c.run.Lines_[line - 1]), label)) {
@@ -559,8 +592,8 @@ void ScriptEngine::registerControlFlow() {
                 return;
             }
         }
-        c.ScriptError(std::string(c.run.CurLine_) + std::string(kBlankLines) +
-                      platform::Message(platform::msg::MissingLabel));
+        c.ScriptError(platform::BlankLineJoin(c.run.CurLine_,
+                                              platform::Message(platform::msg::MissingLabel)));
     });
     handlers_.Set(code::GoSub, [](CommandContext& c) {
         std::string text = "GotoLine \"" + c.P(1) + "\"\r\n" + c.engine.SubroutineText();
@@ -579,8 +612,9 @@ void ScriptEngine::registerControlFlow() {
             }
             text = std::move(file.bytes);
         }
-        if (text->empty())
+        if (text->empty()) {
             return;
+        }
         c.engine.RunActionScript(*text, c.run.NoPageChange_, c.run.FromWebLink_, -1, c.run.Owner_,
                                  ":" + name);
     });
@@ -591,9 +625,10 @@ void ScriptEngine::registerNavigation() {
         return [kind](CommandContext& c) {
             if (!c.host().pages().navigate(kind,
                                            kind == Navigation::GotoPage ? c.P(1) : std::string()) &&
-                kind == Navigation::GotoPage)
-                c.ScriptError(std::string(c.run.CurLine_) + std::string(kBlankLines) +
-                              platform::Message(platform::msg::PageDoesNotExist));
+                kind == Navigation::GotoPage) {
+                c.ScriptError(platform::BlankLineJoin(
+                    c.run.CurLine_, platform::Message(platform::msg::PageDoesNotExist)));
+            }
         };
     };
     handlers_.Set(code::GotoPage, navigate(Navigation::GotoPage));

@@ -34,23 +34,27 @@ namespace {
 // System names are ASCII, so their upper case is the same in every code page.
 std::string AsciiUpper(std::string_view text) {
     std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
     return out;
 }
 
 const std::unordered_map<std::string_view, int>& NameIndex() {
     static const std::array<std::string, kSystemVariableCount> upperNames = [] {
         std::array<std::string, kSystemVariableCount> names;
-        for (std::size_t i = 0; i < kSystemVariables.size(); ++i)
+        for (std::size_t i = 0; i < kSystemVariables.size(); ++i) {
             names[i] = AsciiUpper(kSystemVariables[i].name);
+        }
         return names;
     }();
     static const std::unordered_map<std::string_view, int> index = [] {
         std::unordered_map<std::string_view, int> map;
-        for (std::size_t i = 0; i < upperNames.size(); ++i)
+        for (std::size_t i = 0; i < upperNames.size(); ++i) {
             map.emplace(upperNames[i], static_cast<int>(i));
+        }
         return map;
     }();
     return index;
@@ -62,14 +66,16 @@ std::string TwoDigits(int value) {
 }
 
 std::string WithTrailingBackslash(std::string path) {
-    if (!path.empty() && path.back() != '\\')
+    if (!path.empty() && path.back() != '\\') {
         path.push_back('\\');
+    }
     return path;
 }
 
 std::string DriveText(std::optional<char> drive) {
-    if (!drive)
+    if (!drive) {
         return "Error";
+    }
     return std::string(1, *drive) + ":";
 }
 
@@ -226,8 +232,9 @@ std::string ReadSystemVariable(SystemVariableId id, Host& host, const LocalDateT
         return host.clock().systemLanguage();
     case Id::HDSerialNum: {
         std::optional<std::uint32_t> serial = host.system().volumeSerialNumber();
-        if (!serial)
+        if (!serial) {
             return "0";
+        }
         // The serial is a signed 32-bit number on the system; its absolute value is shown.
         auto value = static_cast<std::int64_t>(static_cast<std::int32_t>(*serial));
         return std::to_string(value < 0 ? -value : value);

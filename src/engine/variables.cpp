@@ -14,11 +14,13 @@ namespace {
 std::string Bracketed(std::string_view name) {
     std::string text;
     text.reserve(name.size() + 2);
-    if (!name.starts_with('['))
+    if (!name.starts_with('[')) {
         text.push_back('[');
+    }
     text.append(name);
-    if (!name.ends_with(']'))
+    if (!name.ends_with(']')) {
         text.push_back(']');
+    }
     return text;
 }
 
@@ -30,8 +32,9 @@ void AppendUpper(std::string& out, std::string_view text) {
         out += codePage.upper(text);
         return;
     }
-    for (char c : text)
+    for (char c : text) {
         out.push_back(codePage.upper(c));
+    }
 }
 
 std::string CharacterCode(std::string_view digits) {
@@ -54,12 +57,14 @@ public:
         for (std::size_t pos = 0; pos < text.size();) {
             // copy the run of characters up to the next bracket in one go
             const std::size_t bracket = NextBracket(text, pos);
-            if (depth == 0)
+            if (depth == 0) {
                 out.append(text.data() + pos, bracket - pos);
-            else
+            } else {
                 names_[depth - 1].append(text.data() + pos, bracket - pos);
-            if (bracket == text.size())
+            }
+            if (bracket == text.size()) {
                 break;
+            }
             pos = bracket + 1;
             if (text[bracket] == '[') {
                 // "[name]" outside any other name, the common case, is read
@@ -68,10 +73,11 @@ public:
                     const std::size_t close = NextBracket(text, pos);
                     if (close < text.size() && text[close] == ']' && close > pos) {
                         const std::string_view name = text.substr(pos, close - pos);
-                        if (options_.nameMode)
+                        if (options_.nameMode) {
                             out.append(name);
-                        else
+                        } else {
                             appendValue(out, name);
+                        }
                         pos = close + 1;
                         continue;
                     }
@@ -81,10 +87,11 @@ public:
                 break; // a stray "]" ends the text
             } else if (std::string& name = names_[depth - 1]; !name.empty()) {
                 std::string& target = depth == 1 ? out : names_[depth - 2];
-                if (depth == 1 && options_.nameMode)
+                if (depth == 1 && options_.nameMode) {
                     target.append(name);
-                else
+                } else {
                     appendValue(target, name);
+                }
                 --depth;
             }
             // "]" after an empty name is ignored and the name goes on
@@ -94,15 +101,17 @@ public:
 
 private:
     void open(std::size_t& depth) {
-        if (names_.size() <= depth)
+        if (names_.size() <= depth) {
             names_.emplace_back();
+        }
         names_[depth].clear();
         ++depth;
     }
 
     static std::size_t NextBracket(std::string_view text, std::size_t pos) {
-        while (pos < text.size() && text[pos] != '[' && text[pos] != ']')
+        while (pos < text.size() && text[pos] != '[' && text[pos] != ']') {
             ++pos;
+        }
         return pos;
     }
 
@@ -110,23 +119,26 @@ private:
         std::size_t before = target.size();
         if (auto it = store_.findEntry(name); it != store_.index_.end()) {
             target.append(it->second->value);
-            if (options_.emptyReadsZero && target.size() == before)
+            if (options_.emptyReadsZero && target.size() == before) {
                 target.push_back('0');
+            }
             return;
         }
         key_.clear();
         AppendUpper(key_, name);
         if (int system = FindSystemVariable(key_); system >= 0) {
             auto id = static_cast<SystemVariableId>(system);
-            if (ReadsClock(id) && !clock_)
+            if (ReadsClock(id) && !clock_) {
                 clock_ = store_.host_.clock().now();
+            }
             target.append(ReadSystemVariable(id, store_.host_, clock_.value_or(LocalDateTime{}),
                                              store_.selfName_));
         } else if (name.front() == '#') {
             target.append(CharacterCode(name.substr(1)));
         }
-        if (options_.emptyReadsZero && target.size() == before)
+        if (options_.emptyReadsZero && target.size() == before) {
             target.push_back('0');
+        }
     }
 
     VariableStore& store_;
@@ -146,15 +158,17 @@ std::string VariableStore::keyOf(std::string_view name) const {
 // folding byte by byte would not give the stored key: the key is built then.
 VariableStore::Index::iterator VariableStore::findEntry(std::string_view name) {
     const platform::CodePage& codePage = platform::CurrentCodePage();
-    if (codePage.isDoubleByte())
+    if (codePage.isDoubleByte()) {
         return index_.find(codePage.upper(name));
+    }
     return index_.find(FoldingName{name, &codePage});
 }
 
 VariableStore::Index::const_iterator VariableStore::findEntry(std::string_view name) const {
     const platform::CodePage& codePage = platform::CurrentCodePage();
-    if (codePage.isDoubleByte())
+    if (codePage.isDoubleByte()) {
         return index_.find(codePage.upper(name));
+    }
     return index_.find(FoldingName{name, &codePage});
 }
 
@@ -202,12 +216,14 @@ void VariableStore::SetLastError(std::string_view text) {
 
 std::string_view VariableStore::normalName(std::string_view name, std::string& storage) {
     std::string_view inner = name;
-    if (inner.size() >= 2 && inner.front() == '[' && inner.back() == ']')
+    if (inner.size() >= 2 && inner.front() == '[' && inner.back() == ']') {
         inner = inner.substr(1, inner.size() - 2);
+    }
     // Without inner brackets the name is taken as it is; that is what the
     // substitution in name mode gives.
-    if (!ContainsBracket(inner))
+    if (!ContainsBracket(inner)) {
         return inner;
+    }
     storage = Substitute(Bracketed(name), {.nameMode = true});
     return storage;
 }
@@ -215,11 +231,13 @@ std::string_view VariableStore::normalName(std::string_view name, std::string& s
 void VariableStore::SetVariable(std::string_view rawName, std::string_view value) {
     std::string substituted;
     const std::string_view name = normalName(rawName, substituted);
-    if (name.empty())
+    if (name.empty()) {
         return;
+    }
     if (showErrors_ && !value.empty() &&
-        platform::CurrentCodePage().equalsNoCase(name, "LastError"))
+        platform::CurrentCodePage().equalsNoCase(name, "LastError")) {
         host_.dialogs().showError(value);
+    }
 
     if (auto it = findEntry(name); it != index_.end()) {
         auto entry = it->second;
@@ -231,10 +249,12 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
             notify(removed, value);
             return;
         }
-        if (entry->value == value)
+        if (entry->value == value) {
             return;
-        if (entry->name != name)
+        }
+        if (entry->name != name) {
             entry->name = name; // the name takes the letter case just used
+        }
         entry->value.assign(value);
         notify(name, value);
         return;
@@ -243,8 +263,9 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
     if (int system = FindSystemVariable(key); system >= 0) {
         // the host acts on the write and may store [LastError] meanwhile
         const std::string written(name);
-        if (writeSystemVariable(system, written, value))
+        if (writeSystemVariable(system, written, value)) {
             notify(written, value);
+        }
         return;
     }
     if (!value.empty()) {
@@ -308,8 +329,9 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
         break;
     case Id::CurrentDir:
         currentDirectorySet_ = !value.empty() && host_.files().setCurrentDirectory(value);
-        if (!value.empty() && !currentDirectorySet_)
+        if (!value.empty() && !currentDirectorySet_) {
             SetLastError(platform::Message(platform::msg::ProgramPathDoesNotExist));
+        }
         break;
     default:
         break;
@@ -318,8 +340,9 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
 }
 
 void VariableStore::notify(std::string_view name, std::string_view value) {
-    if (!host_.pages().watchesVariable(name))
+    if (!host_.pages().watchesVariable(name)) {
         return;
+    }
     std::string bracketed;
     bracketed.reserve(name.size() + 2);
     bracketed.push_back('[');

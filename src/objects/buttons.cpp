@@ -18,9 +18,9 @@ namespace {
 
 using pubdef::Key;
 using pubdef::KeyLine;
+using pubdef::kNoTransparentColor;
+using pubdef::kOwnTransparentColor;
 
-constexpr std::int32_t kOwnTransparentColor = 0x20000000; // the bottom-left pixel's colour
-constexpr std::int32_t kNoTransparentColor = 0x1FFFFFFF;
 constexpr int kKeyClickMs = 100;
 constexpr int kHotKeyClickMs = 150;
 
@@ -29,7 +29,8 @@ constexpr std::int32_t kGreyCaption = 0x808080; // the shadow of a disabled capt
 const QColor kButtonFace(212, 208, 200);
 
 // `picture` with `color` made transparent (a publication colour value;
-// 0x20000000 takes the bottom-left pixel's colour, 0x1FFFFFFF none).
+// kOwnTransparentColor takes the bottom-left pixel's colour,
+// kNoTransparentColor none).
 QImage WithTransparentColor(const QImage& picture, std::int32_t color) {
     if (picture.isNull() || color == kNoTransparentColor) {
         return picture;

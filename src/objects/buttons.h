@@ -12,6 +12,7 @@
 #include "objects/button_layout.h"
 #include "objects/quarvel_obj.h"
 #include "objects/text_search.h"
+#include "pubdef/value_decoding.h"
 
 #include <cstdint>
 #include <string>
@@ -128,7 +129,9 @@ private:
     std::string rClickAction_;
     int imageStyle_ = kImageNone;
     std::string upImage_, downImage_, overImage_, libImage_;
-    std::int32_t upTrans_ = 0x20000000, downTrans_ = 0x20000000, overTrans_ = 0x20000000;
+    std::int32_t upTrans_ = pubdef::kOwnTransparentColor;
+    std::int32_t downTrans_ = pubdef::kOwnTransparentColor;
+    std::int32_t overTrans_ = pubdef::kOwnTransparentColor;
     bool overlayText_ = false;
     int bevelWidth_ = 2;
     bool standAlone_ = false;

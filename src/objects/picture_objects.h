@@ -3,6 +3,7 @@
 // image holders build on this; until then they paint the base shape.
 
 #include "objects/quarvel_obj.h"
+#include "pubdef/value_decoding.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +32,7 @@ private:
     std::string imageFile_;
     bool scrollBars_ = false;
     int paintMode_ = 0; // normal, stretch, stretch keeping the aspect
-    std::int32_t transColor_ = 0x1FFFFFFF;
+    std::int32_t transColor_ = pubdef::kNoTransparentColor;
     bool mouseScrollable_ = false;
     int zoomFactor_ = 100;
     int opacity_ = 32;

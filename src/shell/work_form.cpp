@@ -200,8 +200,9 @@ void TWorkForm::closeSplash() {
 
 void TWorkForm::showLoadFailure(int errorCode) {
     closeSplash();
-    const std::string text = platform::Message(platform::msg::UnableToAccessResourceData) + "\r\r" +
-                             platform::ErrorCodeText(errorCode);
+    const std::string text =
+        platform::BlankLineJoin(platform::Message(platform::msg::UnableToAccessResourceData),
+                                platform::ErrorCodeText(errorCode));
     dialogs::QueryBox(applicationTitle_, text, platform::Message(platform::msg::Ok));
 }
 
@@ -271,9 +272,9 @@ void TWorkForm::showPublication() {
     startPage_ = ChooseStartPage(
         options_.start.mode, ParseSwitch(options_.arguments, 'K'),
         [this](std::string_view name) { return std::max(0, pageList_->IndexOfName(name)); });
-    // What the container's page-change handlers do once navigation is wired:
-    // the page messages; no page action yet. The master page is shared when
-    // the page area has its size, at the first paint.
+    // The start page is selected and gets its page messages now; it is shown
+    // through navigation (transition, page action) after the first paint,
+    // when the page area has its size and the master page can be shared.
     if (pageList_->IsValidIndex(startPage_)) {
         pageList_->SetPageIndex(startPage_);
         if (pageList_->PageIndex() == startPage_) {

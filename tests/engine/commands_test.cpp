@@ -91,12 +91,14 @@ TEST_F(Commands, StrParseStoresPiecesAsAnArray) {
         {"aXbxc", "x", "2", {"aXb", "c"}}, // the delimiter is case-sensitive
     };
     for (const Row& row : rows) {
-        for (int i = 1; i <= 4; ++i)
+        for (int i = 1; i <= 4; ++i) {
             variables.SetVariable("Item" + std::to_string(i), "old");
+        }
         Run("StrParse \"" + row.text + "\" \"" + row.delimiter + "\" \"[n]\" \"[Item]\"");
         EXPECT_EQ(Var("n"), row.count) << row.text;
-        for (std::size_t i = 0; i < row.items.size(); ++i)
+        for (std::size_t i = 0; i < row.items.size(); ++i) {
             EXPECT_EQ(Var("Item" + std::to_string(i + 1)), row.items[i]) << row.text << " #" << i;
+        }
         EXPECT_EQ(Var("Item" + std::to_string(row.items.size() + 1)), "old") << row.text;
     }
 }

@@ -273,24 +273,44 @@ public:
 
     std::string currentDirectory() override { return cwd; }
     bool setCurrentDirectory(std::string_view path) override {
-        if (!cwdAccepts)
-            return false;
+        if (!cwdAccepts) {
+            {
+                {
+                    { return false; }
+                }
+            }
+        }
         cwd = std::string(path);
         return true;
     }
     FileContents readFile(std::string_view path) override {
         std::string key(path);
-        if (auto e = fileErrors.find(key); e != fileErrors.end())
-            return {e->second, {}};
+        if (auto e = fileErrors.find(key); e != fileErrors.end()) {
+            {
+                {
+                    { return {e->second, {}}; }
+                }
+            }
+        }
         auto it = diskFiles.find(key);
-        if (it == diskFiles.end())
-            return {2, {}};
+        if (it == diskFiles.end()) {
+            {
+                {
+                    { return {2, {}}; }
+                }
+            }
+        }
         return {0, it->second};
     }
     int writeFileAtomically(std::string_view path, std::string_view bytes) override {
         std::string key(path);
-        if (auto e = fileErrors.find(key); e != fileErrors.end())
-            return e->second;
+        if (auto e = fileErrors.find(key); e != fileErrors.end()) {
+            {
+                {
+                    { return e->second; }
+                }
+            }
+        }
         diskFiles[key] = std::string(bytes);
         return 0;
     }
@@ -305,8 +325,13 @@ public:
 
     int queryBox(const QueryBoxRequest& request) override {
         queries.push_back(request);
-        if (queryAnswers.empty())
-            return 0;
+        if (queryAnswers.empty()) {
+            {
+                {
+                    { return 0; }
+                }
+            }
+        }
         int answer = queryAnswers.front();
         queryAnswers.pop_front();
         return answer;
@@ -314,8 +339,13 @@ public:
     void showError(std::string_view text) override { errorsShown.emplace_back(text); }
     std::optional<std::string> inputBox(std::string_view, std::string_view,
                                         std::string_view) override {
-        if (inputAnswers.empty())
-            return std::nullopt;
+        if (inputAnswers.empty()) {
+            {
+                {
+                    { return std::nullopt; }
+                }
+            }
+        }
         auto answer = inputAnswers.front();
         inputAnswers.pop_front();
         return answer;
@@ -354,8 +384,13 @@ public:
     void restartIdleTimer() override { ++idleRestarts; }
 
     void trace(std::string_view line) override {
-        if (traceOn)
-            traceLines.emplace_back(line);
+        if (traceOn) {
+            {
+                {
+                    { traceLines.emplace_back(line); }
+                }
+            }
+        }
     }
     bool tracing() override { return traceOn; }
     void notice(std::string_view text) override { notices.emplace_back(text); }

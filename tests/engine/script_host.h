@@ -28,8 +28,9 @@ public:
 
     void pumpMessages(PumpMode mode) override {
         pumps.push_back(mode);
-        if (onPump)
+        if (onPump) {
             onPump();
+        }
     }
 
     // Page index by title (pageTitles), the page layer's request rules.
@@ -38,11 +39,13 @@ public:
         int target = -1;
         if (kind == Navigation::GotoPage) {
             for (int i = 1; i < static_cast<int>(pageTitles.size()); ++i) {
-                if (pageTitles[i] == pageName)
+                if (pageTitles[i] == pageName) {
                     target = i;
+                }
             }
-            if (target < 1)
+            if (target < 1) {
                 return false;
+            }
         } else if (kind == Navigation::NextPage &&
                    currentPage + 1 < static_cast<int>(pageTitles.size())) {
             target = currentPage + 1;
@@ -51,17 +54,19 @@ public:
                               PageChangeTiming::Ignore) {
             return true;
         }
-        if (!exitAction.empty())
+        if (!exitAction.empty()) {
             engine->RunActionScript(exitAction, true, false, target, "", "ExitAction");
-        else
+        } else {
             showPage(target);
+        }
         return true;
     }
     void showPage(int index) override {
         FakeHost::showPage(index);
         currentPage = index;
-        if (auto it = enterActions.find(index); it != enterActions.end())
+        if (auto it = enterActions.find(index); it != enterActions.end()) {
             engine->RunActionScript(it->second, false, false, -1, "", "EnterAction");
+        }
     }
 };
 

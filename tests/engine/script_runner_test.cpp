@@ -11,8 +11,9 @@ using testing::ScriptHost;
 
 std::string Lines(std::initializer_list<std::string_view> lines) {
     std::string text;
-    for (std::string_view line : lines)
+    for (std::string_view line : lines) {
         text.append(line).append("\r\n");
+    }
     return text;
 }
 
@@ -219,8 +220,9 @@ TEST_F(Runner, GoSubRecursionIsBoundedByAScriptError) {
 
 TEST_F(Runner, LongScriptsHugeValuesAndSelfCallsStayBounded) {
     std::string script;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 10000; ++i) {
         script += "SetVar \"[n]\" \"[n]+1\"\r\n";
+    }
     Run(script);
     EXPECT_EQ(Var("n"), "10000");
 
@@ -266,12 +268,13 @@ TEST_F(Runner, WebLinkScriptsRefuseLocalCommands) {
     for (const Row& row : rows) {
         variables.SetLastError("");
         Run(row.line, false, true);
-        if (row.refused.empty())
+        if (row.refused.empty()) {
             EXPECT_EQ(LastError(), "") << row.line;
-        else
+        } else {
             EXPECT_EQ(LastError(),
                       "The " + row.refused + " action cannot originate from a Web Browser link.")
                 << row.line;
+        }
     }
     EXPECT_EQ(Var("ok"), "1");
     EXPECT_EQ(Var("secret"), "");
@@ -359,10 +362,12 @@ TEST_F(Runner, SuspensionsStillHeldAreTakenBackWhenTheScriptEnds) {
 TEST_F(Runner, EventsDuringPumpingRunNestedAndMayAbortTheOuterScript) {
     int pumps = 0;
     host.onPump = [&] {
-        if (++pumps == 2)
+        if (++pumps == 2) {
             engine.RunActionScript("SetVar \"[nested]\" \"[a]\"", false, false, -1, "Timer1");
-        if (pumps == 3)
+        }
+        if (pumps == 3) {
             engine.RunActionScript("Broken", false, false, -1, "Timer1");
+        }
     };
     Run(Lines({"SetVar \"[a]\" \"1\"", "SetVar \"[a]\" \"2\"", "SetVar \"[a]\" \"3\"",
                "SetVar \"[a]\" \"4\""}),

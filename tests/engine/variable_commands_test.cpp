@@ -38,8 +38,9 @@ TEST(VariablesFile, ParsesLinesNamesAndLineBreaks) {
     };
     for (const Case& c : cases) {
         std::vector<std::pair<std::string, std::string>> parsed;
-        for (const Variable& v : ParseVariablesFile(c.bytes))
+        for (const Variable& v : ParseVariablesFile(c.bytes)) {
             parsed.emplace_back(v.name, v.value);
+        }
         EXPECT_EQ(parsed, c.expected) << c.label;
     }
 }
@@ -104,8 +105,9 @@ TEST_F(VariableCommandsTest, ClearRemovesEachUserVariableWithItsNotification) {
 }
 
 TEST_F(VariableCommandsTest, DeleteArrayRemovesBaseZeroToCount) {
-    for (const char* name : {"Item0", "Item1", "Item2", "Item3", "Item4", "Other1"})
+    for (const char* name : {"Item0", "Item1", "Item2", "Item3", "Item4", "Other1"}) {
         store.SetVariable(name, "v");
+    }
     host.notifications.clear();
     DeleteArray(store, "Item", "3");
     EXPECT_EQ(store.userCount(), 2u);

@@ -147,8 +147,9 @@ TEST_F(VariablesTest, SystemVariablesReadThroughTheHost) {
         {"HDSerialNum", "305441741"},
         {"QuarvelVersion", "411.4"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(store.GetVariable(c.name), c.expected) << c.name;
+    }
 }
 
 TEST_F(VariablesTest, SystemVariablesWhenTheSystemCannotSay) {
@@ -201,8 +202,9 @@ TEST_F(VariablesTest, StoreKeepsOrderCaseAndRemovesEmptyValues) {
     set("b", "");      // empty removes
     set("b", "again"); // and a new one goes to the end
     std::vector<std::pair<std::string, std::string>> listed;
-    for (const Variable& v : store.userVariables())
+    for (const Variable& v : store.userVariables()) {
         listed.emplace_back(v.name, v.value);
+    }
     const std::vector<std::pair<std::string, std::string>> expected{
         {"a", "1"}, {"c", "3"}, {"COUNT", "2"}, {"b", "again"}};
     EXPECT_EQ(listed, expected);
@@ -303,8 +305,9 @@ TEST_F(VariablesTest, ReadOnlySystemVariablesRefuse) {
     set("[pubdir]", "x");
     EXPECT_EQ(lastError(), "Cannot modify value of read-only global variable [pubdir].");
     EXPECT_EQ(store.findUser("Time"), nullptr);
-    for (const Notification& n : host.notifications)
+    for (const Notification& n : host.notifications) {
         EXPECT_EQ(n.name, "[LASTERROR]");
+    }
 }
 
 TEST_F(VariablesTest, WritableSystemVariablesActOnTheHost) {
