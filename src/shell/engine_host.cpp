@@ -547,13 +547,15 @@ PageObjectsEnvironment EngineHost::pageObjectsEnvironment() {
     environment.customBackgrounds = [] { return std::vector<QWidget*>(); };
     environment.suspendAnimations = [this] {
         if (pages::PageNavigator* navigator = form_.session().navigator();
-            navigator != nullptr && navigator->hooks().suspendAnimations)
+            navigator != nullptr && navigator->hooks().suspendAnimations) {
             navigator->hooks().suspendAnimations();
+        }
     };
     environment.resumeAnimations = [this] {
         if (pages::PageNavigator* navigator = form_.session().navigator();
-            navigator != nullptr && navigator->hooks().resumeAnimations)
+            navigator != nullptr && navigator->hooks().resumeAnimations) {
             navigator->hooks().resumeAnimations();
+        }
     };
     return environment;
 }
