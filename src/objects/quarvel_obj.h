@@ -237,6 +237,11 @@ private:
     EventWiring wiring_{};
 };
 
+// `object` as a page object, nullptr when it is another kind of object.
+// Broadcasts and look-ups by name test every child of a page; this answers
+// from the set of live page objects, far cheaper than a dynamic_cast.
+TQuarvelObj* AsPageObject(QObject* object);
+
 // The window handle of `widget`, giving it a native window of its own
 // (not its ancestors or neighbours) on first asking.
 std::int64_t NativeHandle(QWidget& widget);

@@ -70,7 +70,7 @@ int TQuarvelRect::objectMessage(const ObjectMessage& message) {
         if (message.wParam == 0) {
             hosted_.attach();
             updateTabStop();
-        } else if (QRect(PagePosition(), size()).intersects(message.rect)) {
+        } else if (hosted_.canHost() && QRect(PagePosition(), size()).intersects(message.rect)) {
             hosted_.redrawFirst();
         }
         break;

@@ -30,6 +30,8 @@ class WindowHost {
 public:
     explicit WindowHost(QWidget& host) : host_(host) {}
 
+    // Whether the rectangle has a window of its own that others can use.
+    bool canHost() const { return ownWindow() != 0; }
     // The hosted windows in window order (bottom of the stack first).
     std::vector<std::uint32_t> windows() const;
     bool hostsWindows() const { return !windows().empty(); }

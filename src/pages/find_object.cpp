@@ -1,6 +1,5 @@
 #include "pages/find_object.h"
 
-#include "objects/group.h"
 #include "objects/quarvel_obj.h"
 #include "pages/page_list.h"
 #include "platform/codepage.h"
@@ -10,14 +9,14 @@ namespace quarvel::pages {
 objects::TQuarvelObj* FindObjectIn(const QWidget& container, std::string_view name) {
     const platform::CodePage& codePage = platform::CurrentCodePage();
     for (QObject* child : container.children()) {
-        auto* object = dynamic_cast<objects::TQuarvelObj*>(child);
+        objects::TQuarvelObj* object = objects::AsPageObject(child);
         if (object == nullptr) {
             continue; // a shared master page is searched as page 0
         }
         if (object->Name().size() == name.size() && codePage.equalsNoCase(object->Name(), name)) {
             return object;
         }
-        if (dynamic_cast<objects::TQuarvelGroup*>(object) != nullptr) {
+        if (object->ObjType() == objects::ObjectType::Group) {
             if (objects::TQuarvelObj* inner = FindObjectIn(*object, name)) {
                 return inner;
             }

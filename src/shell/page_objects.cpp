@@ -36,6 +36,12 @@ bool ControlEnabled(const QWidget& widget) {
     return !widget.testAttribute(Qt::WA_ForceDisabled);
 }
 
+objects::TQuarvelLine* AsLine(TQuarvelObj& object) {
+    return object.ObjType() == objects::ObjectType::Line
+               ? static_cast<objects::TQuarvelLine*>(&object)
+               : nullptr;
+}
+
 std::string Boolean(bool value) {
     return value ? "TRUE" : "FALSE";
 }
@@ -194,10 +200,10 @@ void PageObjects::setObjectShown(engine::ScriptObject& target, bool shown, std::
 void PageObjects::setObjectEnabled(engine::ScriptObject& target, bool enabled) {
     TQuarvelObj& object = Object(target);
     object.setEnabled(enabled);
-    if (dynamic_cast<objects::TQuarvelGroup*>(&object) != nullptr) {
+    if (object.ObjType() == objects::ObjectType::Group) {
         // A group gives every object in it its own state.
         for (QObject* child : object.children()) {
-            if (auto* inner = dynamic_cast<TQuarvelObj*>(child)) {
+            if (TQuarvelObj* inner = objects::AsPageObject(child)) {
                 inner->setEnabled(enabled);
             }
         }
@@ -205,8 +211,8 @@ void PageObjects::setObjectEnabled(engine::ScriptObject& target, bool enabled) {
     object.update();
 }
 
-void PageObjects::changeGeometry(TQuarvelObj& object, const std::function<void()>& change) {
-    const Place place = placeOf(object);
+void PageObjects::changeGeometry(TQuarvelObj& object, const Place& place,
+                                 const std::function<void()>& change) {
     call(environment_.suspendAnimations);
     QWidget* container = place.redraw;
     const bool mapped = container != nullptr && container->isAncestorOf(&object);
@@ -236,8 +242,8 @@ void PageObjects::moveObject(engine::ScriptObject& target, int x, int y) {
         }
     }
     const QPoint corner(objects::ClampCoordinate(x), objects::ClampCoordinate(y));
-    changeGeometry(object, [&] {
-        if (auto* line = dynamic_cast<objects::TQuarvelLine*>(&object)) {
+    changeGeometry(object, place, [&] {
+        if (auto* line = AsLine(object)) {
             // The line's window goes to (X - LineWidth, Y - LineWidth); its
             // end points go with it.
             const QPoint shift =
@@ -256,8 +262,8 @@ void PageObjects::sizeObject(engine::ScriptObject& target, int width, int height
     }
     const int w = std::max(0, objects::ClampCoordinate(width));
     const int h = std::max(0, objects::ClampCoordinate(height));
-    changeGeometry(object, [&] {
-        if (auto* line = dynamic_cast<objects::TQuarvelLine*>(&object)) {
+    changeGeometry(object, placeOf(object), [&] {
+        if (auto* line = AsLine(object)) {
             // The box of the end points keeps its corner; each end keeps
             // the corner it lies at.
             const int left = line->x() + line->LineWidth();
@@ -302,8 +308,7 @@ void PageObjects::refreshObject(engine::ScriptObject& target) {
 std::string PageObjects::objectInfo(engine::ScriptObject& target, engine::ObjectInfo info) {
     using engine::ObjectInfo;
     TQuarvelObj& object = Object(target);
-    const int lineWidth =
-        dynamic_cast<objects::TQuarvelLine*>(&object) != nullptr ? object.LineWidth() : 0;
+    const int lineWidth = AsLine(object) != nullptr ? object.LineWidth() : 0;
     auto corner = [&]() -> QPoint {
         const Place place = placeOf(object);
         pages::TQVPageList* list = environment_.pages ? environment_.pages() : nullptr;

@@ -65,7 +65,8 @@ private:
     // OM_PAGESHOWN (wParam 1, `area` in the redraw background's
     // coordinates) to that background and a master page shown on it.
     void broadcastRedrawn(const Place& place, const QRect& area) const;
-    void changeGeometry(objects::TQuarvelObj& object, const std::function<void()>& change);
+    void changeGeometry(objects::TQuarvelObj& object, const Place& place,
+                        const std::function<void()>& change);
     void call(const std::function<void()>& hook) const;
 
     PageObjectsEnvironment environment_;
