@@ -117,6 +117,8 @@ public:
         int type;
     };
     std::deque<FakeObject> objectList;
+    // Objects of a test's own classes, searched after objectList.
+    std::vector<std::pair<std::string, ScriptObject*>> classObjects;
     std::vector<std::string> objectCalls;
     std::int64_t objectHandleValue = 777;
 
@@ -189,6 +191,11 @@ public:
         for (FakeObject& object : objectList) {
             if (lower(object.name) == lower(name)) {
                 return &object;
+            }
+        }
+        for (const auto& [objectName, object] : classObjects) {
+            if (lower(objectName) == lower(name)) {
+                return object;
             }
         }
         return nullptr;
