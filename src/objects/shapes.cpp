@@ -86,6 +86,13 @@ void TQuarvelRect::focusObject() {
     }
 }
 
+std::int64_t TQuarvelRect::objectHandle() {
+    const std::int64_t handle = TQuarvelObj::objectHandle();
+    // A window put in or taken away changes whether it is a tab stop.
+    hosted_.watchWindows([this] { updateTabStop(); });
+    return handle;
+}
+
 void TQuarvelRect::resizeEvent(QResizeEvent* event) {
     TQuarvelObj::resizeEvent(event);
     hosted_.resized();

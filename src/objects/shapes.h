@@ -31,6 +31,8 @@ public:
     // hosted window when the rectangle is visible and a tab stop.
     void refreshObject() override { update(); }
     void focusObject() override;
+    // The rectangle's own window, which other programs' windows go into.
+    std::int64_t objectHandle() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,7 +1,10 @@
 #include "objects/window_host.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -75,7 +78,71 @@ void ClearWithChildren(xcb_connection_t* c, std::uint32_t window) {
     }
 }
 
+// Tells each watched rectangle when its window gains or loses a child.
+class ChildWindowWatcher : public QAbstractNativeEventFilter {
+public:
+    static ChildWindowWatcher& instance() {
+        static ChildWindowWatcher watcher;
+        return watcher;
+    }
+    ChildWindowWatcher() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    std::map<std::uint32_t, std::function<void()>> watched;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        std::uint32_t parent = 0;
+        switch (event->response_type & ~0x80) {
+        case XCB_CREATE_NOTIFY:
+            parent = reinterpret_cast<const xcb_create_notify_event_t*>(event)->parent;
+            break;
+        case XCB_DESTROY_NOTIFY:
+            parent = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->event;
+            break;
+        case XCB_REPARENT_NOTIFY:
+            parent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->event;
+            break;
+        default:
+            return false;
+        }
+        if (auto found = watched.find(parent); found != watched.end() && found->second) {
+            found->second();
+        }
+        return false; // Qt sees every event as before
+    }
+};
+
 } // namespace
+
+WindowHost::~WindowHost() {
+    if (watched_ != 0) {
+        ChildWindowWatcher::instance().watched.erase(watched_);
+    }
+}
+
+void WindowHost::watchWindows(std::function<void()> changed) {
+    const std::uint32_t own = ownWindow();
+    if (own == 0 || own == watched_) {
+        return;
+    }
+    xcb_connection_t* c = Connection();
+    // Children appearing and going are reported to the window's own
+    // clients only when asked for, on top of what Qt asked for.
+    auto attributes =
+        Own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, own), nullptr));
+    if (!attributes) {
+        return;
+    }
+    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    Checked(c, xcb_change_window_attributes_checked(c, own, XCB_CW_EVENT_MASK, &mask));
+    if (watched_ != 0) {
+        ChildWindowWatcher::instance().watched.erase(watched_);
+    }
+    watched_ = own;
+    ChildWindowWatcher::instance().watched[own] = std::move(changed);
+}
 
 std::uint32_t WindowHost::ownWindow() const {
     // Only a window someone asked for can hold foreign windows; asking here

@@ -15,6 +15,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ inline constexpr int kHostedResized = 4;
 class WindowHost {
 public:
     explicit WindowHost(QWidget& host) : host_(host) {}
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // Once the rectangle has its own window: `changed` runs whenever a
+    // window is put into it, created in it or goes away from it.
+    void watchWindows(std::function<void()> changed);
 
     // Whether the rectangle has a window of its own that others can use.
     bool canHost() const { return ownWindow() != 0; }
@@ -59,6 +67,7 @@ private:
 
     QWidget& host_;
     std::optional<std::vector<std::string>> detached_;
+    std::uint32_t watched_ = 0;
 };
 
 } // namespace quarvel::objects

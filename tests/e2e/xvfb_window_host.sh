@@ -3,12 +3,13 @@
 # publication gives its rectangle's handle (GetObjectHandle), the client puts
 # its window into it, the page is left (the window must be hidden and a
 # top-level window, told with notice 1) and shown again (back inside the
-# rectangle and shown, told with notice 2).
+# rectangle and shown, told with notice 2). FocusObject on the rectangle
+# gives the keyboard focus to the hosted window.
 #
 #   xvfb_window_host.sh QUARVEL QUARVEL_PACK PROBE WORK_DIR
 set -euo pipefail
 quarvel=$1 pack=$2 probe=$3 work=$4
-for tool in xvfb-run xwininfo; do
+for tool in xvfb-run xwininfo xdotool; do
   if ! command -v "$tool" >/dev/null; then
     echo "xvfb_window_host: skipped, window hosting needs an X server and $tool is missing"
     exit 0
@@ -29,6 +30,8 @@ wait_for() {
   printf 'TITLE=Hosts\r\nSCREENWIDTH=320\r\nSCREENHEIGHT=200\r\nSTARTUPACTION='
   printf 'GetObjectHandle "Host" "[H]"\266SaveVariables "[PubDir]handle.txt"\266'
   wait_for checked-shown
+  printf '\266FocusObject "Host"\266SaveVariables "[PubDir]focus.txt"\266'
+  wait_for checked-focus
   printf '\266GotoPage "Two"\266SaveVariables "[PubDir]left.txt"\266'
   wait_for checked-left
   printf '\266GotoPage "One"\266SaveVariables "[PubDir]back.txt"\266'
@@ -65,6 +68,10 @@ await "$WORK/ready" || exit 0
 window=$(sed -n 's/^window //p' "$WORK/probe.out")
 state shown
 touch "$WORK/checked-shown"
+await "$WORK/focus.txt" || exit 0
+sleep 0.3
+if [[ $(xdotool getwindowfocus) == "$window" ]]; then echo "focus: hosted window"; else echo "focus: elsewhere"; fi
+touch "$WORK/checked-focus"
 await "$WORK/left.txt" || exit 0
 sleep 0.3
 state left
@@ -82,6 +89,7 @@ INSIDE
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
 expected='shown: IsViewable parent=host
+focus: hosted window
 left: IsUnMapped parent=root
 back: IsViewable parent=host
 player 0
