@@ -32,6 +32,7 @@ class VariableStore;
 
 namespace quarvel::shell {
 
+class MediaService;
 class TWorkForm;
 class PageObjects;
 struct PageObjectsEnvironment;
@@ -83,6 +84,7 @@ public:
     engine::Dialogs& dialogs() override { return *this; }
     engine::Pages& pages() override { return *this; }
     engine::Objects& objects() override;
+    engine::Media& media() override;
     engine::EventLoop& eventLoop() override { return *this; }
     engine::Diagnostics& diagnostics() override { return *this; }
 
@@ -203,6 +205,7 @@ private:
     char decimalSeparator_ = '.';
     std::function<void()> restartIdle_;
     std::unique_ptr<CloseWatcher> closeWatcher_;
+    std::unique_ptr<MediaService> media_;
     std::chrono::steady_clock::time_point lastEscCheck_{};
     std::chrono::steady_clock::time_point lastIdleRestart_{};
 };

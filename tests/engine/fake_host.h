@@ -25,6 +25,7 @@ class FakeHost : public Host,
                  public Dialogs,
                  public Pages,
                  public Objects,
+                 public Media,
                  public EventLoop,
                  public Diagnostics {
 public:
@@ -121,6 +122,9 @@ public:
     std::vector<std::pair<std::string, ScriptObject*>> classObjects;
     std::vector<std::string> objectCalls;
     std::int64_t objectHandleValue = 777;
+    std::vector<FlicPlay> flics;
+    std::vector<CartoonPlay> cartoons;
+    std::vector<std::string> mediaStops;
 
     // --- Host: every service is this object ---
     Clock& clock() override { return *this; }
@@ -133,6 +137,7 @@ public:
     Dialogs& dialogs() override { return *this; }
     Pages& pages() override { return *this; }
     Objects& objects() override { return *this; }
+    Media& media() override { return *this; }
     EventLoop& eventLoop() override { return *this; }
     Diagnostics& diagnostics() override { return *this; }
 
@@ -382,6 +387,10 @@ public:
         return true;
     }
     void showPage(int index) override { pagesShown.push_back(index); }
+
+    void playFlic(const FlicPlay& request) override { flics.push_back(request); }
+    void playCartoon(const CartoonPlay& request) override { cartoons.push_back(request); }
+    void stopMedia(std::string_view what) override { mediaStops.emplace_back(what); }
 
     void pumpMessages(PumpMode mode) override { pumps.push_back(mode); }
     void delay(int milliseconds) override { delays.push_back(milliseconds); }
