@@ -8,10 +8,9 @@
 #include "pages/find_object.h"
 #include "pages/page_list.h"
 #include "pages/quarvel_background.h"
+#include "pages/transition_overlay.h"
 #include "pages/transitions.h"
 
-#include <QPainter>
-#include <QThread>
 #include <string>
 
 namespace quarvel::shell {
@@ -56,25 +55,6 @@ std::string EffectName(std::string_view effect) {
     }
     return std::string(effect);
 }
-
-// The part of `container` a transition plays on: it shows the picture of
-// the screen that each step of the effect changes.
-class TransitionOverlay : public QWidget {
-public:
-    TransitionOverlay(QWidget* parent, const QImage& screen) : QWidget(parent), screen_(screen) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawImage(0, 0, screen_);
-    }
-
-private:
-    const QImage& screen_;
-};
 
 QImage Grab(QWidget& container, const QRect& area) {
     return container.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
@@ -179,17 +159,7 @@ void PageObjects::setObjectShown(engine::ScriptObject& target, bool shown, std::
         QImage screen = Grab(container, area);
         object.setVisible(shown);
         const QImage after = Grab(container, area);
-        TransitionOverlay overlay(&container, screen);
-        overlay.setGeometry(area);
-        overlay.show();
-        overlay.raise();
-        overlay.repaint();
-        pages::ImageTransitionTarget steps(screen);
-        steps.onStep = [&overlay](const QRegion& changed) { overlay.repaint(changed); };
-        if (environment_.pauses) {
-            steps.onPause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
-        }
-        pages::PlayTransition(steps, QRect(QPoint(0, 0), area.size()), after, speed, name);
+        pages::PlayTransitionOver(container, area, screen, after, name, speed, environment_.pauses);
     }
     container.repaint(area);
     broadcastRedrawn(place, area);
