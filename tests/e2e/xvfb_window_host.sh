@@ -4,7 +4,8 @@
 # its window into it, the page is left (the window must be hidden and a
 # top-level window, told with notice 1) and shown again (back inside the
 # rectangle and shown, told with notice 2). FocusObject on the rectangle
-# gives the keyboard focus to the hosted window.
+# gives the keyboard focus to the hosted window, and a resize is told with
+# notice 4.
 #
 #   xvfb_window_host.sh QUARVEL QUARVEL_PACK PROBE WORK_DIR
 set -euo pipefail
@@ -32,7 +33,7 @@ wait_for() {
   wait_for checked-shown
   printf '\266FocusObject "Host"\266SaveVariables "[PubDir]focus.txt"\266'
   wait_for checked-focus
-  printf '\266GotoPage "Two"\266SaveVariables "[PubDir]left.txt"\266'
+  printf '\266SizeObject "Host" "150" "100"\266GotoPage "Two"\266SaveVariables "[PubDir]left.txt"\266'
   wait_for checked-left
   printf '\266GotoPage "One"\266SaveVariables "[PubDir]back.txt"\266'
   wait_for checked-back
@@ -84,7 +85,7 @@ wait "$player"
 echo "player $?"
 sleep 0.3
 kill "$probe" 2>/dev/null
-grep '^message' "$WORK/probe.out" | head -2
+grep '^message' "$WORK/probe.out" | head -3
 INSIDE
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
@@ -93,6 +94,7 @@ focus: hosted window
 left: IsUnMapped parent=root
 back: IsViewable parent=host
 player 0
+message 4 from host
 message 1 from host
 message 2 from host'
 if [[ $(cat "$work/report") != "$expected" ]]; then
