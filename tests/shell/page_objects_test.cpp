@@ -100,8 +100,21 @@ TEST_F(PageObjectsTest, LooksInCustomWindowsThenTheCurrentPageThenTheOthers) {
     QWidget customWindow;
     pages::TQuarvelBackground customBackground(&customWindow);
     custom.push_back(&customBackground);
-    add(0, "NAME=twin W=55", &customBackground);
+    TQuarvelObj* borrowed = add(0, "NAME=twin W=55", &customBackground);
     EXPECT_EQ(width("Twin"), "55");
+
+    // The object a custom window shows is where that window is, counted
+    // from the main window's client area.
+    window.move(40, 30);
+    customWindow.setGeometry(260, 210, 80, 60);
+    customWindow.show();
+    QCoreApplication::processEvents();
+    const QPoint expected = customWindow.geometry().topLeft() - window.geometry().topLeft();
+    ASSERT_NE(expected, QPoint(0, 0));
+    EXPECT_EQ(service->objectInfo(*borrowed, engine::ObjectInfo::Left),
+              std::to_string(expected.x()));
+    EXPECT_EQ(service->objectInfo(*borrowed, engine::ObjectInfo::Top),
+              std::to_string(expected.y()));
 }
 
 TEST_F(PageObjectsTest, AMoveRepaintsTheOldAndTheNewPlaceAndTellsThePage) {
