@@ -4,6 +4,7 @@
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
+#include "commands/object_commands.h"
 #include "commands/mail_commands.h"
 #include "commands/media_commands.h"
 #include "commands/print_commands.h"
@@ -27,6 +28,7 @@
 #include "platform/read_file.h"
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
+#include "shell/page_objects.h"
 #include "shell/mail_service.h"
 #include "shell/media_service.h"
 #include "shell/player_options.h"
@@ -151,6 +153,8 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
     commands::RegisterDialogCommands(engine_->Handlers());
     commands::RegisterFindCommands(engine_->Handlers());
+    commands::RegisterObjectCommands(engine_->Handlers());
+    objects_ = std::make_unique<PageObjects>(pageObjectsEnvironment());
     commands::RegisterMailCommands(engine_->Handlers());
     commands::RegisterPrintCommands(engine_->Handlers());
     commands::RegisterArticleCommands(engine_->Handlers());
@@ -567,6 +571,30 @@ void EngineHost::findNext() {
 }
 
 // --- pages ------------------------------------------------------------------------
+
+engine::Objects& EngineHost::objects() {
+    return *objects_;
+}
+
+PageObjectsEnvironment EngineHost::pageObjectsEnvironment() {
+    PageObjectsEnvironment environment;
+    environment.pages = [this] { return form_.pageList(); };
+    // Custom windows add their page backgrounds here once they exist.
+    environment.customBackgrounds = [] { return std::vector<QWidget*>(); };
+    environment.suspendAnimations = [this] {
+        if (pages::PageNavigator* navigator = form_.session().navigator();
+            navigator != nullptr && navigator->hooks().suspendAnimations) {
+            navigator->hooks().suspendAnimations();
+        }
+    };
+    environment.resumeAnimations = [this] {
+        if (pages::PageNavigator* navigator = form_.session().navigator();
+            navigator != nullptr && navigator->hooks().resumeAnimations) {
+            navigator->hooks().resumeAnimations();
+        }
+    };
+    return environment;
+}
 
 int EngineHost::currentPageIndex() {
     const pages::TQVPageList* pages = form_.pageList();

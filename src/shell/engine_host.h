@@ -36,6 +36,8 @@ class MailService;
 class PrintService;
 class MediaService;
 class TWorkForm;
+class PageObjects;
+struct PageObjectsEnvironment;
 
 struct EngineHostOptions {
     std::filesystem::path executable; // the publication's file (host path)
@@ -82,6 +84,7 @@ public:
     engine::Files& files() override { return *this; }
     engine::Dialogs& dialogs() override { return *this; }
     engine::Pages& pages() override { return *this; }
+    engine::Objects& objects() override;
     engine::Printing& printing() override;
     engine::Media& media() override;
     engine::EventLoop& eventLoop() override { return *this; }
@@ -184,12 +187,14 @@ private:
     // What the find form searches and how it changes pages, read afresh for
     // every command (a publication switched in place is followed).
     dialogs::FindEnvironment findEnvironment();
+    PageObjectsEnvironment pageObjectsEnvironment();
     class CloseWatcher;
 
     TWorkForm& form_;
     EngineHostOptions options_;
     std::unique_ptr<engine::VariableStore> variables_;
     std::unique_ptr<engine::ScriptEngine> engine_;
+    std::unique_ptr<PageObjects> objects_;
     engine::QtMessagePump pump_;
     std::unique_ptr<MailService> mail_;
     std::unique_ptr<PrintService> printing_;
