@@ -18,7 +18,6 @@
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "pubdef/key_line.h"
-#include "shell/page_objects.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -42,13 +41,10 @@ double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The engine's host with the real pages behind its objects service and
-// its variable notices.
+// The engine's host with the real pages behind its variable notices.
 class BenchHost : public engine::testing::FakeHost {
 public:
-    BenchHost(pages::TQVPageList& pages, pages::NavigationSession& session)
-        : session_(session), objects_([&pages] { return &pages; }) {}
-    engine::Objects& objects() override { return objects_; }
+    explicit BenchHost(pages::NavigationSession& session) : session_(session) {}
     void notifyVariableChanged(std::string_view name,
                                const std::optional<std::string>& value) override {
         session_.broadcastVariable(name, value);
@@ -56,7 +52,6 @@ public:
 
 private:
     pages::NavigationSession& session_;
-    shell::PageObjects objects_;
 };
 
 std::vector<std::string> RandomWords(int count) {
@@ -92,7 +87,7 @@ int main(int argc, char** argv) {
     pages::TQVPageList pages(&window);
     pages.setGeometry(0, 0, 640, 480);
     pages::NavigationSession session(pages);
-    BenchHost host(pages, session);
+    BenchHost host(session);
     engine::VariableStore variables(host);
     engine::ScriptEngine engine(host, variables);
     commands::RegisterInputObjectCommands(engine.Handlers());
@@ -119,6 +114,9 @@ int main(int argc, char** argv) {
         make(objects::ObjectType::EditField,
              {"NAME=Phone", "VARNAME=Phone", "Y=310", "W=200", "H=24",
               "EDITMASK=(999) 000-0000;1;_", "OBJACTION=Math \"[Keys]+1\" \"0\" \"[Keys]\""}));
+    // The commands find the lists as the player's lookup would.
+    host.classObjects.emplace_back("Scripted", scripted);
+    host.classObjects.emplace_back("Direct", direct);
     session.attach(engine, {}, {}, false);
     session.setStartingUp(false);
     window.show();

@@ -4,6 +4,7 @@
 #include "engine/host.h"
 #include "engine/integer_text.h"
 #include "engine/script_runner.h"
+#include "engine/services/input_objects.h"
 #include "platform/codepage.h"
 
 #include <string>
@@ -16,14 +17,13 @@ constexpr std::size_t kAddedItemLength = 255;
 
 // The list or combo box named by argument 1; null when there is none (the
 // missing object reported) or the object is of another class.
-engine::ItemList* ListNamedBy(const engine::CommandContext& c) {
-    engine::PageObject* object = FindObjectOrReport(c, c.P(1));
-    return object != nullptr ? object->itemList() : nullptr;
+engine::ListObject* ListNamedBy(engine::CommandContext& c) {
+    return FindObjectAs<engine::ListObject>(c, c.P(1));
 }
 
 // An item argument: its 0-based row when it names an item (1 … count,
 // read as a whole number), else -1.
-int RowOf(const engine::ItemList& list, std::string_view argument) {
+int RowOf(const engine::ListObject& list, std::string_view argument) {
     const std::int64_t n = engine::ReadInteger(argument);
     return n >= 1 && n <= list.itemCount() ? static_cast<int>(n - 1) : -1;
 }
@@ -35,7 +35,7 @@ bool Is(std::string_view argument, std::string_view word) {
 // ListBoxGetItem "name", item, [variable]: the item; "ALL": every item,
 // each followed by "|"; anything else: empty.
 void ListBoxGetItem(engine::CommandContext& c) {
-    const engine::ItemList* list = ListNamedBy(c);
+    const engine::ListObject* list = ListNamedBy(c);
     if (list == nullptr) {
         return;
     }
@@ -54,7 +54,7 @@ void ListBoxGetItem(engine::CommandContext& c) {
 // ListBoxAddItem "name", position, "text": before the item at that
 // position, else at the end.
 void ListBoxAddItem(engine::CommandContext& c) {
-    engine::ItemList* list = ListNamedBy(c);
+    engine::ListObject* list = ListNamedBy(c);
     if (list == nullptr) {
         return;
     }
@@ -69,7 +69,7 @@ void ListBoxAddItem(engine::CommandContext& c) {
 // ListBoxDeleteItem "name", item: that item, "ALL" every item, "SELECTED"
 // the selected ones of a multiple-selection list.
 void ListBoxDeleteItem(engine::CommandContext& c) {
-    engine::ItemList* list = ListNamedBy(c);
+    engine::ListObject* list = ListNamedBy(c);
     if (list == nullptr) {
         return;
     }
@@ -84,7 +84,7 @@ void ListBoxDeleteItem(engine::CommandContext& c) {
 
 // ListBoxChangeItem "name", item, "text": only an existing item changes.
 void ListBoxChangeItem(engine::CommandContext& c) {
-    engine::ItemList* list = ListNamedBy(c);
+    engine::ListObject* list = ListNamedBy(c);
     if (list == nullptr) {
         return;
     }
@@ -95,7 +95,7 @@ void ListBoxChangeItem(engine::CommandContext& c) {
 
 // ListBoxMoveItem "name", from, to: both must name items, and differ.
 void ListBoxMoveItem(engine::CommandContext& c) {
-    engine::ItemList* list = ListNamedBy(c);
+    engine::ListObject* list = ListNamedBy(c);
     if (list == nullptr) {
         return;
     }
@@ -108,7 +108,7 @@ void ListBoxMoveItem(engine::CommandContext& c) {
 
 // ListBoxSize "name", [variable]: the number of items.
 void ListBoxSize(engine::CommandContext& c) {
-    if (const engine::ItemList* list = ListNamedBy(c)) {
+    if (const engine::ListObject* list = ListNamedBy(c)) {
         c.SetResult(2, std::to_string(list->itemCount()));
     }
 }
@@ -116,7 +116,7 @@ void ListBoxSize(engine::CommandContext& c) {
 // ListBoxFindItem "name", "text", [variable]: the position of the first
 // item equal to the text without regard to case, 0 when none is.
 void ListBoxFindItem(engine::CommandContext& c) {
-    const engine::ItemList* list = ListNamedBy(c);
+    const engine::ListObject* list = ListNamedBy(c);
     if (list == nullptr) {
         return;
     }
@@ -133,25 +133,24 @@ void ListBoxFindItem(engine::CommandContext& c) {
 }
 
 void ListBoxSort(engine::CommandContext& c) {
-    if (engine::ItemList* list = ListNamedBy(c)) {
+    if (engine::ListObject* list = ListNamedBy(c)) {
         list->sortItems();
     }
 }
 
 // TrackBarSetMin "name", value and TrackBarSetMax "name", value.
-engine::TrackBarRangeControl* TrackBarNamedBy(const engine::CommandContext& c) {
-    engine::PageObject* object = FindObjectOrReport(c, c.P(1));
-    return object != nullptr ? object->trackBar() : nullptr;
+engine::TrackBarObject* TrackBarNamedBy(engine::CommandContext& c) {
+    return FindObjectAs<engine::TrackBarObject>(c, c.P(1));
 }
 
 void TrackBarSetMin(engine::CommandContext& c) {
-    if (engine::TrackBarRangeControl* track = TrackBarNamedBy(c)) {
+    if (engine::TrackBarObject* track = TrackBarNamedBy(c)) {
         track->setTrackBarMinimum(engine::ReadInteger(c.P(2)));
     }
 }
 
 void TrackBarSetMax(engine::CommandContext& c) {
-    if (engine::TrackBarRangeControl* track = TrackBarNamedBy(c)) {
+    if (engine::TrackBarObject* track = TrackBarNamedBy(c)) {
         track->setTrackBarMaximum(engine::ReadInteger(c.P(2)));
     }
 }

@@ -8,11 +8,20 @@
 
 namespace quarvel::commands {
 
-engine::PageObject* FindObjectOrReport(const engine::CommandContext& c, std::string_view name) {
-    engine::PageObject* object = c.host().objects().findObject(name);
+inline constexpr int kObjectDoesNotExist = 251;
+
+void ReportMissingObject(engine::CommandContext& c, std::string_view name) {
+    std::string text = "\"";
+    text.append(name);
+    text += "\"||";
+    text += platform::Message(kObjectDoesNotExist);
+    c.SetLastError(text);
+}
+
+engine::ScriptObject* FindObject(engine::CommandContext& c, std::string_view name) {
+    engine::ScriptObject* object = c.host().objects().findObject(name);
     if (object == nullptr) {
-        c.SetLastError("\"" + std::string(name) + "\"||" +
-                       platform::Message(platform::msg::ObjectDoesNotExist));
+        ReportMissingObject(c, name);
     }
     return object;
 }

@@ -384,6 +384,20 @@ bool TQuarvelPushBtn::HasHoverPicture() const {
            (imageStyle_ == kImageIndividual && !overImage_.empty());
 }
 
+std::string TQuarvelPushBtn::commandInfo(engine::ObjectInfo info) const {
+    if (info != engine::ObjectInfo::FileName) {
+        return TQuarvelButton::commandInfo(info);
+    }
+    switch (imageStyle_) {
+    case kImageLibrary:
+        return libImage_;
+    case kImageIndividual:
+        return upImage_;
+    default:
+        return {};
+    }
+}
+
 void TQuarvelPushBtn::hoverChanged(bool hot) {
     if (hot) {
         if (!pressed_ && currentState_ != kStateHover && HasHoverPicture()) {

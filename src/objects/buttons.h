@@ -110,6 +110,8 @@ public:
 
     // Whether a hover picture exists for the image style.
     bool HasHoverPicture() const;
+    // FileName: the library image or the up picture, by image style.
+    std::string commandInfo(engine::ObjectInfo info) const override;
 
 protected:
     bool applyOwnKey(const pubdef::KeyLine& line) override;

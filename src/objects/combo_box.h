@@ -38,6 +38,7 @@ protected:
     std::vector<int> selectedRows() const override;
     void selectRows(std::span<const int> rows) override;
     void applyValue(std::string_view value) override;
+    QWidget* innerControl() const override { return comboBox_; }
     void styleInnerControl() override;
     void applyTabStop(bool tabStop) override;
     void LineChanged() override { placeInnerControl(); }

@@ -260,6 +260,27 @@ int TQuarvelEditField::CursorPosition() const {
     return cursor.selectionEnd() + 1;
 }
 
+std::string TQuarvelEditField::commandInfo(engine::ObjectInfo info) const {
+    switch (info) {
+    case engine::ObjectInfo::SelectedText:
+        return SelectedText();
+    case engine::ObjectInfo::CursorPosition:
+        return std::to_string(CursorPosition());
+    default:
+        return TQuarvelInputObj::commandInfo(info);
+    }
+}
+
+void TQuarvelEditField::focusObject() {
+    if (isVisible()) {
+        Edit()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+std::int64_t TQuarvelEditField::objectHandle() {
+    return NativeHandle(*Edit());
+}
+
 // The reader's change (and every change but the variable's own).
 void TQuarvelEditField::editChanged() {
     if (syncing_) {

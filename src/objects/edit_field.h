@@ -59,6 +59,13 @@ public:
     int objectMessage(const ObjectMessage& message) override;
     void setBeingRead(bool reading) override;
 
+    // The object commands: the edit's selection and the position after it,
+    // invalidating, the focus to the edit, the edit's window.
+    std::string commandInfo(engine::ObjectInfo info) const override;
+    void refreshObject() override { update(); }
+    void focusObject() override;
+    std::int64_t objectHandle() override;
+
 protected:
     bool applyOwnKey(const pubdef::KeyLine& line) override;
     void DrawShape(QPainter& painter, const Pen& pen, const Fill& fill) override;

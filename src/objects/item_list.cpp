@@ -402,6 +402,18 @@ int TQuarvelItemsObj::objectMessage(const ObjectMessage& message) {
     return TQuarvelInputObj::objectMessage(message);
 }
 
+// --- the object commands ----------------------------------------------------------------
+
+void TQuarvelItemsObj::focusObject() {
+    if (isVisible()) {
+        innerControl()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+std::int64_t TQuarvelItemsObj::objectHandle() {
+    return NativeHandle(*innerControl());
+}
+
 // --- find -----------------------------------------------------------------------------
 
 std::optional<TextMatch> TQuarvelItemsObj::findText(std::string_view upperText, int after) {

@@ -6,7 +6,7 @@
 // and whenever a variable it names changes; the commands change it until
 // the next rebuild.
 
-#include "engine/services/objects.h"
+#include "engine/services/input_objects.h"
 #include "objects/input_objects.h"
 #include "objects/list_values.h"
 #include "objects/text_search.h"
@@ -82,7 +82,9 @@ private:
     TQuarvelItemsObj& owner_;
 };
 
-class TQuarvelItemsObj : public TQuarvelInputObj, public engine::ItemList, public SearchableObject {
+class TQuarvelItemsObj : public TQuarvelInputObj,
+                         public engine::ListObject,
+                         public SearchableObject {
 public:
     explicit TQuarvelItemsObj(QWidget* parent);
 
@@ -100,7 +102,7 @@ public:
     void paintItem(QPainter& painter, const QRect& rect, const QString& text, bool selected,
                    bool focused) const;
 
-    // engine::ItemList
+    // engine::ListObject
     int itemCount() const override;
     const std::string& item(int row) const override;
     bool insertItem(int row, std::string_view text) override;
@@ -121,6 +123,11 @@ public:
     QRect showMatch(int position) override;
 
     int objectMessage(const ObjectMessage& message) override;
+    // The object commands: invalidating, the focus and the window handle of
+    // the inner control.
+    void refreshObject() override { update(); }
+    void focusObject() override;
+    std::int64_t objectHandle() override;
     // The inner control takes the font and colours once the keys are read.
     void setBeingRead(bool reading) override;
 
@@ -133,6 +140,8 @@ protected:
     // Selects exactly `rows` (none when empty) without raising a change.
     virtual void selectRows(std::span<const int> rows) = 0;
     virtual bool multiSelect() const { return false; }
+    // The list or drop-down list inside the outline.
+    virtual QWidget* innerControl() const = 0;
     // Where a row is drawn, in the object's coordinates (empty: not shown).
     virtual QRect rowRect(int row) const { return {}; }
     // Shows the bound variable's value in the selection.

@@ -31,6 +31,7 @@ protected:
     void selectRows(std::span<const int> rows) override;
     bool multiSelect() const override { return multiSelect_; }
     void applyValue(std::string_view value) override;
+    QWidget* innerControl() const override { return listBox_; }
     QRect rowRect(int row) const override;
     void itemsRebuilt() override;
     void styleInnerControl() override;

@@ -25,6 +25,11 @@ public:
     virtual std::optional<TextMatch> findText(std::string_view upperText, int after) = 0;
     // The action scripts, in the order the find dialog scans them.
     virtual std::vector<const std::string*> searchedScripts() const = 0;
+    // Shows a match of this object's text; false when the object cannot, and
+    // the find dialog flashes the object instead.
+    virtual bool highlightMatch(const TextMatch& match) { return false; }
+    // Takes the shown match away again.
+    virtual void clearHighlight() {}
     // Shows the match at `position` (a list selects its item) and gives the
     // rectangle to flash, in the object's coordinates; an empty one flashes
     // the whole object.

@@ -5,7 +5,7 @@
 // a click beside the thumb steps by one and runs it at once. The geometry
 // and the rounding rules are in track_bar_layout.h.
 
-#include "engine/services/objects.h"
+#include "engine/services/input_objects.h"
 #include "objects/input_objects.h"
 #include "objects/text_search.h"
 #include "objects/track_bar_layout.h"
@@ -13,7 +13,7 @@
 namespace quarvel::objects {
 
 class TQuarvelTrackBar : public TQuarvelInputObj,
-                         public engine::TrackBarRangeControl,
+                         public engine::TrackBarObject,
                          public SearchableObject {
 public:
     explicit TQuarvelTrackBar(QWidget* parent);
@@ -38,7 +38,7 @@ public:
 
     TrackBarLayout Layout() const;
 
-    // engine::TrackBarRangeControl
+    // engine::TrackBarObject
     void setTrackBarMinimum(std::int32_t minimum) override { setMinimum(minimum); }
     void setTrackBarMaximum(std::int32_t maximum) override { setMaximum(maximum); }
 

@@ -1,28 +1,23 @@
 #include "pages/find_object.h"
 
-#include "objects/group.h"
+#include "objects/quarvel_obj.h"
 #include "pages/page_list.h"
 #include "platform/codepage.h"
 
 namespace quarvel::pages {
 
-namespace {
-
-objects::TQuarvelObj* FindIn(const QWidget* container, std::string_view name) {
-    if (container == nullptr) {
-        return nullptr;
-    }
+objects::TQuarvelObj* FindObjectIn(const QWidget& container, std::string_view name) {
     const platform::CodePage& codePage = platform::CurrentCodePage();
-    for (QObject* child : container->children()) {
-        auto* object = dynamic_cast<objects::TQuarvelObj*>(child);
+    for (QObject* child : container.children()) {
+        objects::TQuarvelObj* object = objects::AsPageObject(child);
         if (object == nullptr) {
-            continue;
+            continue; // a shared master page is searched as page 0
         }
-        if (codePage.equalsNoCase(object->Name(), name)) {
+        if (object->Name().size() == name.size() && codePage.equalsNoCase(object->Name(), name)) {
             return object;
         }
-        if (dynamic_cast<objects::TQuarvelGroup*>(object) != nullptr) {
-            if (objects::TQuarvelObj* inner = FindIn(object, name)) {
+        if (object->ObjType() == objects::ObjectType::Group) {
+            if (objects::TQuarvelObj* inner = FindObjectIn(*object, name)) {
                 return inner;
             }
         }
@@ -30,26 +25,39 @@ objects::TQuarvelObj* FindIn(const QWidget* container, std::string_view name) {
     return nullptr;
 }
 
-objects::TQuarvelObj* FindOnPage(const TQVPageList& pages, int index, std::string_view name) {
-    const TQVPage* page = pages.Page(index);
-    return page != nullptr ? FindIn(page->Background(), name) : nullptr;
-}
-
-} // namespace
-
-FoundObject FindObject(const TQVPageList& pages, std::string_view name) {
+FoundObject FindObject(const TQVPageList& pages, std::span<QWidget* const> customBackgrounds,
+                       std::string_view name) {
+    for (QWidget* background : customBackgrounds) {
+        if (background == nullptr) {
+            continue;
+        }
+        if (objects::TQuarvelObj* object = FindObjectIn(*background, name)) {
+            return {object, background, -1};
+        }
+    }
+    auto onPage = [&](int index) -> FoundObject {
+        TQVPage* page = pages.Page(index);
+        TQuarvelBackground* background = page != nullptr ? page->Background() : nullptr;
+        if (background == nullptr) {
+            return {};
+        }
+        if (objects::TQuarvelObj* object = FindObjectIn(*background, name)) {
+            return {object, background, index};
+        }
+        return {};
+    };
     const int current = pages.PageIndex();
     if (pages.IsValidIndex(current)) {
-        if (objects::TQuarvelObj* object = FindOnPage(pages, current, name)) {
-            return {object, current};
+        if (FoundObject found = onPage(current)) {
+            return found;
         }
     }
     for (int index = 0; index < pages.PageCount(); ++index) {
         if (index == current) {
             continue;
         }
-        if (objects::TQuarvelObj* object = FindOnPage(pages, index, name)) {
-            return {object, index};
+        if (FoundObject found = onPage(index)) {
+            return found;
         }
     }
     return {};

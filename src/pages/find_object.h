@@ -1,9 +1,12 @@
 #pragma once
-// `FindObject`: a page object by name, as the object commands look it up:
-// the current page first, then every other page in index order (the master
-// page included), each in creation order and descending into groups; names
-// compare without regard to case and the first match wins.
+// `FindObject`: the page object a script names. The custom windows come
+// first (in their order), then the current page, then every other page in
+// index order, the master page included; in each container the objects in
+// creation order, looking into groups. Names are compared without regard
+// to letter case; the first match wins.
 
+#include <QWidget>
+#include <span>
 #include <string_view>
 
 namespace quarvel::objects {
@@ -15,10 +18,22 @@ namespace quarvel::pages {
 class TQVPageList;
 
 struct FoundObject {
-    objects::TQuarvelObj* object = nullptr; // null: no object has the name
+    objects::TQuarvelObj* object = nullptr;
+    // The page background (or the custom window's) the object was found in.
+    QWidget* container = nullptr;
+    // The page's index; -1 for an object in a custom window.
     int page = -1;
+
+    explicit operator bool() const { return object != nullptr; }
 };
 
-FoundObject FindObject(const TQVPageList& pages, std::string_view name);
+// The first object named `name` among the objects of `container`, looking
+// into groups; nullptr when none.
+objects::TQuarvelObj* FindObjectIn(const QWidget& container, std::string_view name);
+
+// `customBackgrounds`: the page backgrounds of the open custom windows, in
+// their list order.
+FoundObject FindObject(const TQVPageList& pages, std::span<QWidget* const> customBackgrounds,
+                       std::string_view name);
 
 } // namespace quarvel::pages

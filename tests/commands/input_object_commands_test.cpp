@@ -2,6 +2,7 @@
 // run as script lines against the fake host's objects.
 #include "commands/input_object_commands.h"
 #include "engine/script_runner.h"
+#include "engine/services/input_objects.h"
 #include "engine/variables.h"
 #include "fake_host.h"
 
@@ -10,26 +11,77 @@
 namespace quarvel::commands {
 namespace {
 
-using engine::testing::FakeObject;
+// A list with a selection, recording what commands do to it.
+struct FakeList final : engine::ScriptObject, engine::ListObject {
+    std::vector<std::string> items;
+    std::vector<bool> selected; // multiple selection when not empty
+    int capacity = 1 << 20;
+    int sorts = 0;
+
+    int objectTypeNumber() const override { return 10; }
+    int itemCount() const override { return static_cast<int>(items.size()); }
+    const std::string& item(int row) const override { return items.at(row); }
+    bool insertItem(int row, std::string_view text) override {
+        if (itemCount() >= capacity) {
+            return false;
+        }
+        items.insert(items.begin() + row, std::string(text));
+        if (!selected.empty()) {
+            selected.insert(selected.begin() + row, false);
+        }
+        return true;
+    }
+    bool appendItem(std::string_view text) override { return insertItem(itemCount(), text); }
+    void removeItem(int row) override {
+        items.erase(items.begin() + row);
+        if (!selected.empty()) {
+            selected.erase(selected.begin() + row);
+        }
+    }
+    void removeAllItems() override {
+        items.clear();
+        selected.clear();
+    }
+    void removeSelectedItems() override {
+        for (int row = itemCount() - 1; row >= 0 && !selected.empty(); --row) {
+            if (selected[row]) {
+                removeItem(row);
+            }
+        }
+    }
+    void changeItem(int row, std::string_view text) override { items.at(row) = text; }
+    void moveItem(int from, int to) override {
+        std::string moved = items.at(from);
+        items.erase(items.begin() + from);
+        items.insert(items.begin() + to, moved);
+    }
+    void sortItems() override { ++sorts; }
+};
+
+// A track bar recording its limits: 'n' minimum, 'x' maximum.
+struct FakeTrackBar final : engine::ScriptObject, engine::TrackBarObject {
+    std::vector<std::pair<char, std::int32_t>> limits;
+    int objectTypeNumber() const override { return 16; }
+    void setTrackBarMinimum(std::int32_t v) override { limits.emplace_back('n', v); }
+    void setTrackBarMaximum(std::int32_t v) override { limits.emplace_back('x', v); }
+};
 
 struct InputObjectCommands : ::testing::Test {
     engine::testing::FakeHost host;
     engine::VariableStore variables{host};
     engine::ScriptEngine engine{host, variables};
+    FakeList fruits;
+    FakeTrackBar track;
 
     InputObjectCommands() {
         RegisterInputObjectCommands(engine.Handlers());
         variables.setShowErrors(false);
-        FakeObject list;
-        list.isList = true;
-        list.items = {"Apple", "Berry", "Cherry"};
-        host.pageObjects["L"] = list;
-        FakeObject track;
-        track.isTrackBar = true;
-        host.pageObjects["T"] = track;
-        host.pageObjects["B"] = FakeObject{}; // a button: no list, no range
+        fruits.items = {"Apple", "Berry", "Cherry"};
+        host.classObjects.emplace_back("L", &fruits);
+        host.classObjects.emplace_back("T", &track);
+        host.objectList.emplace_back("B", 3); // a button: no list, no range
     }
-    FakeObject& list() { return host.pageObjects["L"]; }
+    FakeList& list() { return fruits; }
     void run(const std::string& script) { engine.RunActionScript(script, false, false, -1, {}); }
     std::string var(const char* name) { return variables.GetVariable(name); }
 };
@@ -116,7 +168,7 @@ TEST_F(InputObjectCommands, SizeFindAndSort) {
 TEST_F(InputObjectCommands, TrackBarLimitsReadWholeNumbers) {
     run("TrackBarSetMin \"T\" \"-20\"\r\nTrackBarSetMax \"T\" \"abc\"\r\n"
         "TrackBarSetMax \"T\" \"99999999999\"");
-    EXPECT_EQ(host.pageObjects["T"].limits,
+    EXPECT_EQ(track.limits,
               (std::vector<std::pair<char, std::int32_t>>{{'n', -20}, {'x', 0}, {'x', 0}}));
 }
 

@@ -5,8 +5,6 @@
 
 #include "engine/host.h"
 
-#include <cctype>
-#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -15,61 +13,6 @@
 #include <vector>
 
 namespace quarvel::engine::testing {
-
-// A page object for command tests: a list (with a selection) or a track
-// bar, recording what commands do to it.
-struct FakeObject final : PageObject, ItemList, TrackBarRangeControl {
-    bool isList = false;
-    bool isTrackBar = false;
-    std::vector<std::string> items;
-    std::vector<bool> selected; // multiple selection when not empty
-    int capacity = 1 << 20;
-    int sorts = 0;
-    std::vector<std::pair<char, std::int32_t>> limits; // 'n' minimum, 'x' maximum
-
-    ItemList* itemList() override { return isList ? this : nullptr; }
-    TrackBarRangeControl* trackBar() override { return isTrackBar ? this : nullptr; }
-
-    int itemCount() const override { return static_cast<int>(items.size()); }
-    const std::string& item(int row) const override { return items.at(row); }
-    bool insertItem(int row, std::string_view text) override {
-        if (itemCount() >= capacity) {
-            return false;
-        }
-        items.insert(items.begin() + row, std::string(text));
-        if (!selected.empty()) {
-            selected.insert(selected.begin() + row, false);
-        }
-        return true;
-    }
-    bool appendItem(std::string_view text) override { return insertItem(itemCount(), text); }
-    void removeItem(int row) override {
-        items.erase(items.begin() + row);
-        if (!selected.empty()) {
-            selected.erase(selected.begin() + row);
-        }
-    }
-    void removeAllItems() override {
-        items.clear();
-        selected.clear();
-    }
-    void removeSelectedItems() override {
-        for (int row = itemCount() - 1; row >= 0 && !selected.empty(); --row) {
-            if (selected[row]) {
-                removeItem(row);
-            }
-        }
-    }
-    void changeItem(int row, std::string_view text) override { items.at(row) = text; }
-    void moveItem(int from, int to) override {
-        std::string moved = items.at(from);
-        items.erase(items.begin() + from);
-        items.insert(items.begin() + to, moved);
-    }
-    void sortItems() override { ++sorts; }
-    void setTrackBarMinimum(std::int32_t v) override { limits.emplace_back('n', v); }
-    void setTrackBarMaximum(std::int32_t v) override { limits.emplace_back('x', v); }
-};
 
 class FakeHost : public Host,
                  public Clock,
@@ -170,9 +113,19 @@ public:
         bool operator==(const FindRequest&) const = default;
     };
     std::vector<FindRequest> finds;
-    // page objects by upper-case name
-    std::map<std::string, FakeObject> pageObjects;
-    std::vector<std::string> objectLookups;
+    // Page objects the objects service finds (by name, any ASCII case);
+    // every call on one is recorded as "call name arguments".
+    struct FakeObject : ScriptObject {
+        FakeObject(std::string name, int type) : name(std::move(name)), type(type) {}
+        int objectTypeNumber() const override { return type; }
+        std::string name;
+        int type;
+    };
+    std::deque<FakeObject> objectList;
+    // Objects of a test's own classes, searched after objectList.
+    std::vector<std::pair<std::string, ScriptObject*>> classObjects;
+    std::vector<std::string> objectCalls;
+    std::int64_t objectHandleValue = 777;
     struct PrintRequest {
         std::string command, file, header, footer;
         int percent = 0;
@@ -250,6 +203,60 @@ public:
         pointerMoves.emplace_back(x, y);
     }
     void clickAtPointer() override { ++clicks; }
+
+    ScriptObject* findObject(std::string_view name) override {
+        auto lower = [](std::string_view text) {
+            std::string out(text);
+            for (char& ch : out) {
+                ch = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+            }
+            return out;
+        };
+        for (FakeObject& object : objectList) {
+            if (lower(object.name) == lower(name)) {
+                return &object;
+            }
+        }
+        for (const auto& [objectName, object] : classObjects) {
+            if (lower(objectName) == lower(name)) {
+                return object;
+            }
+        }
+        return nullptr;
+    }
+    void recordObjectCall(std::string call, ScriptObject& object, std::string arguments = {}) {
+        call += " " + static_cast<FakeObject&>(object).name;
+        if (!arguments.empty()) {
+            call += " " + arguments;
+        }
+        objectCalls.push_back(std::move(call));
+    }
+    void setObjectShown(ScriptObject& object, bool shown, std::string_view effect,
+                        int speed) override {
+        recordObjectCall(shown ? "show" : "hide", object,
+                         std::string(effect) + " " + std::to_string(speed));
+    }
+    void setObjectEnabled(ScriptObject& object, bool enabled) override {
+        recordObjectCall(enabled ? "enable" : "disable", object);
+    }
+    void moveObject(ScriptObject& object, int x, int y) override {
+        recordObjectCall("move", object, std::to_string(x) + " " + std::to_string(y));
+    }
+    void sizeObject(ScriptObject& object, int width, int height) override {
+        recordObjectCall("size", object, std::to_string(width) + " " + std::to_string(height));
+    }
+    void objectToFront(ScriptObject& object) override { recordObjectCall("front", object); }
+    void objectToBack(ScriptObject& object) override { recordObjectCall("back", object); }
+    void focusObject(ScriptObject& object) override { recordObjectCall("focus", object); }
+    void refreshObject(ScriptObject& object) override { recordObjectCall("refresh", object); }
+    std::string objectInfo(ScriptObject& object, ObjectInfo info) override {
+        recordObjectCall("info", object, std::to_string(static_cast<int>(info)));
+        return "info " + std::to_string(static_cast<int>(info));
+    }
+    std::int64_t objectHandle(ScriptObject& object) override {
+        recordObjectCall("handle", object);
+        return objectHandleValue;
+    }
 
     int nextPageIndex() override { return pageTitles.empty() ? -1 : nextPage; }
     std::string pageTitle(int index) override {
@@ -436,16 +443,11 @@ public:
         return true;
     }
     void showPage(int index) override { pagesShown.push_back(index); }
-
-    PageObject* findObject(std::string_view name) override {
-        objectLookups.emplace_back(name);
-        std::string key(name);
-        for (char& ch : key) {
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        }
-        auto it = pageObjects.find(key);
-        return it != pageObjects.end() ? &it->second : nullptr;
+    bool articleJumpTo(std::string_view name, std::string_view bookmark) override {
+        articleJumps.emplace_back(name, bookmark);
+        return name != "missing";
     }
+
     void playFlic(const FlicPlay& request) override { flics.push_back(request); }
     void playCartoon(const CartoonPlay& request) override { cartoons.push_back(request); }
     void stopMedia(std::string_view what) override { mediaStops.emplace_back(what); }
@@ -468,6 +470,8 @@ public:
     }
     bool tracing() override { return traceOn; }
     void notice(std::string_view text) override { notices.emplace_back(text); }
+
+    std::vector<std::pair<std::string, std::string>> articleJumps;
 };
 
 } // namespace quarvel::engine::testing

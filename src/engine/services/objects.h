@@ -1,71 +1,89 @@
 #pragma once
-// The page objects scripts drive by name: the one lookup every object
-// command shares (`findObject`), and what the class commands ask of the
-// object it finds. Texts are bytes in the publication's code page.
+// The page objects scripts act on by name: finding one (custom windows
+// first, then the current page, then every other page), and what every
+// object command does to it (show, hide, move, resize, restack, focus,
+// refresh, information, window handle).
+//
+// `findObject` hands out the object itself as a `ScriptObject`. A class
+// command asks for the class's own interface with `dynamic_cast` (a list
+// box implements the list commands' interface, a timer the timer's, …): an
+// object of another class gives nullptr and the command does nothing.
+// commands/object_lookup.h wraps both steps with the error for a missing
+// object. A found object is valid until the command returns; keep it
+// across nothing that may run scripts or change pages.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quarvel::engine {
 
-// The items of a list or combo box, rows counted from 0. After every change
-// the object writes its bound variable from its selection.
-class ItemList {
-public:
-    virtual int itemCount() const = 0;
-    virtual const std::string& item(int row) const = 0;
-    // Before the item at `row` (a valid row). A list that holds as many
-    // items as it can takes no more, here and in appendItem (false).
-    virtual bool insertItem(int row, std::string_view text) = 0;
-    // At the end, or at its sorted place when the list keeps its items
-    // sorted.
-    virtual bool appendItem(std::string_view text) = 0;
-    virtual void removeItem(int row) = 0;
-    virtual void removeAllItems() = 0;
-    // Lists with multiple selection remove every selected item; the others
-    // remove nothing.
-    virtual void removeSelectedItems() = 0;
-    virtual void changeItem(int row, std::string_view text) = 0;
-    // The item at `from` goes to `to` (both valid rows).
-    virtual void moveItem(int from, int to) = 0;
-    // Sorts once, without regard to case; later items are not kept sorted.
-    virtual void sortItems() = 0;
-
-protected:
-    ~ItemList() = default;
+// What GetObjectInfo reads; the numbers are the positions of the type
+// names in the table scripts use ("Visible" is 1).
+enum class ObjectInfo {
+    Visible = 1,
+    Enabled,
+    Left,
+    Top,
+    Width,
+    Height,
+    FileName,
+    SelectedText,
+    CursorPosition,
+    ImageWidth,
+    ImageHeight,
+    MediaLength,
 };
 
-// The range of a track bar; the value is held within it.
-class TrackBarRangeControl {
+// A page object as commands see it. Every page object is one (the object
+// base class implements it); class interfaces are reached from it with
+// dynamic_cast.
+class ScriptObject {
 public:
-    virtual void setTrackBarMinimum(std::int32_t minimum) = 0;
-    virtual void setTrackBarMaximum(std::int32_t maximum) = 0;
+    // The object type number ("OBJECTTYPE=", 2 to 20).
+    virtual int objectTypeNumber() const = 0;
 
 protected:
-    ~TrackBarRangeControl() = default;
-};
-
-// One page object found by name, as commands see it. Valid until the
-// command that found it returns.
-class PageObject {
-public:
-    // The items of a list or combo box; null for every other class.
-    virtual ItemList* itemList() = 0;
-    // The range of a track bar; null for every other class.
-    virtual TrackBarRangeControl* trackBar() = 0;
-
-protected:
-    ~PageObject() = default;
+    ~ScriptObject() = default;
 };
 
 class Objects {
 public:
-    // `FindObject`: the object named `name` (without regard to case) in the
-    // custom windows, then on the current page, then on every other page in
-    // index order (the master page included), descending into groups; the
-    // first match wins. Null when no object has that name.
-    virtual PageObject* findObject(std::string_view name) = 0;
+    // The first object named `name` (any letter case): in the custom
+    // windows in their order, then on the current page, then on every other
+    // page in index order (the master page included), each container's
+    // objects in creation order, looking into groups. nullptr when none.
+    virtual ScriptObject* findObject(std::string_view name) = 0;
+
+    // Shows or hides the object. On screen it appears or goes with the
+    // transition `effect` (a name or number; empty or unknown: at once) at
+    // `speed` (clamped to 0..10); elsewhere only its visibility changes.
+    // Timers are never shown.
+    virtual void setObjectShown(ScriptObject& object, bool shown, std::string_view effect,
+                                int speed) = 0;
+    // Enables or disables the object (a group passes it on to its objects).
+    virtual void setObjectEnabled(ScriptObject& object, bool enabled) = 0;
+    // Moves the object's top-left corner to (x, y) in page coordinates, or
+    // resizes it keeping that corner; the old and the new place repaint
+    // together. Timers stay as they are.
+    virtual void moveObject(ScriptObject& object, int x, int y) = 0;
+    virtual void sizeObject(ScriptObject& object, int width, int height) = 0;
+    // Restacks the object among its container's objects: in front of all,
+    // or behind all (a shared master page stays behind the page's objects).
+    virtual void objectToFront(ScriptObject& object) = 0;
+    virtual void objectToBack(ScriptObject& object) = 0;
+    // Activates the window that holds the object and gives the object (or
+    // the part of it that takes keys) the focus when it can take it.
+    virtual void focusObject(ScriptObject& object) = 0;
+    // The class's refresh: reload, rebuild or repaint.
+    virtual void refreshObject(ScriptObject& object) = 0;
+    // GetObjectInfo's answer: "TRUE"/"FALSE", numbers in decimal, texts in
+    // the code page; the class's empty text or "0" where it has none.
+    virtual std::string objectInfo(ScriptObject& object, ObjectInfo info) = 0;
+    // The object's window handle (its inner control's where the class says
+    // so); 0 when it has none.
+    virtual std::int64_t objectHandle(ScriptObject& object) = 0;
 
 protected:
     ~Objects() = default;
