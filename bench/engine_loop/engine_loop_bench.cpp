@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -121,16 +122,26 @@ double RunTclFromText(long iterations) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const long iterations = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const bool withTcl = !(argc > 2 && std::string(argv[2]) == "engine");
 
+    // Interleaved rounds, best of each, so that the engine and Tcl see the
+    // same load on a shared machine.
+    constexpr int kRounds = 5;
     long lines = 0;
     long unpumpedLines = 0;
-    const double engineSeconds = RunEngine(iterations, true, lines);
-    const double unpumpedSeconds = RunEngine(iterations, false, unpumpedLines);
-    const bool withTcl = !(argc > 2 && std::string(argv[2]) == "engine");
-    const double tclSeconds = withTcl ? RunTcl(iterations) : -1;
+    double engineSeconds = 1e30, unpumpedSeconds = 1e30, tclSeconds = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        engineSeconds = std::min(engineSeconds, RunEngine(iterations, true, lines));
+        unpumpedSeconds = std::min(unpumpedSeconds, RunEngine(iterations, false, unpumpedLines));
+        if (withTcl)
+            tclSeconds = std::min(tclSeconds, RunTcl(iterations));
+    }
     const double tclTextSeconds = withTcl ? RunTclFromText(iterations) : -1;
+    if (!withTcl)
+        tclSeconds = -1;
 
-    std::printf("iterations            %ld (%ld script lines)\n", iterations, lines);
+    std::printf("iterations            %ld (%ld script lines), best of %d rounds\n", iterations,
+                lines, kRounds);
     std::printf("engine, pumped        %.3f s  %.0f lines/s\n", engineSeconds,
                 lines / engineSeconds);
     std::printf("engine, no pump       %.3f s  %.0f lines/s  (pump costs %.0f%%)\n",
@@ -139,7 +150,7 @@ int main(int argc, char** argv) {
     if (tclSeconds > 0 && tclTextSeconds > 0) {
         std::printf("tclsh, same loop      %.3f s  (body compiled once)\n", tclSeconds);
         std::printf("tclsh, lines as text  %.3f s  (each line from its text)\n", tclTextSeconds);
-        std::printf("ratio engine/Tcl      %.2f  (above 1: the engine is faster)\n",
+        std::printf("ratio engine/Tcl      %.2f  (above 1: the engine is faster; target >= 1.5)\n",
                     tclSeconds / engineSeconds);
         std::printf("ratio engine/Tcl text %.2f\n", tclTextSeconds / engineSeconds);
     } else {

@@ -552,29 +552,16 @@ std::size_t LeadingDigits(std::string_view text, std::int64_t& value) {
 
 // The sum or difference of two whole numbers written "a+b" or "a-b", with an
 // optional minus before a and at most 15 digits each: the form counters and
-// sums take. Both numbers and the result are exact in a double, and the
-// operations are the parser's own (negate, then add or subtract), so the value
-// is the one the full parse gives, bit for bit. nullopt for any other text.
+// sums take. nullopt for any other text.
 std::optional<double> WholeSumOrDifference(std::string_view text, char decimalSeparator) {
-    if (decimalSeparator == '+' || decimalSeparator == '-' ||
-        (decimalSeparator >= '0' && decimalSeparator <= '9'))
+    const std::size_t signs = text.starts_with('-') ? 1 : 0;
+    std::int64_t ignored = 0;
+    const std::size_t leftDigits = LeadingDigits(text.substr(signs), ignored);
+    const std::size_t op = signs + leftDigits;
+    if (leftDigits == 0 || op + 1 >= text.size())
         return std::nullopt;
-    const bool negative = text.starts_with('-');
-    std::string_view rest = negative ? text.substr(1) : text;
-    std::int64_t left = 0;
-    const std::size_t leftDigits = LeadingDigits(rest, left);
-    if (leftDigits == 0 || leftDigits + 1 >= rest.size())
-        return std::nullopt;
-    const char op = rest[leftDigits];
-    if (op != '+' && op != '-')
-        return std::nullopt;
-    rest.remove_prefix(leftDigits + 1);
-    std::int64_t right = 0;
-    if (LeadingDigits(rest, right) != rest.size())
-        return std::nullopt;
-    const double a = negative ? -static_cast<double>(left) : static_cast<double>(left);
-    const double b = static_cast<double>(right);
-    return op == '+' ? a + b : a - b;
+    return engine::WholeSumOrDifference(text.substr(0, op), text[op], text.substr(op + 1),
+                                        decimalSeparator);
 }
 
 bool IsPrintedWhole(std::string_view text) {
@@ -587,6 +574,28 @@ bool IsPrintedWhole(std::string_view text) {
 }
 
 } // namespace
+
+// Both numbers and the result are exact in a double, and the operations are
+// the parser's own (negate, then add or subtract), so the value is the one
+// the full parse gives, bit for bit.
+std::optional<double> WholeSumOrDifference(std::string_view left, char op, std::string_view right,
+                                           char decimalSeparator) {
+    if (decimalSeparator == '+' || decimalSeparator == '-' ||
+        (decimalSeparator >= '0' && decimalSeparator <= '9'))
+        return std::nullopt;
+    if (op != '+' && op != '-')
+        return std::nullopt;
+    const bool negative = left.starts_with('-');
+    const std::string_view leftDigits = negative ? left.substr(1) : left;
+    std::int64_t a = 0;
+    std::int64_t b = 0;
+    if (leftDigits.empty() || LeadingDigits(leftDigits, a) != leftDigits.size() || right.empty() ||
+        LeadingDigits(right, b) != right.size())
+        return std::nullopt;
+    const double first = negative ? -static_cast<double>(a) : static_cast<double>(a);
+    const double second = static_cast<double>(b);
+    return op == '+' ? first + second : first - second;
+}
 
 std::optional<double> EvaluateNumber(std::string_view expression, char decimalSeparator) {
     // A whole number of up to 15 digits, optionally negative, is its own

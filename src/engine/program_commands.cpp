@@ -73,7 +73,7 @@ void Random(CommandContext& c) {
 }
 
 void Math(CommandContext& c) {
-    c.SetResult(3, Evaluate(c.P(1), ReadInteger(c.P(2)), c.host().decimalSeparator()));
+    c.SetResult(3, Evaluate(c.P(1), c.Integer(2), c.host().decimalSeparator()));
 }
 
 void SystemInfo(CommandContext& c) {
@@ -81,7 +81,7 @@ void SystemInfo(CommandContext& c) {
 }
 
 void SetVar(CommandContext& c) {
-    c.variables().SetVariable(c.P(1), c.P(2));
+    c.SetResult(1, c.P(2));
 }
 
 void SetMousePos(CommandContext& c) {

@@ -70,8 +70,27 @@ void CommandContext::SetLastError(std::string_view text) const {
 }
 void CommandContext::SetResult(int n, std::string_view value) const {
     const std::string& name = P(n);
-    if (!name.empty())
+    if (name.empty())
+        return;
+    if (VariableSlot* slot = line != nullptr ? line->resultSlot(n) : nullptr)
+        engine.variables().SetVariable(name, value, *slot);
+    else
         engine.variables().SetVariable(name, value);
+}
+std::int32_t CommandContext::Integer(int n) const {
+    if (line != nullptr) {
+        if (const std::optional<std::int32_t> value = line->fixedInteger(n))
+            return *value;
+    }
+    return ReadInteger(P(n));
+}
+const std::string* CommandContext::UserValue(int n) const {
+    const std::string& name = P(n);
+    if (VariableSlot* slot = line != nullptr ? line->resultSlot(n) : nullptr) {
+        const Variable* entry = engine.variables().resolve(name, *slot);
+        return entry != nullptr ? &entry->value : nullptr;
+    }
+    return ContainsBracket(name) ? nullptr : engine.variables().findUser(name);
 }
 
 // --- CommandHandlers -----------------------------------------------------------
@@ -280,17 +299,13 @@ ParsedLine& ScriptEngine::parsedLine(TActionScriptRec& run, int lineNo) {
 
     if (lineNo < 1 || lineNo > run.lineCount())
         return pastTheEnd;
-    if (run.ParsedIndex.empty())
-        run.ParsedIndex.assign(run.Lines.size(), -1);
-    std::int32_t& index = run.ParsedIndex[lineNo - 1];
-    if (index >= 0 && run.Parsed[index].generation == table_.Generation())
-        return run.Parsed[index];
-    if (index < 0) {
-        index = static_cast<std::int32_t>(run.Parsed.size());
-        run.Parsed.emplace_back();
-    }
-    ParsedLine& parsed = run.Parsed[index];
-    parsed = ParsedLine{};
+    if (run.Parsed.empty())
+        run.Parsed.resize(run.Lines.size());
+    std::unique_ptr<ParsedLine>& slot = run.Parsed[lineNo - 1];
+    if (slot != nullptr && slot->generation == table_.Generation())
+        return *slot;
+    slot = std::make_unique<ParsedLine>();
+    ParsedLine& parsed = *slot;
     parsed.generation = table_.Generation();
     const std::string_view line = run.Lines[lineNo - 1];
     const std::string_view word = CommandWord(line);
@@ -421,15 +436,15 @@ bool ScriptEngine::refusedFromWebLink(const FoundAction& found) const {
            webLinkRefused_.test(static_cast<std::size_t>(c));
 }
 
-void ScriptEngine::executeCommand(TActionScriptRec& run, const ParsedLine& line) {
+void ScriptEngine::executeCommand(TActionScriptRec& run, ParsedLine& line) {
     const FoundAction found = line.found;
     if (run.FromWebLink && refusedFromWebLink(found)) {
         ScriptError(FormatMessage(platform::Message(platform::msg::RefusedFromWebLink),
                                   found.Action->Name));
         return;
     }
-    if (auto error =
-            PrepareArguments(run.CurLine, line.split, *found.Action, variables_, run.Args)) {
+    if (auto error = PrepareArguments(run.CurLine, line.split, *found.Action, variables_, run.Args,
+                                      &line.cache)) {
         ScriptError(*error);
         return;
     }
@@ -454,7 +469,7 @@ void ScriptEngine::executeCommand(TActionScriptRec& run, const ParsedLine& line)
     if (handler == nullptr)
         return;
 
-    CommandContext context{*this, run, found, run.Args};
+    CommandContext context{*this, run, found, run.Args, &line.cache};
     try {
         (*handler)(context);
     } catch (const std::bad_alloc&) {
@@ -500,13 +515,13 @@ void ScriptEngine::registerControlFlow() {
                 c.ScriptError(platform::Message(platform::msg::LoopNeedsVariable));
                 return;
             }
-            variables.SetVariable(name, std::to_string(ReadInteger(c.P(1))));
+            c.SetResult(3, std::to_string(c.Integer(1)));
             return;
         }
         c.run.LoopAgain = false;
-        const std::int64_t from = ReadInteger(c.P(1));
-        const std::int64_t to = ReadInteger(c.P(2));
-        const std::string* stored = ContainsBracket(name) ? nullptr : variables.findUser(name);
+        const std::int64_t from = c.Integer(1);
+        const std::int64_t to = c.Integer(2);
+        const std::string* stored = c.UserValue(3);
         const std::int64_t current =
             ReadInteger(stored != nullptr ? *stored : variables.GetVariable(name));
         bool finished;
@@ -521,7 +536,7 @@ void ScriptEngine::registerControlFlow() {
         if (finished)
             c.run.SkipMode = kSkipLoop;
         else
-            variables.SetVariable(name, std::to_string(next));
+            c.SetResult(3, std::to_string(next));
     });
     handlers_.Set(code::GotoLine, [](CommandContext& c) {
         const std::string& target = c.P(1);

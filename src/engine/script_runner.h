@@ -21,18 +21,18 @@
 // in this build and the script goes on.
 //
 // A run remembers each line's kind, command and quoted arguments after the
-// first time it runs the line; variables are substituted and numbers
-// evaluated every time. Nesting is bounded: a run started deeper than
-// kMaxScriptDepth fails with a script error instead of overflowing the
+// first time it runs the line, and per argument what stays the same between
+// runs (line_cache.h); variables are read and numbers evaluated every time. Nesting is bounded: a
+// run started deeper than kMaxScriptDepth fails with a script error instead of overflowing the
 // native stack.
 
 #include "engine/arguments.h"
 #include "engine/command_table.h"
+#include "engine/line_cache.h"
 
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -66,6 +66,7 @@ struct ParsedLine {
     std::uint64_t generation = 0;
     FoundAction found;
     ArgumentViews split;
+    LineCache cache; // what the arguments keep between runs of the line
 };
 
 // One running script.
@@ -93,8 +94,8 @@ struct TActionScriptRec {
 
     PreparedArguments Args; // the current line's arguments
 
-    std::vector<std::int32_t> ParsedIndex; // per line: index into Parsed, -1 not yet
-    std::deque<ParsedLine> Parsed;
+    // Per line: what the run learnt about it, none until the line first ran.
+    std::vector<std::unique_ptr<ParsedLine>> Parsed;
 
     int lineCount() const { return static_cast<int>(Lines.size()); }
 };
@@ -105,6 +106,7 @@ struct CommandContext {
     TActionScriptRec& run;
     FoundAction found;
     const PreparedArguments& args;
+    LineCache* line = nullptr; // what the running line keeps between its runs
 
     const std::string& P(int n) const { return args.P(n); }
     bool Literal(int n) const { return args.IsLiteral(n); }
@@ -116,6 +118,13 @@ struct CommandContext {
     // ptVarName argument, already without brackets); an empty name stores
     // nothing.
     void SetResult(int n, std::string_view value) const;
+    // The value of the user variable named by argument n (a ptVarName
+    // argument), nullptr when it names no user variable or a name with
+    // brackets left in it.
+    const std::string* UserValue(int n) const;
+    // Argument n read as an integer (blanks removed, decimal, invalid text
+    // is 0).
+    std::int32_t Integer(int n) const;
 };
 
 using CommandHandler = std::function<void(CommandContext&)>;
@@ -203,7 +212,7 @@ private:
     void runLines(TActionScriptRec& run);
     ParsedLine& parsedLine(TActionScriptRec& run, int lineNo);
     void executeLine(TActionScriptRec& run);
-    void executeCommand(TActionScriptRec& run, const ParsedLine& line);
+    void executeCommand(TActionScriptRec& run, ParsedLine& line);
     void blockKeyword(TActionScriptRec& run, ParsedLine& line);
     bool refusedFromWebLink(const FoundAction& found) const;
     void traceLine(const TActionScriptRec& run);
