@@ -3,6 +3,7 @@
 #include "objects/caption.h"
 #include "objects/colors.h"
 #include "objects/object_host.h"
+#include "objects/variable_watch.h"
 #include "platform/codepage.h"
 
 #include <QKeyEvent>
@@ -148,6 +149,14 @@ int TQuarvelButton::objectMessage(const ObjectMessage& message) {
         break;
     }
     return TQuarvelObj::objectMessage(message);
+}
+
+bool TQuarvelButton::WatchesVariables() const {
+    return Txt().find('[') != std::string::npos;
+}
+
+bool TQuarvelButton::WatchesVariable(std::string_view upperBracketedName) const {
+    return UpperContains(Txt(), upperBracketedName);
 }
 
 void TQuarvelButton::setCurrentState(int state) {
@@ -598,6 +607,7 @@ bool TQuarvelStateButton::applyKey(const KeyLine& line) {
     switch (line.number) {
     case Key::VarName:
         varName_ = line.text;
+        VariableWatchChanged();
         return true;
     case Key::InitState:
         initialState_ = line.integer & 0xFF;
@@ -605,6 +615,15 @@ bool TQuarvelStateButton::applyKey(const KeyLine& line) {
     default:
         return TQuarvelButton::applyKey(line);
     }
+}
+
+bool TQuarvelStateButton::WatchesVariables() const {
+    return TQuarvelButton::WatchesVariables() || !varName_.empty();
+}
+
+bool TQuarvelStateButton::WatchesVariable(std::string_view upperBracketedName) const {
+    return TQuarvelButton::WatchesVariable(upperBracketedName) ||
+           (!varName_.empty() && SameName(upperBracketedName, varName_));
 }
 
 bool TQuarvelStateButton::captionShows(const ObjectMessage& message) {

@@ -36,6 +36,8 @@ public:
     bool applyKey(const pubdef::KeyLine& line) override;
     const std::string* actionText(ActionHandler handler) const override;
     int objectMessage(const ObjectMessage& message) override;
+    bool WatchesVariables() const override;
+    bool WatchesVariable(std::string_view upperBracketedName) const override;
 
     const std::string& ClickAction() const { return clickAction_; }
     int Alignment() const { return alignment_; }
@@ -143,6 +145,8 @@ public:
     bool applyKey(const pubdef::KeyLine& line) override;
     const std::string& VarName() const { return varName_; }
     int InitialState() const { return initialState_; }
+    bool WatchesVariables() const override;
+    bool WatchesVariable(std::string_view upperBracketedName) const override;
     // No outline and no fill: the glyph and the caption lie on the page.
     void PaintObject(QPainter&) override {}
 

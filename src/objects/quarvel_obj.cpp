@@ -5,6 +5,7 @@
 #include "objects/display_text.h"
 #include "objects/object_host.h"
 #include "objects/page_surface.h"
+#include "objects/variable_watch.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -36,15 +37,19 @@ TQuarvelObj::TQuarvelObj(QWidget* parent) : QWidget(parent), fillColor_(kColorBu
     // Not a tab stop, no background of its own, no mouse tracking: Qt's
     // defaults for a plain widget.
     setAttribute(Qt::WA_NoSystemBackground);
+    AddLiveObject(this);
 }
 
-TQuarvelObj::~TQuarvelObj() = default;
+TQuarvelObj::~TQuarvelObj() {
+    RemoveLiveObject(this);
+}
 
 void TQuarvelObj::setTxt(std::string text) {
     if (text == txt_) {
         return;
     }
     txt_ = std::move(text);
+    VariableWatchChanged(); // a caption may show other variables now
     update();
 }
 

@@ -10,6 +10,7 @@
 #include "dialogs/query_box.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
+#include "objects/variable_watch.h"
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "platform/atomic_file.h"
@@ -542,6 +543,12 @@ void EngineHost::showPage(int index) {
 void EngineHost::notifyVariableChanged(std::string_view bracketedName,
                                        const std::optional<std::string>& value) {
     form_.session().broadcastVariable(bracketedName, value);
+}
+
+// Only the objects act on variable notices: a change none of them watches
+// sends none.
+bool EngineHost::watchesVariable(std::string_view name) {
+    return objects::AnyObjectWatchesVariable(name);
 }
 
 // --- the pointer -----------------------------------------------------------------

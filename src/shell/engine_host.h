@@ -98,6 +98,7 @@ public:
     std::optional<std::string> folderBox(std::string_view title, std::string_view initial) override;
     void notifyVariableChanged(std::string_view bracketedName,
                                const std::optional<std::string>& value) override;
+    bool watchesVariable(std::string_view name) override;
     std::optional<std::string> objectProperty(std::string_view object,
                                               std::string_view property) override {
         return std::nullopt;

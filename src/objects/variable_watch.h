@@ -1,0 +1,28 @@
+#pragma once
+// Which variables the live objects act on when they change.
+//
+// Every object registers itself while it lives. The objects that act on
+// variable notices at all are collected again only after an object was made
+// or destroyed or changed what it watches, so asking about a variable that
+// nobody watches costs no look-up and builds no text: that is what lets a
+// script loop run at full speed inside the player.
+
+#include <string_view>
+
+namespace quarvel::objects {
+
+class TQuarvelObj;
+
+// Whether any live object acts on a change of the variable `name` (as
+// written, any case, without brackets).
+bool AnyObjectWatchesVariable(std::string_view name);
+
+// What an object calls when it starts, stops or changes watching (the
+// object base does it on construction, destruction and a new caption).
+void VariableWatchChanged();
+
+// The registry of live objects (the object base's constructor and destructor).
+void AddLiveObject(TQuarvelObj* object);
+void RemoveLiveObject(TQuarvelObj* object);
+
+} // namespace quarvel::objects
