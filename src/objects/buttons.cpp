@@ -151,12 +151,23 @@ int TQuarvelButton::objectMessage(const ObjectMessage& message) {
     return TQuarvelObj::objectMessage(message);
 }
 
-bool TQuarvelButton::WatchesVariables() const {
-    return Txt().find('[') != std::string::npos;
-}
-
-bool TQuarvelButton::WatchesVariable(std::string_view upperBracketedName) const {
-    return UpperContains(Txt(), upperBracketedName);
+// A caption repaints for every "[NAME]" it holds: for each "]", the text from
+// each "[" after the previous "]".
+void TQuarvelButton::WatchedVariables(std::vector<std::string>& upperNames) const {
+    if (Txt().find('[') == std::string::npos) {
+        return;
+    }
+    const std::string upper = platform::CurrentCodePage().upper(Txt());
+    std::size_t from = 0;
+    for (std::size_t close = upper.find(']'); close != std::string::npos;
+         from = close + 1, close = upper.find(']', from)) {
+        for (std::size_t open = upper.find('[', from); open < close;
+             open = upper.find('[', open + 1)) {
+            if (close > open + 1) {
+                upperNames.push_back(upper.substr(open + 1, close - open - 1));
+            }
+        }
+    }
 }
 
 void TQuarvelButton::setCurrentState(int state) {
@@ -617,13 +628,15 @@ bool TQuarvelStateButton::applyKey(const KeyLine& line) {
     }
 }
 
-bool TQuarvelStateButton::WatchesVariables() const {
-    return TQuarvelButton::WatchesVariables() || !varName_.empty();
-}
-
-bool TQuarvelStateButton::WatchesVariable(std::string_view upperBracketedName) const {
-    return TQuarvelButton::WatchesVariable(upperBracketedName) ||
-           (!varName_.empty() && SameName(upperBracketedName, varName_));
+void TQuarvelStateButton::WatchedVariables(std::vector<std::string>& upperNames) const {
+    TQuarvelButton::WatchedVariables(upperNames);
+    std::string_view name = varName_;
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
+        name = name.substr(1, name.size() - 2);
+    }
+    if (!name.empty()) {
+        upperNames.push_back(platform::CurrentCodePage().upper(name));
+    }
 }
 
 bool TQuarvelStateButton::captionShows(const ObjectMessage& message) {

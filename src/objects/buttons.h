@@ -36,8 +36,7 @@ public:
     bool applyKey(const pubdef::KeyLine& line) override;
     const std::string* actionText(ActionHandler handler) const override;
     int objectMessage(const ObjectMessage& message) override;
-    bool WatchesVariables() const override;
-    bool WatchesVariable(std::string_view upperBracketedName) const override;
+    void WatchedVariables(std::vector<std::string>& upperNames) const override;
 
     const std::string& ClickAction() const { return clickAction_; }
     int Alignment() const { return alignment_; }
@@ -145,8 +144,7 @@ public:
     bool applyKey(const pubdef::KeyLine& line) override;
     const std::string& VarName() const { return varName_; }
     int InitialState() const { return initialState_; }
-    bool WatchesVariables() const override;
-    bool WatchesVariable(std::string_view upperBracketedName) const override;
+    void WatchedVariables(std::vector<std::string>& upperNames) const override;
     // No outline and no fill: the glyph and the caption lie on the page.
     void PaintObject(QPainter&) override {}
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarvel::objects {
 
@@ -107,13 +108,12 @@ public:
 
     // Object messages; a non-zero result stops a broadcast.
     virtual int objectMessage(const ObjectMessage& message);
-    // Variable notices (OM_VARIABLECHANGED): whether this object acts on any
-    // at all, and whether on the one for `upperBracketedName` ("[SCORE]"), so
-    // that the player sends none that nobody acts on. An object that handles
-    // the notice answers for what it acts on (and calls
-    // VariableWatchChanged() when that changes); the rest act on none.
-    virtual bool WatchesVariables() const { return false; }
-    virtual bool WatchesVariable(std::string_view upperBracketedName) const { return false; }
+    // Variable notices (OM_VARIABLECHANGED): appends the names (upper case,
+    // without brackets) of the variables this object acts on, so that the
+    // player sends no notice that nobody acts on. An object that handles the
+    // notice names what it acts on (and calls VariableWatchChanged() when
+    // that changes); the rest act on none.
+    virtual void WatchedVariables(std::vector<std::string>& upperNames) const {}
 
     // Placement on the page.
     QPoint GroupOffset() const;

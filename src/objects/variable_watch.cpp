@@ -3,6 +3,8 @@
 #include "objects/quarvel_obj.h"
 #include "platform/codepage.h"
 
+#include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -15,14 +17,35 @@ namespace {
 // Objects live and die on the user-interface thread only.
 struct Registry {
     std::unordered_set<TQuarvelObj*> live;
-    std::uint64_t epoch = 1;     // changes whenever what is watched may have
-    std::uint64_t collected = 0; // the epoch `watchers` was collected at
-    std::vector<const TQuarvelObj*> watchers;
+    std::uint64_t epoch = 1;                 // changes whenever what is watched may have
+    std::uint64_t collected = 0;             // the epoch `watched` was collected at
+    std::unordered_set<std::string> watched; // upper-case names
+    // A first sieve that needs no look-up: the length (up to 63) and upper
+    // first byte of every watched name.
+    std::bitset<64 * 256> shapes;
 };
 
 Registry& TheRegistry() {
     static Registry registry;
     return registry;
+}
+
+std::size_t ShapeOf(std::size_t length, char upperFirst) {
+    return std::min<std::size_t>(length, 63) * 256 + static_cast<unsigned char>(upperFirst);
+}
+
+void Collect(Registry& registry) {
+    registry.watched.clear();
+    registry.shapes.reset();
+    std::vector<std::string> names;
+    for (const TQuarvelObj* object : registry.live) {
+        object->WatchedVariables(names);
+    }
+    for (std::string& name : names) {
+        registry.shapes.set(ShapeOf(name.size(), name.front()));
+        registry.watched.insert(std::move(name));
+    }
+    registry.collected = registry.epoch;
 }
 
 } // namespace
@@ -46,24 +69,18 @@ void RemoveLiveObject(TQuarvelObj* object) {
 bool AnyObjectWatchesVariable(std::string_view name) {
     Registry& registry = TheRegistry();
     if (registry.collected != registry.epoch) {
-        registry.watchers.clear();
-        for (const TQuarvelObj* object : registry.live) {
-            if (object->WatchesVariables()) {
-                registry.watchers.push_back(object);
-            }
-        }
-        registry.collected = registry.epoch;
+        Collect(registry);
     }
-    if (registry.watchers.empty()) {
+    if (registry.watched.empty() || name.empty()) {
         return false;
     }
-    std::string bracketed = "[" + platform::CurrentCodePage().upper(name) + "]";
-    for (const TQuarvelObj* object : registry.watchers) {
-        if (object->WatchesVariable(bracketed)) {
-            return true;
-        }
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    // In a double-byte code page a name folds as a whole, not byte by byte.
+    if (!codePage.isDoubleByte() &&
+        !registry.shapes.test(ShapeOf(name.size(), codePage.upper(name.front())))) {
+        return false;
     }
-    return false;
+    return registry.watched.contains(codePage.upper(name));
 }
 
 } // namespace quarvel::objects
