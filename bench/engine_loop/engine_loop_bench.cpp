@@ -7,7 +7,7 @@
 //
 //     bench_engine_loop [iterations] [engine]
 //
-// ("engine" leaves the Tcl runs out, for profiling).
+// ("engine" leaves the Tcl runs and the player out, for profiling).
 //
 // Prints script lines per second and the ratio to Tcl (above 1: faster
 // than Tcl), and the same loop without pumping to show what the pump costs.
@@ -144,9 +144,10 @@ int main(int argc, char** argv) {
     double engineSeconds = 1e30, unpumpedSeconds = 1e30, tclSeconds = 1e30, playerSeconds = 1e30;
     for (int round = 0; round < kRounds; ++round) {
         engineSeconds = std::min(engineSeconds, RunEngine(iterations, true, lines));
-        playerSeconds =
-            std::min(playerSeconds, quarvel::bench::RunScriptInPlayer(LoopScript(iterations),
-                                                                      ExpectedSum(iterations)));
+        if (withTcl)
+            playerSeconds =
+                std::min(playerSeconds, quarvel::bench::RunScriptInPlayer(LoopScript(iterations),
+                                                                          ExpectedSum(iterations)));
         unpumpedSeconds = std::min(unpumpedSeconds, RunEngine(iterations, false, unpumpedLines));
         if (withTcl)
             tclSeconds = std::min(tclSeconds, RunTcl(iterations));
@@ -162,8 +163,10 @@ int main(int argc, char** argv) {
     std::printf("engine, no pump       %.3f s  %.0f lines/s  (pump costs %.0f%%)\n",
                 unpumpedSeconds, unpumpedLines / unpumpedSeconds,
                 100.0 * (engineSeconds - unpumpedSeconds) / engineSeconds);
-    std::printf("in the player (tour)  %.3f s  %.0f lines/s  (ratio to the bench's host %.2f)\n",
-                playerSeconds, lines / playerSeconds, engineSeconds / playerSeconds);
+    if (withTcl)
+        std::printf(
+            "in the player (tour)  %.3f s  %.0f lines/s  (ratio to the bench's host %.2f)\n",
+            playerSeconds, lines / playerSeconds, engineSeconds / playerSeconds);
     if (tclSeconds > 0 && tclTextSeconds > 0) {
         std::printf("tclsh, same loop      %.3f s  (body compiled once)\n", tclSeconds);
         std::printf("tclsh, lines as text  %.3f s  (each line from its text)\n", tclTextSeconds);

@@ -37,12 +37,6 @@ bool CutIntoPieces(std::string_view text, std::vector<Piece>& pieces) {
 
 } // namespace
 
-void LineCache::ready(const ArgumentViews& split, const ActionRec& action, Host& host,
-                      char separator) {
-    if (!built_ || separator_ != separator || codePage_ != &platform::CurrentCodePage())
-        build(split, action, host);
-}
-
 void LineCache::build(const ArgumentViews& split, const ActionRec& action, Host& host) {
     separator_ = host.decimalSeparator();
     codePage_ = &platform::CurrentCodePage();
@@ -91,14 +85,6 @@ void LineCache::build(const ArgumentViews& split, const ActionRec& action, Host&
     built_ = true;
 }
 
-const std::string* LineCache::fixed(int i, bool& literal) const {
-    const Argument& argument = args_[i];
-    if (argument.shape != Argument::kFixed)
-        return nullptr;
-    literal = argument.literal;
-    return &argument.text;
-}
-
 LineCache::Substituted LineCache::substitute(int i, VariableStore& variables, bool emptyReadsZero,
                                              std::string& param) {
     Argument& argument = args_[i];
@@ -127,13 +113,6 @@ LineCache::Substituted LineCache::substitute(int i, VariableStore& variables, bo
             param.append(piece.text);
     }
     return Substituted::kText;
-}
-
-VariableSlot* LineCache::resultSlot(int n) {
-    if (n < 1 || n > count_)
-        return nullptr;
-    Argument& argument = args_[n - 1];
-    return argument.shape == Argument::kFixed && argument.fixedName ? &argument.slot : nullptr;
 }
 
 std::optional<std::int32_t> LineCache::fixedInteger(int n) const {

@@ -19,6 +19,7 @@
 
 #include "engine/command_table.h"
 #include "engine/variables.h"
+#include "platform/codepage.h"
 
 #include <array>
 #include <cstdint>
@@ -33,11 +34,20 @@ class LineCache {
 public:
     // Makes the cache fit `split` under the decimal separator `separator`
     // and the current code page.
-    void ready(const ArgumentViews& split, const ActionRec& action, Host& host, char separator);
+    void ready(const ArgumentViews& split, const ActionRec& action, Host& host, char separator) {
+        if (!built_ || separator_ != separator || codePage_ != &platform::CurrentCodePage())
+            build(split, action, host);
+    }
 
     // Argument i (from 0) when it is the same on every run: its prepared
     // text, and its literal mark into `literal`. nullptr otherwise.
-    const std::string* fixed(int i, bool& literal) const;
+    const std::string* fixed(int i, bool& literal) const {
+        const Argument& argument = args_[i];
+        if (argument.shape != Argument::kFixed)
+            return nullptr;
+        literal = argument.literal;
+        return &argument.text;
+    }
     enum class Substituted { kNo, kText, kPrepared };
     // Argument i substituted from its pieces into `param`: kNo when it is not
     // made of pieces (the caller substitutes its text); kPrepared when the
@@ -47,7 +57,12 @@ public:
                            std::string& param);
     // The entry slot of argument n (from 1) when it names a fixed variable;
     // nullptr otherwise.
-    VariableSlot* resultSlot(int n);
+    VariableSlot* resultSlot(int n) {
+        if (n < 1 || n > count_)
+            return nullptr;
+        Argument& argument = args_[n - 1];
+        return argument.shape == Argument::kFixed && argument.fixedName ? &argument.slot : nullptr;
+    }
     // The integer reading of argument n (from 1) when it is fixed.
     std::optional<std::int32_t> fixedInteger(int n) const;
 
