@@ -113,10 +113,8 @@ bool FinishArgument(ParamType type, bool hadBracket, std::string& param, Host& h
 std::optional<std::string> PrepareArguments(std::string_view line, const ArgumentViews& split,
                                             const ActionRec& action, VariableStore& variables,
                                             PreparedArguments& out, LineCache* cache) {
-    // Only the slots this line or the last one used need resetting.
-    const int used = std::max(split.Count, out.Filled);
-    std::fill_n(out.Literal.begin(), used, false);
-    std::fill_n(out.Kept.begin(), used, nullptr);
+    out.Literal.fill(false);
+    out.Kept.fill(nullptr);
     out.Count = split.Count;
     if (split.QuoteOpen) {
         for (std::string& param : out.Param)
