@@ -13,8 +13,9 @@ double RunsPerSecond(Body body, double seconds = 1.0) {
     const auto start = Clock::now();
     std::chrono::duration<double> elapsed{};
     do {
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < 1000; ++i) {
             body();
+        }
         runs += 1000;
         elapsed = Clock::now() - start;
     } while (elapsed.count() < seconds);

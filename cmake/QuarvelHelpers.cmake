@@ -2,7 +2,7 @@
 
 add_library(quarvel_options INTERFACE)
 target_compile_options(quarvel_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  -Wall -Wextra -Wpedantic -Wshadow -Wno-unused-parameter)
 target_include_directories(quarvel_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
 if(QUARVEL_SANITIZE)

@@ -57,16 +57,17 @@ double RunPostfix(const std::vector<Step>& program) {
         default: {
             double b = stack[--top];
             double& a = stack[top - 1];
-            if (step.op == Op::Add)
+            if (step.op == Op::Add) {
                 a += b;
-            else if (step.op == Op::Sub)
+            } else if (step.op == Op::Sub) {
                 a -= b;
-            else if (step.op == Op::Mul)
+            } else if (step.op == Op::Mul) {
                 a *= b;
-            else if (step.op == Op::Div)
+            } else if (step.op == Op::Div) {
                 a /= b;
-            else
+            } else {
                 a = std::exp(b * std::log(a));
+            }
         }
         }
     }
@@ -82,8 +83,9 @@ struct TclRates {
 std::optional<TclRates> MeasureTcl() {
     char path[] = "/tmp/bench_engine_expression_XXXXXX";
     int fd = mkstemp(path);
-    if (fd < 0)
+    if (fd < 0) {
         return std::nullopt;
+    }
     close(fd);
     {
         std::ofstream script(path);
@@ -102,8 +104,9 @@ std::optional<TclRates> MeasureTcl() {
     if (pipe) {
         double freshMicros = 0, cachedMicros = 0;
         if (std::fscanf(pipe, "%lf %lf", &freshMicros, &cachedMicros) == 2 && freshMicros > 0 &&
-            cachedMicros > 0)
+            cachedMicros > 0) {
             rates = TclRates{1e6 / freshMicros, 1e6 / cachedMicros};
+        }
         pclose(pipe);
     }
     std::remove(path);

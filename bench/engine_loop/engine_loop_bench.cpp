@@ -37,8 +37,9 @@ public:
     QtMessagePump messagePump;
     void pumpMessages(PumpMode mode) override {
         ++pumps;
-        if (pump)
+        if (pump) {
             messagePump.pump(mode);
+        }
     }
     void restartIdleTimer() override {}
     void notifyVariableChanged(std::string_view, const std::optional<std::string>&) override {}
@@ -87,12 +88,14 @@ double RunEngine(long iterations, bool pump, long& lines) {
 double RunTclScript(const std::string& script) {
     const std::string command = std::string("echo '") + script + "' | " QUARVEL_TCLSH;
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
+    if (pipe == nullptr) {
         return -1;
+    }
     char buffer[64] = {};
     const bool read = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
-    if (pclose(pipe) != 0 || !read)
+    if (pclose(pipe) != 0 || !read) {
         return -1;
+    }
     return std::atof(buffer) / 1e6;
 }
 
@@ -130,8 +133,9 @@ double RunTclFromText(long iterations) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     const long iterations = argc > 1 ? std::atol(argv[1]) : 1000000;
     const bool withTcl = !(argc > 2 && std::string(argv[2]) == "engine");
@@ -144,17 +148,20 @@ int main(int argc, char** argv) {
     double engineSeconds = 1e30, unpumpedSeconds = 1e30, tclSeconds = 1e30, playerSeconds = 1e30;
     for (int round = 0; round < kRounds; ++round) {
         engineSeconds = std::min(engineSeconds, RunEngine(iterations, true, lines));
-        if (withTcl)
+        if (withTcl) {
             playerSeconds =
                 std::min(playerSeconds, quarvel::bench::RunScriptInPlayer(LoopScript(iterations),
                                                                           ExpectedSum(iterations)));
+        }
         unpumpedSeconds = std::min(unpumpedSeconds, RunEngine(iterations, false, unpumpedLines));
-        if (withTcl)
+        if (withTcl) {
             tclSeconds = std::min(tclSeconds, RunTcl(iterations));
+        }
     }
     const double tclTextSeconds = withTcl ? RunTclFromText(iterations) : -1;
-    if (!withTcl)
+    if (!withTcl) {
         tclSeconds = -1;
+    }
 
     std::printf("iterations            %ld (%ld script lines), best of %d rounds\n", iterations,
                 lines, kRounds);
@@ -163,10 +170,11 @@ int main(int argc, char** argv) {
     std::printf("engine, no pump       %.3f s  %.0f lines/s  (pump costs %.0f%%)\n",
                 unpumpedSeconds, unpumpedLines / unpumpedSeconds,
                 100.0 * (engineSeconds - unpumpedSeconds) / engineSeconds);
-    if (withTcl)
+    if (withTcl) {
         std::printf(
             "in the player (tour)  %.3f s  %.0f lines/s  (ratio to the bench's host %.2f)\n",
             playerSeconds, lines / playerSeconds, engineSeconds / playerSeconds);
+    }
     if (tclSeconds > 0 && tclTextSeconds > 0) {
         std::printf("tclsh, same loop      %.3f s  (body compiled once)\n", tclSeconds);
         std::printf("tclsh, lines as text  %.3f s  (each line from its text)\n", tclTextSeconds);

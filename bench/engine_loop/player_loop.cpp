@@ -35,8 +35,9 @@ void WriteTour(const std::filesystem::path& target) {
     container::ArchiveWriter writer(std::vector<std::uint8_t>{'M', 'Z'});
     writer.add(
         {"RUNTIME.PUB", container::entry_kind::kDefinition, ReadAll(tour / "RUNTIME.PUB"), true});
-    for (const char* picture : {"logo.bmp", "paper.bmp"})
+    for (const char* picture : {"logo.bmp", "paper.bmp"}) {
         writer.add({picture, 0, ReadAll(tour / picture), true});
+    }
     const std::vector<std::uint8_t> file = writer.finish({});
     std::ofstream(target, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));

@@ -26,26 +26,30 @@ std::string NameOf(int i) {
 // Store `count` variables, or only the referenced ones when `count` is 0.
 void Fill(VariableStore& store, int count, const std::vector<int>& referenced) {
     if (count == 0) {
-        for (int i : referenced)
+        for (int i : referenced) {
             store.SetVariable(NameOf(i), "value of " + NameOf(i));
+        }
         return;
     }
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         store.SetVariable(NameOf(i), "value of " + NameOf(i));
+    }
 }
 
 } // namespace
 
 int main() {
     std::vector<int> twenty;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         twenty.push_back(i * 499 + 7);
+    }
     std::string longText;
     for (int i : twenty) {
         longText += "Some words of running text between references, [" + NameOf(i) + "] ";
     }
-    while (longText.size() < 1024)
+    while (longText.size() < 1024) {
         longText += '.';
+    }
     const std::vector<int> three = {1, 5000, 9999};
     const std::string shortText =
         "Dear [" + NameOf(1) + "], page [" + NameOf(5000) + "] of [" + NameOf(9999) + "].";

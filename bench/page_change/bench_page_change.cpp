@@ -39,7 +39,8 @@ private:
 
 void FillPage(pages::TQuarvelBackground* background, objects::ObjectEventSink* sink, int seed) {
     for (int i = 0; i < 99; ++i) {
-        const int type = i % 2 == 0 ? 3 : 12; // push buttons and check boxes
+        const objects::ObjectType type =
+            i % 2 == 0 ? objects::ObjectType::PushButton : objects::ObjectType::CheckBox;
         objects::TQuarvelObj* object = objects::CreateObject(type, background, sink);
         object->setGeometry(10 + (i % 10) * 62, 10 + (i / 10) * 46, 58, 40);
         object->applyKey(pubdef::DecodeKeyLine("TEXT=Item " + std::to_string(i + seed)));

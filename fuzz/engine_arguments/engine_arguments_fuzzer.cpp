@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RegisterBuiltInActions(t);
         return &t;
     }();
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     const ActionGroupRec& group = *table->BuiltInGroup();
     const ActionRec& action = group.Actions[data[0] % group.Actions.size()];
     const std::string_view line(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -42,10 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     PreparedArguments args;
     const auto error = PrepareArguments(line, action, variables, args);
-    if (error && error->compare(0, line.size(), line) != 0)
+    if (error && error->compare(0, line.size(), line) != 0) {
         __builtin_trap(); // every preparation error starts with the line
-    if (args.Count < 0 || args.Count > kMaxParams)
+    }
+    if (args.Count < 0 || args.Count > kMaxParams) {
         __builtin_trap();
+    }
 
     const ArgumentViews split = SplitArgumentViews(line);
     LineCache cache;
@@ -54,11 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PreparedArguments fresh;
         const auto expected = PrepareArguments(line, split, action, variables, fresh);
         const auto got = PrepareArguments(line, split, action, variables, cached, &cache);
-        if (expected != got || fresh.Count != cached.Count)
+        if (expected != got || fresh.Count != cached.Count) {
             __builtin_trap();
+        }
         for (int n = 1; n <= kMaxParams; ++n) {
-            if (fresh.P(n) != cached.P(n) || fresh.IsLiteral(n) != cached.IsLiteral(n))
+            if (fresh.P(n) != cached.P(n) || fresh.IsLiteral(n) != cached.IsLiteral(n)) {
                 __builtin_trap(); // the cache changed what an argument reads
+            }
         }
     };
     sameAsFromText();

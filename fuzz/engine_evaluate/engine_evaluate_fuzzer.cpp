@@ -16,8 +16,9 @@
 using namespace quarvel::engine;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2)
+    if (size < 2) {
         return 0;
+    }
     const int decimals = static_cast<std::int8_t>(data[0]) % 24;
     const char separator = (data[1] & 1) ? ',' : '.';
     const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
@@ -25,25 +26,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string general = Evaluate(text, -1, separator);
     if (general != kEvaluationError) {
         // The general format prints the value so that it evaluates to itself.
-        if (Evaluate(general, -1, separator) != general)
+        if (Evaluate(general, -1, separator) != general) {
             std::abort();
+        }
         const std::string fixed = Evaluate(text, decimals, separator);
-        if (fixed == kEvaluationError || !EvaluateNumber(fixed, separator))
+        if (fixed == kEvaluationError || !EvaluateNumber(fixed, separator)) {
             std::abort();
+        }
     }
 
     for (std::string_view op : {"=", "<>", "<", ">", "<=", ">="}) {
         std::size_t at = text.find(op);
-        if (at == std::string_view::npos)
+        if (at == std::string_view::npos) {
             continue;
+        }
         std::string_view left = text.substr(0, at);
         std::string_view right = text.substr(at + op.size());
         bool less = CompareValues(left, "<", right, data[1] & 2, data[1] & 4, separator);
         bool greater = CompareValues(left, ">", right, data[1] & 2, data[1] & 4, separator);
         bool equal = CompareValues(left, "=", right, data[1] & 2, data[1] & 4, separator);
         // Exactly one of the three holds.
-        if (less + greater + equal != 1)
+        if (less + greater + equal != 1) {
             std::abort();
+        }
         break;
     }
     return 0;

@@ -27,8 +27,9 @@ public:
     int lines = 0;
 
     void stopIfDone() {
-        if (lines > kLineLimit && engine != nullptr)
+        if (lines > kLineLimit && engine != nullptr) {
             engine->SetClosing(true);
+        }
     }
     void restartIdleTimer() override {
         ++lines;
@@ -36,8 +37,9 @@ public:
     }
     void pumpMessages(PumpMode) override { stopIfDone(); }
     void notifyVariableChanged(std::string_view, const std::optional<std::string>& value) override {
-        if (value && value->size() > kValueLimit && engine != nullptr)
+        if (value && value->size() > kValueLimit && engine != nullptr) {
             engine->SetClosing(true);
+        }
     }
 };
 
@@ -69,9 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.RunActionScript(script, false, (size & 1) != 0, -1, "Fuzz");
     engine.SetClosing(false);
     engine.RunActionScript("SetVar \"[after]\" \"1\"", false, false, -1, "");
-    if (engine.ScriptDepth() != 0 || engine.CurrentRun() != nullptr)
+    if (engine.ScriptDepth() != 0 || engine.CurrentRun() != nullptr) {
         __builtin_trap();
-    if (engine.SuspendCount() != 0)
+    }
+    if (engine.SuspendCount() != 0) {
         __builtin_trap();
+    }
     return 0;
 }

@@ -19,8 +19,9 @@
 using namespace quarvel::engine;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     const std::uint8_t flags = data[0];
     std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
@@ -41,13 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
         std::string_view piece = pieces[i];
         std::size_t equals = piece.find('=');
-        if (equals == std::string_view::npos)
+        if (equals == std::string_view::npos) {
             store.SetVariable(piece, "");
-        else
+        } else {
             // Values are capped so that a text of many references to one
             // value stays within the fuzzer's memory limit; the tests cover
             // megabyte values.
             store.SetVariable(piece.substr(0, equals), piece.substr(equals + 1, 4096));
+        }
     }
 
     const std::string_view text = pieces.back();
@@ -55,15 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     .nameMode = (flags & 2) != 0};
     const std::string result = store.Substitute(text, options);
     // Text without "[" is copied up to the first "]".
-    if (text.find('[') == std::string_view::npos && result != text.substr(0, text.find(']')))
+    if (text.find('[') == std::string_view::npos && result != text.substr(0, text.find(']'))) {
         std::abort();
+    }
     (void)store.GetVariable(text);
     store.SetVariable(text, result);
 
     // No stored variable is empty, and every one reads back by its own name.
     for (const Variable& variable : store.userVariables()) {
-        if (variable.value.empty() || store.findUser(variable.name) == nullptr)
+        if (variable.value.empty() || store.findUser(variable.name) == nullptr) {
             std::abort();
+        }
     }
 
     if (flags & 8) {
@@ -73,11 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // holding brackets substitutes to another name, and a refused write
         // there records [LastError]. Nothing else may be left.
         const std::size_t left = store.userCount();
-        if (left > 1 || (left == 1 && store.findUser("LastError") == nullptr))
+        if (left > 1 || (left == 1 && store.findUser("LastError") == nullptr)) {
             std::abort();
+        }
         LoadVariables(store, "C:\\vars.txt");
     }
-    if (flags & 16)
+    if (flags & 16) {
         DeleteArray(store, text.substr(0, 16), std::string_view(result).substr(0, 2));
+    }
     return 0;
 }

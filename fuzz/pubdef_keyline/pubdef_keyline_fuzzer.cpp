@@ -1,4 +1,5 @@
 // Decodes arbitrary bytes as one key line and checks the decoder's promises.
+#include "pubdef/key_line.h"
 #include "pubdef/key_table.h"
 #include "pubdef/language_strings.h"
 #include "pubdef/publication_settings.h"

@@ -13,28 +13,28 @@ constexpr int kLanguageOk = 800; // L_OK
 
 void AlertBox(engine::CommandContext& c) {
     engine::Host& host = c.host();
-    host.queryBox({c.P(1), c.P(2), host.languageString(kLanguageOk),
-                   host.publicationSetting("ALERTBOXIMAGE")});
+    host.dialogs().queryBox({c.P(1), c.P(2), host.publication().languageString(kLanguageOk),
+                             host.publication().publicationSetting("ALERTBOXIMAGE")});
 }
 
 void MessageBox(engine::CommandContext& c) {
     engine::Host& host = c.host();
-    const int pressed =
-        host.queryBox({c.P(1), c.P(2), c.P(3), host.publicationSetting("MSGBOXIMAGE")});
+    const int pressed = host.dialogs().queryBox(
+        {c.P(1), c.P(2), c.P(3), host.publication().publicationSetting("MSGBOXIMAGE")});
     c.SetResult(4, std::to_string(pressed));
 }
 
 void InputBox(engine::CommandContext& c) {
     const std::string& name = c.P(3);
     const std::string initial = name.empty() ? std::string() : c.variables().GetVariable(name);
-    const std::optional<std::string> entered = c.host().inputBox(c.P(1), c.P(2), initial);
+    const std::optional<std::string> entered = c.host().dialogs().inputBox(c.P(1), c.P(2), initial);
     c.SetResult(3, entered.value_or(std::string()));
 }
 
 void FolderBox(engine::CommandContext& c) {
     const std::string& name = c.P(2);
     const std::string initial = name.empty() ? std::string() : c.variables().GetVariable(name);
-    const std::optional<std::string> chosen = c.host().folderBox(c.P(1), initial);
+    const std::optional<std::string> chosen = c.host().dialogs().folderBox(c.P(1), initial);
     c.SetResult(2, chosen.value_or(std::string()));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the file, folder and registry commands need from the running player.
 
+#include "platform/wait_cursor.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -27,7 +29,7 @@ struct FileCommandEnvironment {
     // Nullptr: the player's own registry.
     platform::Registry* registry = nullptr;
     // Shows (true) and hides (false) the hourglass cursor.
-    std::function<void(bool)> busyCursor;
+    std::function<void(bool)> busyCursor = platform::ShowWaitCursor;
     // The message dialog titled with the application's title.
     std::function<void(std::string_view)> showError;
     // The printer and serial ports: "LPT1".."LPT4", "COM1".."COM4" to the

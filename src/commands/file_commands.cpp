@@ -9,7 +9,6 @@
 // running publications never lose each other's lines.
 #include "commands/file_commands.h"
 
-#include "commands/busy_cursor.h"
 #include "commands/data_file_path.h"
 #include "commands/text_file_io.h"
 #include "engine/integer_text.h"
@@ -20,6 +19,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/unique_fd.h"
+#include "platform/wait_cursor.h"
 
 #include <array>
 #include <cerrno>
@@ -149,7 +149,7 @@ CommandOutcome EditTextFile(FileCommandEnvironment& env, Edit edit, std::string_
         return CommandOutcome::failed(ErrorCodeText(host.error));
     }
 
-    BusyCursor busy(env);
+    platform::WaitCursor busy(platform::WaitCursor::When::Later, env.busyCursor);
     platform::LockedFile locked;
     const platform::LockRetry retry{env.lockAttempts, env.lockRetryDelay, [&busy] { busy.show(); }};
     if (const int error = locked.open(host.path, true, retry); error != 0) {
@@ -229,7 +229,7 @@ CommandOutcome FileRead(FileCommandEnvironment& env, std::string_view file, std:
     if (!host.ok()) {
         return CommandOutcome::failed(ErrorCodeText(host.error));
     }
-    BusyCursor busy(env);
+    platform::WaitCursor busy(platform::WaitCursor::When::Later, env.busyCursor);
     if (number == kLineAll) {
         busy.show();
     }

@@ -1,6 +1,5 @@
 // FileCopy, FileErase, FileExists, CreateFolder, RemoveFolder and
 // ExtractFile.
-#include "commands/busy_cursor.h"
 #include "commands/data_file_path.h"
 #include "commands/file_commands.h"
 #include "container/archive.h"
@@ -10,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/unique_fd.h"
+#include "platform/wait_cursor.h"
 #include "platform/wildcard.h"
 
 #include <cerrno>
@@ -90,7 +90,7 @@ CommandOutcome FileCopy(FileCommandEnvironment& env, std::string_view source,
         return CommandOutcome::failed(Message(platform::msg::CopyOntoItself));
     }
 
-    BusyCursor busy(env);
+    platform::WaitCursor busy(platform::WaitCursor::When::Later, env.busyCursor);
     busy.show();
     const platform::UniqueFd input(
         ::open(sourceHost.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
@@ -122,7 +122,7 @@ CommandOutcome FileErase(FileCommandEnvironment& env, std::string_view file) {
     if (!host.ok()) {
         return CommandOutcome::failed(ErrorCodeText(host.error));
     }
-    BusyCursor busy(env);
+    platform::WaitCursor busy(platform::WaitCursor::When::Later, env.busyCursor);
     busy.show();
     struct stat info {};
     if (::lstat(host.path.c_str(), &info) != 0) {
@@ -239,7 +239,7 @@ CommandOutcome ExtractFile(FileCommandEnvironment& env, std::string_view embedde
     if (!host.ok()) {
         return CommandOutcome::failed(ErrorCodeText(host.error));
     }
-    BusyCursor busy(env);
+    platform::WaitCursor busy(platform::WaitCursor::When::Later, env.busyCursor);
     busy.show();
     const auto result = container::ExtractFileTo(*env.archive, embeddedName, host.path);
     if (result.noSuchEntry) {

@@ -2,30 +2,16 @@
 
 #include "container/archive.h"
 #include "container/cursor_file.h"
+#include "platform/read_file.h"
 
 #include <QPixmap>
-#include <fstream>
 #include <vector>
 
 namespace quarvel::container {
 namespace {
 
 // Cursor files are a few kilobytes; anything far larger is not one.
-constexpr std::uintmax_t kMaxCursorFileSize = 4u << 20;
-
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxCursorFileSize) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        return std::nullopt;
-    }
-    return bytes;
-}
+constexpr std::size_t kMaxCursorFileSize = 4u << 20;
 
 } // namespace
 
@@ -54,8 +40,9 @@ bool LoadCursorEntry(Archive& archive, std::string_view name, int slot, CursorSl
         return false;
     }
     std::optional<CursorPicture> picture;
-    if (auto bytes = ReadSmallFile(resolved.path)) {
-        picture = DecodeCursorFile(*bytes);
+    if (const platform::FileRead file = platform::ReadFile(resolved.path, kMaxCursorFileSize);
+        file.ok()) {
+        picture = DecodeCursorFile(file.data());
     }
     // The copy was only needed to read the cursor.
     if (resolved.code == kExtractWritten) {

@@ -27,7 +27,7 @@ std::string readString(ByteReader& reader) {
     return text;
 }
 
-void readHeader(ByteReader& reader, DirectoryHeader& header) {
+void ReadHeader(ByteReader& reader, DirectoryHeader& header) {
     header.kindByte = reader.u8();
     header.kind = static_cast<PublicationKind>(header.kindByte);
     header.singleInstance = reader.u8() == 1;
@@ -44,7 +44,7 @@ void readHeader(ByteReader& reader, DirectoryHeader& header) {
     }
 }
 
-Entry readEntry(ByteReader& reader) {
+Entry ReadEntry(ByteReader& reader) {
     Entry entry;
     entry.name = readString(reader);
     entry.kind = reader.u8();
@@ -68,13 +68,13 @@ int ParseDirectory(std::span<const std::uint8_t> bytes, bool package, Directory&
         out.header.kind = PublicationKind::Package;
         out.header.kindByte = static_cast<int>(PublicationKind::Package);
     } else {
-        readHeader(reader, out.header);
+        ReadHeader(reader, out.header);
     }
     if (!reader.ok()) {
         return kArchiveReadFailed;
     }
     while (!reader.atEnd()) {
-        Entry entry = readEntry(reader);
+        Entry entry = ReadEntry(reader);
         if (!reader.ok()) {
             return kArchiveReadFailed;
         }

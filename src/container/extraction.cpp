@@ -16,8 +16,9 @@ namespace quarvel::container {
 
 namespace {
 
-// Writes the entry into `file` (whole, or streamed when it is large); 0 or a Windows error code.
-int copyEntry(const Archive& archive, const Entry& entry, platform::AtomicFileWriter& file) {
+// Writes the entry into `file` (whole, or streamed when it is large); 0 or a
+// Windows error code.
+int CopyEntry(const Archive& archive, const Entry& entry, platform::AtomicFileWriter& file) {
     const ByteSource* source = archive.source();
     if (source == nullptr) {
         return platform::err::InvalidHandle;
@@ -99,7 +100,7 @@ ExtractResult ExtractEntry(Archive& archive, Entry& entry) {
         return result;
     }
     platform::AtomicFileWriter file(result.path);
-    if (int failure = copyEntry(archive, entry, file); failure != 0) {
+    if (int failure = CopyEntry(archive, entry, file); failure != 0) {
         result.error = failure;
         return result;
     }
@@ -133,7 +134,7 @@ ExtractFileResult ExtractFileTo(const Archive& archive, const Entry& entry,
                                 const std::filesystem::path& target) {
     ExtractFileResult result;
     platform::AtomicFileWriter file(target);
-    result.error = copyEntry(archive, entry, file);
+    result.error = CopyEntry(archive, entry, file);
     result.done = result.error == 0;
     return result;
 }

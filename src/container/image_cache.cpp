@@ -1,9 +1,8 @@
 #include "container/image_cache.h"
 
 #include "container/entry_names.h"
+#include "platform/wait_cursor.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -56,14 +55,7 @@ std::optional<QSize> ArchivePictureSource::filePictureSize(std::string_view name
 }
 
 void ArchivePictureSource::setBusy(bool busy) {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-        return;
-    }
-    if (busy) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    } else {
-        QGuiApplication::restoreOverrideCursor();
-    }
+    platform::ShowWaitCursor(busy);
 }
 
 bool ImageCache::contains(std::string_view name) const {
@@ -109,11 +101,8 @@ bool ImageCache::evictOne() {
 
 std::list<ImageCache::Entry>::iterator
 ImageCache::load(std::string_view name, std::optional<std::span<const std::uint8_t>> stream) {
-    struct Busy {
-        PictureSource& source;
-        explicit Busy(PictureSource& s) : source(s) { source.setBusy(true); }
-        ~Busy() { source.setBusy(false); }
-    } busy(source_);
+    const platform::WaitCursor busy(platform::WaitCursor::When::Now,
+                                    [this](bool shown) { source_.setBusy(shown); });
 
     if (count() >= capacity_) {
         evictOne();

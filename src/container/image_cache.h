@@ -11,6 +11,7 @@
 
 #include "container/archive.h"
 #include "imaging/image_view.h"
+#include "pubdef/value_decoding.h"
 
 #include <QRegion>
 #include <QSize>
@@ -24,9 +25,10 @@
 
 namespace quarvel::container {
 
-// Region colour arguments (platform colour values: red in the low byte).
-inline constexpr std::int64_t kNoRegion = 536870911;             // hex 1FFFFFFF
-inline constexpr std::int64_t kOwnTransparentColour = 536870912; // hex 20000000: bottom-left pixel
+// Region colour arguments (platform colour values: red in the low byte):
+// no region, or the picture's own colour (its bottom-left pixel).
+inline constexpr std::int64_t kNoRegion = pubdef::kNoTransparentColor;
+inline constexpr std::int64_t kOwnTransparentColour = pubdef::kOwnTransparentColor;
 
 inline constexpr int kDefaultCacheSize = 30;
 inline constexpr int kMinCacheSize = 1;

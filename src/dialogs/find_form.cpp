@@ -9,10 +9,10 @@
 #include "pages/page_list.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -56,14 +56,6 @@ void CollectObjects(QWidget* container, std::vector<objects::TQuarvelObj*>& out)
         out.push_back(object);
     }
 }
-
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 
@@ -249,7 +241,7 @@ bool TFindForm::search() {
     error_ = 0;
     bool found = false;
     {
-        BusyCursor busy;
+        const platform::WaitCursor busy;
         if (page_ == -1) {
             const platform::CodePage& codePage = platform::CurrentCodePage();
             listMode_ = false;

@@ -23,8 +23,9 @@ bool IsDigit(char c) {
 // The name inside "[name]" when the text is exactly one reference without
 // inner brackets; empty otherwise.
 std::string_view SimpleReference(std::string_view text) {
-    if (text.size() < 3 || text.front() != '[' || text.back() != ']')
+    if (text.size() < 3 || text.front() != '[' || text.back() != ']') {
         return {};
+    }
     const std::string_view name = text.substr(1, text.size() - 2);
     return ContainsBracket(name) ? std::string_view{} : name;
 }
@@ -53,23 +54,27 @@ void SubstituteRaw(std::string_view raw, ParamType type, VariableStore& variable
 } // namespace
 
 bool IsPlainNumber(std::string_view text, char decimalSeparator) {
-    if (text.empty())
+    if (text.empty()) {
         return false;
+    }
     const char first = text.front();
     if (!(first == ' ' || IsDigit(first) || first == '-' || first == '.' ||
-          first == decimalSeparator))
+          first == decimalSeparator)) {
         return false;
+    }
     for (char c : text.substr(1)) {
-        if (!(c == ' ' || IsDigit(c) || c == '.' || c == decimalSeparator))
+        if (!(c == ' ' || IsDigit(c) || c == '.' || c == decimalSeparator)) {
             return false;
+        }
     }
     return true;
 }
 
 std::string FormatMessage(std::string_view pattern, std::string_view value) {
     std::string text(pattern);
-    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) {
         text.replace(at, 2, value);
+    }
     return text;
 }
 
@@ -90,19 +95,22 @@ bool FinishArgument(ParamType type, bool hadBracket, std::string& param, Host& h
     case ptValue:
         if (!literal && !param.empty() && !IsPlainNumber(param, separator)) {
             std::string value = Evaluate(param, -1, separator);
-            if (value != kEvaluationError)
+            if (value != kEvaluationError) {
                 param = std::move(value);
+            }
         }
         break;
     case ptResourceFile:
         if (!param.empty() && !hadBracket && !literal && !platform::HasFolderPart(param)) {
-            if (auto stored = host.embeddedFileName(param))
+            if (auto stored = host.publication().embeddedFileName(param)) {
                 param = std::move(*stored);
+            }
         }
         break;
     case ptDataFile:
-        if (!hadBracket && !literal)
+        if (!hadBracket && !literal) {
             param = platform::FileNamePart(param);
+        }
         break;
     default:
         break;
@@ -117,24 +125,29 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
     out.Kept.fill(nullptr);
     out.Count = split.Count;
     if (split.QuoteOpen) {
-        for (std::string& param : out.Param)
+        for (std::string& param : out.Param) {
             param.clear();
+        }
         out.Count = 0;
         out.Filled = 0;
-        return std::string(line) + "\r\r" + platform::Message(platform::msg::MissingQuotationMark);
+        return platform::BlankLineJoin(line,
+                                       platform::Message(platform::msg::MissingQuotationMark));
     }
 
     Host& host = variables.host();
-    const char separator = host.decimalSeparator();
-    if (cache != nullptr)
+    const char separator = host.clock().decimalSeparator();
+    if (cache != nullptr) {
         cache->ready(split, action, host, separator);
-    for (int i = out.Count; i < out.Filled; ++i)
+    }
+    for (int i = out.Count; i < out.Filled; ++i) {
         out.Param[i].clear();
+    }
     out.Filled = out.Count;
     for (int i = 0; i < out.Count; ++i) {
         std::string& param = out.Param[i];
-        if (cache != nullptr && (out.Kept[i] = cache->fixed(i, out.Literal[i])) != nullptr)
+        if (cache != nullptr && (out.Kept[i] = cache->fixed(i, out.Literal[i])) != nullptr) {
             continue;
+        }
         const ParamType type = action.type(i + 1);
         const std::string_view raw = split.Param[i];
         const bool hadBracket = (split.HasBracket >> i) & 1u;
@@ -144,18 +157,20 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
             const auto substituted = cache != nullptr
                                          ? cache->substitute(i, variables, type == ptNumber, param)
                                          : LineCache::Substituted::kNo;
-            if (substituted == LineCache::Substituted::kPrepared)
+            if (substituted == LineCache::Substituted::kPrepared) {
                 continue;
-            if (substituted == LineCache::Substituted::kNo)
+            }
+            if (substituted == LineCache::Substituted::kNo) {
                 SubstituteRaw(raw, type, variables, param);
+            }
         }
         out.Literal[i] = FinishArgument(type, hadBracket, param, host, separator);
     }
 
     if (out.Count != action.ParamCount) {
-        return std::string(line) + "\r\r" +
-               FormatMessage(platform::Message(platform::msg::WrongParameterCount),
-                             std::to_string(action.ParamCount));
+        return platform::BlankLineJoin(
+            line, FormatMessage(platform::Message(platform::msg::WrongParameterCount),
+                                std::to_string(action.ParamCount)));
     }
     return std::nullopt;
 }

@@ -37,8 +37,9 @@ struct PreparedArguments {
     // Argument n, counted from 1; empty beyond those found.
     const std::string& P(int n) const {
         static const std::string empty;
-        if (n < 1 || n > kMaxParams)
+        if (n < 1 || n > kMaxParams) {
             return empty;
+}
         const std::string* kept = Kept[n - 1];
         return kept != nullptr ? *kept : Param[n - 1];
     }

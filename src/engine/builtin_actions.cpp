@@ -165,8 +165,9 @@ ActionGroupRec& RegisterBuiltInActions(CommandTable& table) {
     for (const BuiltInRow& row : kBuiltIns) {
         std::array<std::uint8_t, kMaxParams> types{};
         assert(row.Types.size() == row.Count);
-        for (std::size_t i = 0; i < row.Types.size() && i < types.size(); ++i)
+        for (std::size_t i = 0; i < row.Types.size() && i < types.size(); ++i) {
             types[i] = static_cast<std::uint8_t>(row.Types[i] - '0');
+        }
         table.RegisterAction(group, row.Code, row.Name, std::span(types.data(), row.Count),
                              row.Count);
     }

@@ -10,25 +10,32 @@ namespace {
 enum class Operator { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual };
 
 std::optional<Operator> ParseOperator(std::string_view op) {
-    if (op == "=")
+    if (op == "=") {
         return Operator::Equal;
-    if (op == "<>")
+    }
+    if (op == "<>") {
         return Operator::NotEqual;
-    if (op == "<")
+    }
+    if (op == "<") {
         return Operator::Less;
-    if (op == ">")
+    }
+    if (op == ">") {
         return Operator::Greater;
-    if (op == "<=")
+    }
+    if (op == "<=") {
         return Operator::LessOrEqual;
-    if (op == ">=")
+    }
+    if (op == ">=") {
         return Operator::GreaterOrEqual;
+    }
     return std::nullopt;
 }
 
 bool LooksNumeric(std::string_view text, char separator) {
     for (char c : text) {
-        if (!((c >= '0' && c <= '9') || c == ' ' || c == '+' || c == '-' || c == separator))
+        if (!((c >= '0' && c <= '9') || c == ' ' || c == '+' || c == '-' || c == separator)) {
             return false;
+        }
     }
     return true;
 }
@@ -38,18 +45,20 @@ bool LooksNumeric(std::string_view text, char separator) {
 double NumericValue(std::string_view text, char separator) {
     std::string kept;
     for (char c : text) {
-        if (c >= '0' && c <= '9')
+        if (c >= '0' && c <= '9') {
             kept.push_back(c);
-        else if (c == '-')
+        } else if (c == '-') {
             kept.push_back(c);
-        else if (c == '.' || c == ',' || c == separator)
+        } else if (c == '.' || c == ',' || c == separator) {
             kept.push_back('.');
+        }
     }
     double value = 0;
     const char* end = kept.data() + kept.size();
     auto [stop, error] = std::from_chars(kept.data(), end, value, std::chars_format::fixed);
-    if (error != std::errc() || stop != end)
+    if (error != std::errc() || stop != end) {
         return 0;
+    }
     return value;
 }
 
@@ -81,8 +90,9 @@ struct ByteText {
         for (std::size_t i = 0; i < n; ++i) {
             auto a = static_cast<unsigned char>(text[i]);
             auto b = static_cast<unsigned char>(other.text[i]);
-            if (a != b)
+            if (a != b) {
                 return a < b;
+            }
         }
         return text.size() < other.text.size();
     }
@@ -93,8 +103,9 @@ struct ByteText {
 bool CompareValues(std::string_view left, std::string_view op, std::string_view right,
                    bool leftLiteral, bool rightLiteral, char decimalSeparator) {
     std::optional<Operator> which = ParseOperator(op);
-    if (!which)
+    if (!which) {
         return false;
+    }
     const platform::CodePage& codePage = platform::CurrentCodePage();
     std::string l = leftLiteral ? std::string(left) : codePage.upper(left);
     std::string r = rightLiteral ? std::string(right) : codePage.upper(right);

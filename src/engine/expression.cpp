@@ -38,11 +38,13 @@ bool ConvertNumber(std::string_view text, bool negativeExponent, double& value) 
         end = begin + withZero.size();
     }
     auto [stop, error] = std::from_chars(begin, end, value);
-    if (stop != end)
+    if (stop != end) {
         return false;
+    }
     if (error == std::errc::result_out_of_range) {
-        if (!negativeExponent)
+        if (!negativeExponent) {
             return false;
+        }
         value = 0; // too small for a double: it reads as zero
         return true;
     }
@@ -55,8 +57,9 @@ public:
 
     // Reads the next token into `token`.
     void next(Token& token) {
-        while (pos_ < text_.size() && text_[pos_] == ' ')
+        while (pos_ < text_.size() && text_[pos_] == ' ') {
             ++pos_;
+        }
         if (pos_ >= text_.size()) {
             token.kind = TokenKind::End;
             return;
@@ -107,21 +110,24 @@ private:
         int points = 0;
         for (; pos_ < text_.size(); ++pos_) {
             char c = text_[pos_];
-            if (c == '.')
+            if (c == '.') {
                 ++points;
-            else if (c < '0' || c > '9')
+            } else if (c < '0' || c > '9') {
                 break;
+            }
         }
         bool exponentOk = true;
         bool negativeExponent = false;
         if (pos_ < text_.size() && text_[pos_] == 'E') {
             ++pos_;
-            if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-'))
+            if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
                 negativeExponent = text_[pos_++] == '-';
+            }
             int digits = 0;
             for (; digits < 3 && pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
-                 ++digits)
+                 ++digits) {
                 ++pos_;
+            }
             exponentOk = digits > 0;
         }
         std::string_view text = text_.substr(start, pos_ - start);
@@ -166,43 +172,51 @@ bool ApplyFunction(Function function, double x, double& result) {
         result = std::sin(x);
         return true;
     case Function::Exp:
-        if (x < -88 || x > 88)
+        if (x < -88 || x > 88) {
             return false;
+        }
         result = std::exp(x);
         return true;
     case Function::Ln:
-        if (!(x > 0))
+        if (!(x > 0)) {
             return false;
+        }
         result = std::log(x);
         return true;
     case Function::Round: {
-        if (!(std::fabs(x) <= 1e9))
+        if (!(std::fabs(x) <= 1e9)) {
             return false;
+        }
         double floor = std::floor(x);
         double rest = x - floor;
-        if (rest > 0.5 || (rest == 0.5 && std::fmod(floor, 2.0) != 0))
+        if (rest > 0.5 || (rest == 0.5 && std::fmod(floor, 2.0) != 0)) {
             floor += 1;
+        }
         result = floor;
         return true;
     }
     case Function::Sqrt:
-        if (!(x >= 0))
+        if (!(x >= 0)) {
             return false;
+        }
         result = std::sqrt(x);
         return true;
     case Function::Sqr:
-        if (!(std::fabs(x) <= 1e18))
+        if (!(std::fabs(x) <= 1e18)) {
             return false;
+        }
         result = x * x;
         return true;
     case Function::Trunc:
-        if (!(std::fabs(x) <= 1e9))
+        if (!(std::fabs(x) <= 1e9)) {
             return false;
+        }
         result = std::trunc(x);
         return true;
     case Function::Frac:
-        if (!(std::fabs(x) <= 1e9))
+        if (!(std::fabs(x) <= 1e9)) {
             return false;
+        }
         result = x - std::trunc(x);
         return true;
     }
@@ -213,11 +227,13 @@ bool ApplyFunction(Function function, double x, double& result) {
 // comes from pow, which rounds correctly where e^(b·ln a) in doubles would
 // lose the last digits (2^9 is exactly 512).
 bool Power(double a, double b, double& result) {
-    if (!(a > 0))
+    if (!(a > 0)) {
         return false;
+    }
     double exponent = b * std::log(a);
-    if (!(exponent >= -88 && exponent <= 88))
+    if (!(exponent >= -88 && exponent <= 88)) {
         return false;
+    }
     result = std::pow(a, b);
     return true;
 }
@@ -277,8 +293,9 @@ public:
             switch (look_.kind) {
             case TokenKind::Number:
                 // a number is shifted and becomes a Primary in the same entry
-                if (!shift({Symbol::Primary, look_.value}))
+                if (!shift({Symbol::Primary, look_.value})) {
                     return std::nullopt;
+                }
                 scanner_.next(look_);
                 switch (afterOperand()) {
                 case Next::Operand:
@@ -290,21 +307,25 @@ public:
                 }
                 break;
             case TokenKind::Open:
-                if (!shift({Symbol::Open}))
+                if (!shift({Symbol::Open})) {
                     return std::nullopt;
+                }
                 scanner_.next(look_);
                 break;
             case TokenKind::Name:
-                if (!shift({Symbol::Name, 0, look_.function}))
+                if (!shift({Symbol::Name, 0, look_.function})) {
                     return std::nullopt;
+                }
                 scanner_.next(look_);
-                if (look_.kind != TokenKind::Open)
+                if (look_.kind != TokenKind::Open) {
                     return std::nullopt; // a name must be followed by "("
+                }
                 break;
             case TokenKind::Minus:
                 // a single minus only: "--3" is no expression
-                if (top().symbol == Symbol::Negate || !shift({Symbol::Negate}))
+                if (top().symbol == Symbol::Negate || !shift({Symbol::Negate})) {
                     return std::nullopt;
+                }
                 scanner_.next(look_);
                 break;
             default:
@@ -329,14 +350,16 @@ private:
             } else {
                 top().symbol = Symbol::Unary;
             }
-            if (look_.kind == TokenKind::Power)
+            if (look_.kind == TokenKind::Power) {
                 return shiftOperator(Symbol::Power);
+            }
             // Unary -> Factor, then every Unary ^ Factor below (right to left)
             top().symbol = Symbol::Factor;
             while (below() == Symbol::Power) {
                 double result;
-                if (!Power(stack_[size_ - 3].value, top().value, result))
+                if (!Power(stack_[size_ - 3].value, top().value, result)) {
                     return Next::Fail;
+                }
                 size_ -= 2;
                 top() = {Symbol::Factor, result};
             }
@@ -344,47 +367,58 @@ private:
             if (below() == Symbol::Times || below() == Symbol::Divide) {
                 double left = stack_[size_ - 3].value;
                 double right = top().value;
-                if (below() == Symbol::Divide && right == 0)
+                if (below() == Symbol::Divide && right == 0) {
                     return Next::Fail;
+                }
                 double result = below() == Symbol::Times ? left * right : left / right;
-                if (!std::isfinite(result))
+                if (!std::isfinite(result)) {
                     return Next::Fail;
+                }
                 size_ -= 2;
                 top() = {Symbol::Term, result};
             } else {
                 top().symbol = Symbol::Term;
             }
-            if (look_.kind == TokenKind::Times)
+            if (look_.kind == TokenKind::Times) {
                 return shiftOperator(Symbol::Times);
-            if (look_.kind == TokenKind::Divide)
+            }
+            if (look_.kind == TokenKind::Divide) {
                 return shiftOperator(Symbol::Divide);
+            }
             // Term -> Expression, with an Expression + Term or - Term below
             if (below() == Symbol::Plus || below() == Symbol::Minus) {
                 double left = stack_[size_ - 3].value;
                 double result = below() == Symbol::Plus ? left + top().value : left - top().value;
-                if (!std::isfinite(result))
+                if (!std::isfinite(result)) {
                     return Next::Fail;
+                }
                 size_ -= 2;
                 top() = {Symbol::Expression, result};
             } else {
                 top().symbol = Symbol::Expression;
             }
-            if (look_.kind == TokenKind::Plus)
+            if (look_.kind == TokenKind::Plus) {
                 return shiftOperator(Symbol::Plus);
-            if (look_.kind == TokenKind::Minus)
+            }
+            if (look_.kind == TokenKind::Minus) {
                 return shiftOperator(Symbol::Minus);
-            if (look_.kind == TokenKind::End && below() == Symbol::Start)
+            }
+            if (look_.kind == TokenKind::End && below() == Symbol::Start) {
                 return Next::Accept;
-            if (look_.kind != TokenKind::Close || below() != Symbol::Open)
+            }
+            if (look_.kind != TokenKind::Close || below() != Symbol::Open) {
                 return Next::Fail;
+            }
             // [name] ( Expression ) -> Primary; the ")" takes an entry first
-            if (!shift({Symbol::Close}))
+            if (!shift({Symbol::Close})) {
                 return Next::Fail;
+            }
             double value = stack_[size_ - 2].value;
             size_ -= 3;
             if (top().symbol == Symbol::Name) {
-                if (!ApplyFunction(top().function, value, value))
+                if (!ApplyFunction(top().function, value, value)) {
                     return Next::Fail;
+                }
                 --size_;
             }
             stack_[size_++] = {Symbol::Primary, value};
@@ -393,8 +427,9 @@ private:
     }
 
     Next shiftOperator(Symbol symbol) {
-        if (!shift({symbol}))
+        if (!shift({symbol})) {
             return Next::Fail;
+        }
         scanner_.next(look_);
         return Next::Operand;
     }
@@ -403,8 +438,9 @@ private:
     Symbol below() const { return size_ >= 2 ? stack_[size_ - 2].symbol : Symbol::Start; }
 
     bool shift(Entry entry) {
-        if (size_ >= kStackLimit)
+        if (size_ >= kStackLimit) {
             return false;
+        }
         stack_[size_++] = entry;
         return true;
     }
@@ -430,9 +466,11 @@ std::string_view Scientific(double magnitude, int precision, char (&buffer)[48])
 Digits DigitsOf(std::string_view scientific) {
     Digits result;
     std::size_t mark = scientific.find('e');
-    for (char c : scientific.substr(0, mark))
-        if (c != '.')
+    for (char c : scientific.substr(0, mark)) {
+        if (c != '.') {
             result.digits.push_back(c);
+        }
+    }
     std::from_chars(scientific.data() + mark + 1 + (scientific[mark + 1] == '+'),
                     scientific.data() + scientific.size(), result.exponent);
     return result;
@@ -450,20 +488,24 @@ Digits SignificantDigits(double magnitude) {
         std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     std::string_view shortest(buffer, static_cast<std::size_t>(end - buffer));
     std::size_t digits = shortest.find('e');
-    if (digits > 1)
+    if (digits > 1) {
         --digits; // the decimal point
-    if (error == std::errc() && digits <= 15)
+    }
+    if (error == std::errc() && digits <= 15) {
         return DigitsOf(shortest);
+    }
     return DigitsOf(Scientific(magnitude, 18, buffer));
 }
 
 std::string FormatGeneral(double value, char separator) {
-    if (value == 0)
+    if (value == 0) {
         return "0";
+    }
     Digits d = SignificantDigits(std::fabs(value));
     std::string digits = d.digits;
-    while (digits.size() > 1 && digits.back() == '0')
+    while (digits.size() > 1 && digits.back() == '0') {
         digits.pop_back();
+    }
     std::string out = value < 0 ? "-" : "";
     int e = d.exponent;
     if (e >= 18 || e < -4) {
@@ -496,11 +538,13 @@ std::string FormatGeneral(double value, char separator) {
 }
 
 std::string FormatFixed(double value, int decimals, char separator) {
-    if (decimals > 18)
+    if (decimals > 18) {
         decimals = 18;
+    }
     Digits d = value == 0 ? Digits{"0", 0} : SignificantDigits(std::fabs(value));
-    if (d.exponent >= 18)
+    if (d.exponent >= 18) {
         return FormatGeneral(value, separator);
+    }
     std::string digits = d.digits;
     int integerDigits = d.exponent + 1;
     if (integerDigits < 1) {
@@ -527,8 +571,9 @@ std::string FormatFixed(double value, int decimals, char separator) {
         digits.append(wanted - digits.size(), '0');
     }
     std::string out;
-    if (value < 0 && digits.find_first_not_of('0') != std::string::npos)
+    if (value < 0 && digits.find_first_not_of('0') != std::string::npos) {
         out.push_back('-');
+    }
     out.append(digits, 0, static_cast<std::size_t>(integerDigits));
     if (decimals > 0) {
         out.push_back(separator);
@@ -543,8 +588,9 @@ std::size_t LeadingDigits(std::string_view text, std::int64_t& value) {
     std::size_t count = 0;
     value = 0;
     while (count < text.size() && text[count] >= '0' && text[count] <= '9') {
-        if (++count > 15)
+        if (++count > 15) {
             return 0;
+        }
         value = value * 10 + (text[count - 1] - '0');
     }
     return count;
@@ -558,18 +604,21 @@ std::optional<double> WholeSumOrDifference(std::string_view text, char decimalSe
     std::int64_t ignored = 0;
     const std::size_t leftDigits = LeadingDigits(text.substr(signs), ignored);
     const std::size_t op = signs + leftDigits;
-    if (leftDigits == 0 || op + 1 >= text.size())
+    if (leftDigits == 0 || op + 1 >= text.size()) {
         return std::nullopt;
+    }
     return engine::WholeSumOrDifference(text.substr(0, op), text[op], text.substr(op + 1),
                                         decimalSeparator);
 }
 
 bool IsPrintedWhole(std::string_view text) {
     const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-    if (digits.empty() || digits.size() > 15)
+    if (digits.empty() || digits.size() > 15) {
         return false;
-    if (digits.front() == '0')
+    }
+    if (digits.front() == '0') {
         return digits.size() == 1 && digits.size() == text.size();
+    }
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -581,17 +630,20 @@ bool IsPrintedWhole(std::string_view text) {
 std::optional<double> WholeSumOrDifference(std::string_view left, char op, std::string_view right,
                                            char decimalSeparator) {
     if (decimalSeparator == '+' || decimalSeparator == '-' ||
-        (decimalSeparator >= '0' && decimalSeparator <= '9'))
+        (decimalSeparator >= '0' && decimalSeparator <= '9')) {
         return std::nullopt;
-    if (op != '+' && op != '-')
+    }
+    if (op != '+' && op != '-') {
         return std::nullopt;
+    }
     const bool negative = left.starts_with('-');
     const std::string_view leftDigits = negative ? left.substr(1) : left;
     std::int64_t a = 0;
     std::int64_t b = 0;
     if (leftDigits.empty() || LeadingDigits(leftDigits, a) != leftDigits.size() || right.empty() ||
-        LeadingDigits(right, b) != right.size())
+        LeadingDigits(right, b) != right.size()) {
         return std::nullopt;
+    }
     const double first = negative ? -static_cast<double>(a) : static_cast<double>(a);
     const double second = static_cast<double>(b);
     return op == '+' ? first + second : first - second;
@@ -604,12 +656,14 @@ std::optional<double> EvaluateNumber(std::string_view expression, char decimalSe
         !digits.empty() && digits.size() <= 15 &&
         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         std::int64_t whole = 0;
-        for (char c : digits)
+        for (char c : digits) {
             whole = whole * 10 + (c - '0');
+        }
         return static_cast<double>(expression.front() == '-' ? -whole : whole);
     }
-    if (std::optional<double> value = WholeSumOrDifference(expression, decimalSeparator))
+    if (std::optional<double> value = WholeSumOrDifference(expression, decimalSeparator)) {
         return value;
+    }
     // The prepared text: upper case, "." as the decimal point, and a 0 in
     // front of a leading "+". Short texts (nearly all) stay on the stack.
     std::array<char, 256> local;
@@ -620,21 +674,24 @@ std::optional<double> EvaluateNumber(std::string_view expression, char decimalSe
         text = large.data();
     }
     std::size_t length = 0;
-    if (!expression.empty() && expression.front() == '+')
+    if (!expression.empty() && expression.front() == '+') {
         text[length++] = '0';
+    }
     for (char c : expression) {
-        if (c >= 'a' && c <= 'z')
+        if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
-        else if (c == decimalSeparator)
+        } else if (c == decimalSeparator) {
             c = '.';
+        }
         text[length++] = c;
     }
     return Parser(std::string_view(text, length)).run();
 }
 
 std::string FormatNumber(double value, int decimals, char decimalSeparator) {
-    if (value == 0)
+    if (value == 0) {
         value = 0; // no "-0"
+    }
     // Whole numbers (counters, sums) print their digits directly: below 1e15
     // every such double is exact, so the 18-digit forms hold the same digits.
     if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
@@ -648,8 +705,9 @@ std::string FormatNumber(double value, int decimals, char decimalSeparator) {
         }
         return text;
     }
-    if (decimals < 0)
+    if (decimals < 0) {
         return FormatGeneral(value, decimalSeparator);
+    }
     return FormatFixed(value, decimals, decimalSeparator);
 }
 
@@ -657,11 +715,13 @@ std::string Evaluate(std::string_view expression, int decimals, char decimalSepa
     // A whole number already written as it would print (up to 15 digits, no
     // leading zero, no "-0") is its own result when no decimals are asked
     // for: Math evaluates the already evaluated text once more.
-    if (decimals <= 0 && IsPrintedWhole(expression))
+    if (decimals <= 0 && IsPrintedWhole(expression)) {
         return std::string(expression);
+    }
     std::optional<double> value = EvaluateNumber(expression, decimalSeparator);
-    if (!value)
+    if (!value) {
         return std::string(kEvaluationError);
+    }
     return FormatNumber(*value, decimals, decimalSeparator);
 }
 

@@ -19,14 +19,16 @@ std::int32_t ReadInteger(std::string_view text) {
             }
             value = value * 10 + (c - '0');
         }
-        if (digitsOnly)
+        if (digitsOnly) {
             return negative ? -value : value;
+        }
     }
     std::string digits;
     digits.reserve(text.size());
     for (char c : text) {
-        if (c != ' ')
+        if (c != ' ') {
             digits.push_back(c);
+        }
     }
     std::string_view rest = digits;
     bool negative = false;
@@ -34,19 +36,23 @@ std::int32_t ReadInteger(std::string_view text) {
         negative = rest.front() == '-';
         rest.remove_prefix(1);
     }
-    if (rest.empty() || rest.front() == '+' || rest.front() == '-')
+    if (rest.empty() || rest.front() == '+' || rest.front() == '-') {
         return 0;
+    }
     std::int64_t magnitude = 0;
     for (char c : rest) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return 0;
+        }
         magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > 2147483648LL)
+        if (magnitude > 2147483648LL) {
             return 0;
+        }
     }
     std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > 2147483647LL)
+    if (value > 2147483647LL) {
         return 0;
+    }
     return static_cast<std::int32_t>(value);
 }
 

@@ -35,16 +35,18 @@ public:
     // Makes the cache fit `split` under the decimal separator `separator`
     // and the current code page.
     void ready(const ArgumentViews& split, const ActionRec& action, Host& host, char separator) {
-        if (!built_ || separator_ != separator || codePage_ != &platform::CurrentCodePage())
-            build(split, action, host);
+        if (!built_ || separator_ != separator || codePage_ != &platform::CurrentCodePage()) {
+            build(split, action, host, separator);
+        }
     }
 
     // Argument i (from 0) when it is the same on every run: its prepared
     // text, and its literal mark into `literal`. nullptr otherwise.
     const std::string* fixed(int i, bool& literal) const {
         const Argument& argument = args_[i];
-        if (argument.shape != Argument::kFixed)
+        if (argument.shape != Argument::kFixed) {
             return nullptr;
+        }
         literal = argument.literal;
         return &argument.text;
     }
@@ -58,8 +60,9 @@ public:
     // The entry slot of argument n (from 1) when it names a fixed variable;
     // nullptr otherwise.
     VariableSlot* resultSlot(int n) {
-        if (n < 1 || n > count_)
+        if (n < 1 || n > count_) {
             return nullptr;
+        }
         Argument& argument = args_[n - 1];
         return argument.shape == Argument::kFixed && argument.fixedName ? &argument.slot : nullptr;
     }
@@ -86,7 +89,7 @@ private:
         char sumOperator = 0;
     };
 
-    void build(const ArgumentViews& split, const ActionRec& action, Host& host);
+    void build(const ArgumentViews& split, const ActionRec& action, Host& host, char separator);
 
     bool built_ = false;
     char separator_ = 0;

@@ -36,23 +36,26 @@ void Exit(CommandContext& c) {
         QueryBoxRequest request;
         request.title = c.P(1);
         request.text = c.P(2);
-        request.buttons =
-            host.languageString(kLanguageYes) + "|" + host.languageString(kLanguageNo);
-        request.picture = host.publicationSetting("EXITBOXIMAGE");
-        if (host.queryBox(request) != 1)
+        request.buttons = host.publication().languageString(kLanguageYes) + "|" +
+                          host.publication().languageString(kLanguageNo);
+        request.picture = host.publication().publicationSetting("EXITBOXIMAGE");
+        if (host.dialogs().queryBox(request) != 1) {
             return;
+        }
     }
-    host.closeMainWindow();
+    host.mainWindow().closeMainWindow();
 }
 
 void Delay(CommandContext& c) {
     const std::int32_t milliseconds = ReadInteger(c.P(1));
-    if (milliseconds < 0)
-        c.host().waitWithoutMessages(milliseconds == INT32_MIN ? INT32_MAX : -milliseconds);
-    else if (milliseconds > 0 && c.engine.SuspendCount() == 0)
-        c.host().delay(milliseconds);
-    else if (milliseconds > 0)
-        c.host().delaySuspended(milliseconds);
+    if (milliseconds < 0) {
+        c.host().eventLoop().waitWithoutMessages(milliseconds == INT32_MIN ? INT32_MAX
+                                                                           : -milliseconds);
+    } else if (milliseconds > 0 && c.engine.SuspendCount() == 0) {
+        c.host().eventLoop().delay(milliseconds);
+    } else if (milliseconds > 0) {
+        c.host().eventLoop().delaySuspended(milliseconds);
+    }
 }
 
 void Suspend(CommandContext& c) {
@@ -60,8 +63,9 @@ void Suspend(CommandContext& c) {
         c.engine.SuspendInput(c.run);
         return;
     }
-    if (c.engine.ResumeInput(c.run) && !ContainsUpper(c.P(1), "NOBUFFER"))
-        c.host().discardInput();
+    if (c.engine.ResumeInput(c.run) && !ContainsUpper(c.P(1), "NOBUFFER")) {
+        c.host().eventLoop().discardInput();
+    }
 }
 
 void Random(CommandContext& c) {
@@ -73,7 +77,7 @@ void Random(CommandContext& c) {
 }
 
 void Math(CommandContext& c) {
-    c.SetResult(3, Evaluate(c.P(1), c.Integer(2), c.host().decimalSeparator()));
+    c.SetResult(3, Evaluate(c.P(1), c.Integer(2), c.host().clock().decimalSeparator()));
 }
 
 void SystemInfo(CommandContext& c) {
@@ -88,9 +92,9 @@ void SetMousePos(CommandContext& c) {
     Host& host = c.host();
     const std::int64_t wantedX = ReadInteger(c.P(1));
     const std::int64_t wantedY = ReadInteger(c.P(2));
-    const std::optional<std::pair<int, int>> start = host.pointerPosition();
+    const std::optional<std::pair<int, int>> start = host.mainWindow().pointerPosition();
     if (!start) {
-        host.setPointerPosition(static_cast<int>(wantedX), static_cast<int>(wantedY));
+        host.mainWindow().setPointerPosition(static_cast<int>(wantedX), static_cast<int>(wantedY));
         return;
     }
     const auto [startX, startY] = *start;
@@ -98,8 +102,9 @@ void SetMousePos(CommandContext& c) {
         std::clamp<std::int64_t>(wantedX, startX - kGlideReach, startX + kGlideReach));
     const int targetY = static_cast<int>(
         std::clamp<std::int64_t>(wantedY, startY - kGlideReach, startY + kGlideReach));
-    if (targetX == startX && targetY == startY)
+    if (targetX == startX && targetY == startY) {
         return;
+    }
 
     const double dx = std::abs(targetX - startX);
     const double dy = std::abs(targetY - startY);
@@ -119,35 +124,37 @@ void SetMousePos(CommandContext& c) {
         y = approach(y, stepY, targetY);
         shownX = static_cast<int>(std::lround(x));
         shownY = static_cast<int>(std::lround(y));
-        host.setPointerPosition(shownX, shownY);
-        host.waitWithoutMessages(kGlideStepMilliseconds);
+        host.mainWindow().setPointerPosition(shownX, shownY);
+        host.eventLoop().waitWithoutMessages(kGlideStepMilliseconds);
     }
 }
 
 void GetMousePos(CommandContext& c) {
-    const auto position = c.host().pointerPosition().value_or(std::pair<int, int>{0, 0});
+    const auto position =
+        c.host().mainWindow().pointerPosition().value_or(std::pair<int, int>{0, 0});
     c.SetResult(1, std::to_string(position.first));
     c.SetResult(2, std::to_string(position.second));
 }
 
 void ClickMouse(CommandContext& c) {
-    c.host().clickAtPointer();
+    c.host().mainWindow().clickAtPointer();
 }
 
 void HelpTopic(CommandContext& c) {
     Host& host = c.host();
-    const std::string setting = host.publicationSetting("HELPFILE");
-    if (setting.empty())
+    const std::string setting = host.publication().publicationSetting("HELPFILE");
+    if (setting.empty()) {
         return;
+    }
     std::string helpFile;
     if (setting.find('[') != std::string::npos) {
         helpFile = c.variables().Substitute(setting);
-    } else if (auto extracted = host.extractEmbeddedFile(setting)) {
+    } else if (auto extracted = host.publication().extractEmbeddedFile(setting)) {
         helpFile = std::move(*extracted);
     } else {
         return;
     }
-    host.openHelp(helpFile, c.P(1));
+    host.dialogs().openHelp(helpFile, c.P(1));
 }
 
 } // namespace

@@ -15,8 +15,6 @@
 namespace quarvel::engine {
 namespace {
 
-constexpr std::string_view kBlankLines = "\r\r";
-
 enum Keyword { kNoKeyword, kElse, kEndIf, kEndWhile, kEndLoop };
 
 Keyword KeywordOf(std::string_view word) {
@@ -70,19 +68,14 @@ void CommandContext::SetLastError(std::string_view text) const {
 }
 void CommandContext::SetResult(int n, std::string_view value) const {
     const std::string& name = P(n);
-    if (name.empty())
+    if (name.empty()) {
         return;
-    if (VariableSlot* slot = line != nullptr ? line->resultSlot(n) : nullptr)
-        engine.variables().SetVariable(name, value, *slot);
-    else
-        engine.variables().SetVariable(name, value);
-}
-std::int32_t CommandContext::Integer(int n) const {
-    if (line != nullptr) {
-        if (const std::optional<std::int32_t> value = line->fixedInteger(n))
-            return *value;
     }
-    return ReadInteger(P(n));
+    if (VariableSlot* slot = line != nullptr ? line->resultSlot(n) : nullptr) {
+        engine.variables().SetVariable(name, value, *slot);
+    } else {
+        engine.variables().SetVariable(name, value);
+    }
 }
 const std::string* CommandContext::UserValue(int n) const {
     const std::string& name = P(n);
@@ -92,17 +85,27 @@ const std::string* CommandContext::UserValue(int n) const {
     }
     return ContainsBracket(name) ? nullptr : engine.variables().findUser(name);
 }
+std::int32_t CommandContext::Integer(int n) const {
+    if (line != nullptr) {
+        if (const std::optional<std::int32_t> value = line->fixedInteger(n)) {
+            return *value;
+        }
+    }
+    return ReadInteger(P(n));
+}
 
 // --- CommandHandlers -----------------------------------------------------------
 
 void CommandHandlers::Set(std::int32_t code, CommandHandler handler) {
-    if (code >= 0 && code < static_cast<std::int32_t>(handlers_.size()))
+    if (code >= 0 && code < static_cast<std::int32_t>(handlers_.size())) {
         handlers_[code] = std::move(handler);
+    }
 }
 
 const CommandHandler* CommandHandlers::Find(std::int32_t code) const {
-    if (code < 0 || code >= static_cast<std::int32_t>(handlers_.size()) || !handlers_[code])
+    if (code < 0 || code >= static_cast<std::int32_t>(handlers_.size()) || !handlers_[code]) {
         return nullptr;
+    }
     return &handlers_[code];
 }
 
@@ -119,8 +122,9 @@ void SplitScriptLines(std::string_view text, std::vector<std::string_view>& line
         }
         lines.push_back(text.substr(start, stop - start));
         start = stop + 1;
-        if (text[stop] == '\r' && start < text.size() && text[start] == '\n')
+        if (text[stop] == '\r' && start < text.size() && text[start] == '\n') {
             ++start;
+        }
     }
 }
 
@@ -135,8 +139,9 @@ ScriptEngine::ScriptEngine(Host& host, VariableStore& variables)
           code::SendKeys,     code::SaveVariables, code::LoadVariables, code::CreateFolder,
           code::RegistryRead, code::RegistryWrite, code::SendMail,      code::ExtractFile,
           code::ClickMouse,   code::Run,           code::RemoveFolder,  code::Suspend,
-          code::RunQuarvel})
+          code::RunQuarvel}) {
         webLinkRefused_.set(static_cast<std::size_t>(c));
+    }
     registerControlFlow();
     registerNavigation();
     RegisterProgramCommands(handlers_);
@@ -166,14 +171,16 @@ void ScriptEngine::ResetForClose() {
 
 void ScriptEngine::SuspendInput(TActionScriptRec& run) {
     ++suspendCount_;
-    ++run.OwnSuspendCount;
+    ++run.OwnSuspendCount_;
 }
 
 bool ScriptEngine::ResumeInput(TActionScriptRec& run) {
-    if (run.OwnSuspendCount > 0)
-        --run.OwnSuspendCount;
-    if (suspendCount_ > 0)
+    if (run.OwnSuspendCount_ > 0) {
+        --run.OwnSuspendCount_;
+    }
+    if (suspendCount_ > 0) {
         --suspendCount_;
+    }
     return suspendCount_ == 0;
 }
 
@@ -198,9 +205,10 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
             return;
         }
         if (static_cast<int>(runs_.size()) >= kMaxScriptDepth) {
-            ScriptError(std::string(CurrentRun() ? CurrentRun()->CurLine : std::string_view{}) +
-                        std::string(kBlankLines) + "Scripts are nested too deeply (more than " +
-                        std::to_string(kMaxScriptDepth) + " levels).");
+            ScriptError(
+                platform::BlankLineJoin(CurrentRun() ? CurrentRun()->CurLine_ : std::string_view{},
+                                        "Scripts are nested too deeply (more than " +
+                                            std::to_string(kMaxScriptDepth) + " levels)."));
             return;
         }
 
@@ -208,46 +216,50 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
         ++scriptDepth_;
         std::string_view runOrigin = origin;
         if (!queuedScript_.empty()) {
-            run->Text = std::move(queuedScript_);
-            run->PendingPage = queuedPage_;
-            run->NoPageChange = queuedNoPageChange_;
-            run->FromWebLink = queuedFromWebLink_;
-            run->Owner = std::move(queuedOwner_);
-            run->Origin = std::move(queuedOrigin_);
-            runOrigin = run->Origin;
+            run->Text_ = std::move(queuedScript_);
+            run->PendingPage_ = queuedPage_;
+            run->NoPageChange_ = queuedNoPageChange_;
+            run->FromWebLink_ = queuedFromWebLink_;
+            run->Owner_ = std::move(queuedOwner_);
+            run->Origin_ = std::move(queuedOrigin_);
+            runOrigin = run->Origin_;
             queuedScript_.clear();
             queuedPage_ = -1;
         } else {
-            run->Text = std::string(text);
-            run->PendingPage = pendingPage;
-            run->NoPageChange = noPageChange;
-            run->FromWebLink = fromWebLink;
-            run->Owner = std::string(owner);
+            run->Text_ = std::string(text);
+            run->PendingPage_ = pendingPage;
+            run->NoPageChange_ = noPageChange;
+            run->FromWebLink_ = fromWebLink;
+            run->Owner_ = std::string(owner);
         }
-        std::string label = run->Owner;
-        if (!runOrigin.empty())
-            label.append(run->Owner.empty() ? "" : "/").append(runOrigin);
-        run->Origin = std::move(label);
-        SplitScriptLines(run->Text, run->Lines);
+        std::string label = run->Owner_;
+        if (!runOrigin.empty()) {
+            label.append(run->Owner_.empty() ? "" : "/").append(runOrigin);
+        }
+        run->Origin_ = std::move(label);
+        SplitScriptLines(run->Text_, run->Lines_);
 
         {
             RunScope scope(runs_, *run);
-            if (!abortScripts_)
+            if (!abortScripts_) {
                 runLines(*run);
+            }
         }
 
         scriptDepth_ = std::max(0, scriptDepth_ - 1);
-        const int shownAfter = run->PendingPage;
-        if (run->OwnSuspendCount > 0)
-            suspendCount_ = std::max(0, suspendCount_ - run->OwnSuspendCount);
+        const int shownAfter = run->PendingPage_;
+        if (run->OwnSuspendCount_ > 0) {
+            suspendCount_ = std::max(0, suspendCount_ - run->OwnSuspendCount_);
+        }
         run.reset();
 
         if (queuedScript_.empty() || abortScripts_ || closing_) {
             queuedScript_.clear();
             queuedPage_ = -1;
             if (!abortScripts_ && !closing_ && shownAfter >= 0 &&
-                shownAfter != host_.currentPageIndex())
-                host_.showPage(shownAfter);
+                shownAfter != host_.pages().currentPageIndex()) {
+                host_.pages().showPage(shownAfter);
+            }
             return;
         }
         // A script was queued behind this one (a page change at its end): run
@@ -256,58 +268,63 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
 }
 
 void ScriptEngine::runLines(TActionScriptRec& run) {
-    const bool tracing = host_.tracing();
+    const bool tracing = host_.diagnostics().tracing();
     bool first = true;
-    while (run.LineNo < run.lineCount() && queuedScript_.empty() && !run.ReturnRequested &&
+    while (run.LineNo_ < run.lineCount() && queuedScript_.empty() && !run.ReturnRequested_ &&
            !abortScripts_ && !closing_) {
-        host_.restartIdleTimer();
+        host_.eventLoop().restartIdleTimer();
         if (!first) {
-            host_.pumpMessages(suspendCount_ == 0 ? PumpMode::All : PumpMode::EscOnly);
+            host_.eventLoop().pumpMessages(suspendCount_ == 0 ? PumpMode::All : PumpMode::EscOnly);
             // A nested script may have failed or closed the window meanwhile.
-            if (abortScripts_ || closing_ || !queuedScript_.empty())
+            if (abortScripts_ || closing_ || !queuedScript_.empty()) {
                 break;
+            }
         }
         first = false;
 
-        ++run.LineNo;
-        run.CurLineNo = run.LineNo;
-        run.CurLine =
-            run.LineNo <= run.lineCount() ? run.Lines[run.LineNo - 1] : std::string_view{};
-        if (run.SkipLines > 0) {
-            run.LineNo += run.SkipLines;
-            run.SkipLines = 0;
+        ++run.LineNo_;
+        run.CurLineNo_ = run.LineNo_;
+        run.CurLine_ =
+            run.LineNo_ <= run.lineCount() ? run.Lines_[run.LineNo_ - 1] : std::string_view{};
+        if (run.SkipLines_ > 0) {
+            run.LineNo_ += run.SkipLines_;
+            run.SkipLines_ = 0;
         }
-        if (tracing && run.SkipMode == kRunLines)
+        if (tracing && run.SkipMode_ == kRunLines) {
             traceLine(run);
+        }
         executeLine(run);
     }
 }
 
 void ScriptEngine::traceLine(const TActionScriptRec& run) {
     std::string line;
-    line.reserve(run.Origin.size() + run.CurLine.size() + 16);
-    line.append(run.Origin.empty() ? std::string_view("script") : std::string_view(run.Origin));
+    line.reserve(run.Origin_.size() + run.CurLine_.size() + 16);
+    line.append(run.Origin_.empty() ? std::string_view("script") : std::string_view(run.Origin_));
     line.push_back(':');
-    line.append(std::to_string(run.CurLineNo));
+    line.append(std::to_string(run.CurLineNo_));
     line.append(": ");
-    line.append(run.CurLine);
-    host_.trace(line);
+    line.append(run.CurLine_);
+    host_.diagnostics().trace(line);
 }
 
 ParsedLine& ScriptEngine::parsedLine(TActionScriptRec& run, int lineNo) {
     static ParsedLine pastTheEnd; // an empty line; never written to
 
-    if (lineNo < 1 || lineNo > run.lineCount())
+    if (lineNo < 1 || lineNo > run.lineCount()) {
         return pastTheEnd;
-    if (run.Parsed.empty())
-        run.Parsed.resize(run.Lines.size());
-    std::unique_ptr<ParsedLine>& slot = run.Parsed[lineNo - 1];
-    if (slot != nullptr && slot->generation == table_.Generation())
+    }
+    if (run.Parsed_.empty()) {
+        run.Parsed_.resize(run.Lines_.size());
+    }
+    std::unique_ptr<ParsedLine>& slot = run.Parsed_[lineNo - 1];
+    if (slot != nullptr && slot->generation == table_.Generation()) {
         return *slot;
+    }
     slot = std::make_unique<ParsedLine>();
     ParsedLine& parsed = *slot;
     parsed.generation = table_.Generation();
-    const std::string_view line = run.Lines[lineNo - 1];
+    const std::string_view line = run.Lines_[lineNo - 1];
     const std::string_view word = CommandWord(line);
     if (word.empty() || word.front() == '.' || word.front() == ':') {
         parsed.kind = ParsedLine::kNothing;
@@ -325,7 +342,7 @@ ParsedLine& ScriptEngine::parsedLine(TActionScriptRec& run, int lineNo) {
 }
 
 void ScriptEngine::executeLine(TActionScriptRec& run) {
-    ParsedLine& line = parsedLine(run, run.CurLineNo);
+    ParsedLine& line = parsedLine(run, run.CurLineNo_);
     switch (line.kind) {
     case ParsedLine::kNothing:
         return;
@@ -333,28 +350,31 @@ void ScriptEngine::executeLine(TActionScriptRec& run) {
         blockKeyword(run, line);
         return;
     case ParsedLine::kUnknown:
-        ScriptError(std::string(run.CurLine) + std::string(kBlankLines) +
-                    platform::Message(platform::msg::UnknownCommand));
+        ScriptError(platform::BlankLineJoin(run.CurLine_,
+                                            platform::Message(platform::msg::UnknownCommand)));
         return;
     case ParsedLine::kCommand:
         break;
     }
-    switch (run.SkipMode) {
+    switch (run.SkipMode_) {
     case kRunLines:
         executeCommand(run, line);
         break;
     case kSkipFalseBranch:
     case kSkipElseBranch:
-        if (line.found.isBuiltIn(code::If))
-            ++run.IfDepth;
+        if (line.found.isBuiltIn(code::If)) {
+            ++run.IfDepth_;
+        }
         break;
     case kSkipWhile:
-        if (line.found.isBuiltIn(code::While))
-            ++run.WhileDepth;
+        if (line.found.isBuiltIn(code::While)) {
+            ++run.WhileDepth_;
+        }
         break;
     case kSkipLoop:
-        if (line.found.isBuiltIn(code::Loop))
-            ++run.LoopDepth;
+        if (line.found.isBuiltIn(code::Loop)) {
+            ++run.LoopDepth_;
+        }
         break;
     default:
         break;
@@ -365,12 +385,13 @@ void ScriptEngine::blockKeyword(TActionScriptRec& run, ParsedLine& line) {
     // The While or Loop that an EndWhile or EndLoop closes, searching upwards
     // from the line above; 0 when there is none. Remembered per line.
     auto matchingOpener = [&](std::string_view opener, std::string_view closer) {
-        if (line.opener >= 0)
+        if (line.opener >= 0) {
             return line.opener;
+        }
         int nested = 0;
         line.opener = 0;
-        for (int above = run.CurLineNo - 1; above >= 1; --above) {
-            const std::string_view word = CommandWord(run.Lines[above - 1]);
+        for (int above = run.CurLineNo_ - 1; above >= 1; --above) {
+            const std::string_view word = CommandWord(run.Lines_[above - 1]);
             if (WordIs(word, closer)) {
                 ++nested;
             } else if (WordIs(word, opener)) {
@@ -386,40 +407,45 @@ void ScriptEngine::blockKeyword(TActionScriptRec& run, ParsedLine& line) {
 
     switch (line.keyword) {
     case kElse:
-        if (run.SkipMode == kRunLines)
-            run.SkipMode = kSkipElseBranch;
-        else if (run.SkipMode == kSkipFalseBranch && run.IfDepth == 0)
-            run.SkipMode = kRunLines;
+        if (run.SkipMode_ == kRunLines) {
+            run.SkipMode_ = kSkipElseBranch;
+        } else if (run.SkipMode_ == kSkipFalseBranch && run.IfDepth_ == 0) {
+            run.SkipMode_ = kRunLines;
+        }
         break;
     case kEndIf:
-        if (run.SkipMode == kSkipFalseBranch || run.SkipMode == kSkipElseBranch) {
-            if (run.IfDepth > 0)
-                --run.IfDepth;
-            else
-                run.SkipMode = kRunLines;
+        if (run.SkipMode_ == kSkipFalseBranch || run.SkipMode_ == kSkipElseBranch) {
+            if (run.IfDepth_ > 0) {
+                --run.IfDepth_;
+            } else {
+                run.SkipMode_ = kRunLines;
+            }
         }
         break;
     case kEndWhile:
-        if (run.SkipMode == kSkipWhile) {
-            if (run.WhileDepth > 0)
-                --run.WhileDepth;
-            else
-                run.SkipMode = kRunLines;
-        } else if (run.SkipMode == kRunLines) {
-            if (const int opener = matchingOpener("WHILE", "ENDWHILE"); opener > 0)
-                run.LineNo = opener - 1;
+        if (run.SkipMode_ == kSkipWhile) {
+            if (run.WhileDepth_ > 0) {
+                --run.WhileDepth_;
+            } else {
+                run.SkipMode_ = kRunLines;
+            }
+        } else if (run.SkipMode_ == kRunLines) {
+            if (const int opener = matchingOpener("WHILE", "ENDWHILE"); opener > 0) {
+                run.LineNo_ = opener - 1;
+            }
         }
         break;
     case kEndLoop:
-        if (run.SkipMode == kSkipLoop) {
-            if (run.LoopDepth > 0)
-                --run.LoopDepth;
-            else
-                run.SkipMode = kRunLines;
-        } else if (run.SkipMode == kRunLines) {
+        if (run.SkipMode_ == kSkipLoop) {
+            if (run.LoopDepth_ > 0) {
+                --run.LoopDepth_;
+            } else {
+                run.SkipMode_ = kRunLines;
+            }
+        } else if (run.SkipMode_ == kRunLines) {
             if (const int opener = matchingOpener("LOOP", "ENDLOOP"); opener > 0) {
-                run.LoopAgain = true;
-                run.LineNo = opener - 1;
+                run.LoopAgain_ = true;
+                run.LineNo_ = opener - 1;
             }
         }
         break;
@@ -429,8 +455,9 @@ void ScriptEngine::blockKeyword(TActionScriptRec& run, ParsedLine& line) {
 }
 
 bool ScriptEngine::refusedFromWebLink(const FoundAction& found) const {
-    if (!found.isBuiltIn())
+    if (!found.isBuiltIn()) {
         return true;
+    }
     const std::int32_t c = found.Action->Code;
     return c >= 0 && c < static_cast<std::int32_t>(webLinkRefused_.size()) &&
            webLinkRefused_.test(static_cast<std::size_t>(c));
@@ -438,13 +465,13 @@ bool ScriptEngine::refusedFromWebLink(const FoundAction& found) const {
 
 void ScriptEngine::executeCommand(TActionScriptRec& run, ParsedLine& line) {
     const FoundAction found = line.found;
-    if (run.FromWebLink && refusedFromWebLink(found)) {
+    if (run.FromWebLink_ && refusedFromWebLink(found)) {
         ScriptError(FormatMessage(platform::Message(platform::msg::RefusedFromWebLink),
                                   found.Action->Name));
         return;
     }
-    if (auto error = PrepareArguments(run.CurLine, line.split, *found.Action, variables_, run.Args,
-                                      &line.cache)) {
+    if (auto error = PrepareArguments(run.CurLine_, line.split, *found.Action, variables_,
+                                      run.Args_, &line.cache)) {
         ScriptError(*error);
         return;
     }
@@ -454,7 +481,7 @@ void ScriptEngine::executeCommand(TActionScriptRec& run, ParsedLine& line) {
         handler = plugInHandler_ ? &plugInHandler_ : nullptr;
     } else {
         const std::int32_t c = found.Action->Code;
-        if (IsNavigation(c) && run.NoPageChange) {
+        if (IsNavigation(c) && run.NoPageChange_) {
             ScriptError(platform::Message(platform::msg::PageChangeNotAllowed));
             return;
         }
@@ -462,34 +489,53 @@ void ScriptEngine::executeCommand(TActionScriptRec& run, ParsedLine& line) {
         if (handler == nullptr && c >= 0 && c <= code::kLastBuiltIn &&
             !unavailableNoted_.test(static_cast<std::size_t>(c))) {
             unavailableNoted_.set(static_cast<std::size_t>(c));
-            host_.notice("The " + found.Action->Name +
-                         " command is not available in this build; the script goes on.");
+            host_.diagnostics().notice(
+                "The " + found.Action->Name +
+                " command is not available in this build; the script goes on.");
         }
     }
-    if (handler == nullptr)
+    if (handler == nullptr) {
         return;
+    }
 
-    CommandContext context{*this, run, found, run.Args, &line.cache};
+    CommandContext context{*this, run, found, run.Args_, &line.cache};
     try {
         (*handler)(context);
     } catch (const std::bad_alloc&) {
         ScriptError(platform::Message(platform::msg::NotEnoughMemory));
     } catch (const std::exception& error) {
-        ScriptError(std::string(run.CurLine) + std::string(kBlankLines) + error.what());
+        ScriptError(platform::BlankLineJoin(run.CurLine_, error.what()));
     }
 }
 
-bool ScriptEngine::NoCommandBelowCurrentLine() const {
-    if (runs_.empty())
+PageChangeTiming ScriptEngine::AdmitPageChange(int target, int current, bool hasPageChangeAction) {
+    if (const TActionScriptRec* run = CurrentRun(); run != nullptr && run->PendingPage_ >= 0) {
+        return PageChangeTiming::Ignore; // an exit action waiting to show its page
+    }
+    if (target == current) {
+        return PageChangeTiming::Ignore;
+    }
+    if (!hasPageChangeAction && noCommandBelowCurrentLine()) {
+        deferNextScript_ = true;
+        return PageChangeTiming::Defer;
+    }
+    return PageChangeTiming::Now;
+}
+
+bool ScriptEngine::noCommandBelowCurrentLine() const {
+    if (runs_.empty()) {
         return true;
+    }
     const TActionScriptRec& run = *runs_.back();
-    for (int line = run.LineNo + 1; line <= run.lineCount(); ++line) {
-        const std::string_view word = CommandWord(run.Lines[line - 1]);
+    for (int line = run.LineNo_ + 1; line <= run.lineCount(); ++line) {
+        const std::string_view word = CommandWord(run.Lines_[line - 1]);
         if (word.empty() || word.front() == '.' || word.front() == ':' ||
-            KeywordOf(word) != kNoKeyword)
+            KeywordOf(word) != kNoKeyword) {
             continue;
-        if (table_.FindAction(word))
+        }
+        if (table_.FindAction(word)) {
             return false;
+        }
     }
     return true; // the runner's line cache is not touched here
 }
@@ -499,18 +545,20 @@ bool ScriptEngine::NoCommandBelowCurrentLine() const {
 void ScriptEngine::registerControlFlow() {
     handlers_.Set(code::If, [](CommandContext& c) {
         if (!CompareValues(c.P(1), c.P(2), c.P(3), c.Literal(1), c.Literal(3),
-                           c.host().decimalSeparator()))
-            c.run.SkipMode = kSkipFalseBranch;
+                           c.host().clock().decimalSeparator())) {
+            c.run.SkipMode_ = kSkipFalseBranch;
+        }
     });
     handlers_.Set(code::While, [](CommandContext& c) {
         if (!CompareValues(c.P(1), c.P(2), c.P(3), c.Literal(1), c.Literal(3),
-                           c.host().decimalSeparator()))
-            c.run.SkipMode = kSkipWhile;
+                           c.host().clock().decimalSeparator())) {
+            c.run.SkipMode_ = kSkipWhile;
+        }
     });
     handlers_.Set(code::Loop, [](CommandContext& c) {
         VariableStore& variables = c.variables();
         const std::string& name = c.P(3);
-        if (!c.run.LoopAgain) {
+        if (!c.run.LoopAgain_) {
             if (name.empty()) {
                 c.ScriptError(platform::Message(platform::msg::LoopNeedsVariable));
                 return;
@@ -518,7 +566,7 @@ void ScriptEngine::registerControlFlow() {
             c.SetResult(3, std::to_string(c.Integer(1)));
             return;
         }
-        c.run.LoopAgain = false;
+        c.run.LoopAgain_ = false;
         const std::int64_t from = c.Integer(1);
         const std::int64_t to = c.Integer(2);
         const std::string* stored = c.UserValue(3);
@@ -533,55 +581,58 @@ void ScriptEngine::registerControlFlow() {
             finished = to >= current;
             next = current - 1;
         }
-        if (finished)
-            c.run.SkipMode = kSkipLoop;
-        else
+        if (finished) {
+            c.run.SkipMode_ = kSkipLoop;
+        } else {
             c.SetResult(3, std::to_string(next));
+        }
     });
     handlers_.Set(code::GotoLine, [](CommandContext& c) {
         const std::string& target = c.P(1);
-        const char separator = c.host().decimalSeparator();
+        const char separator = c.host().clock().decimalSeparator();
         const bool numeric = std::all_of(target.begin(), target.end(), [&](char ch) {
             return (ch >= '0' && ch <= '9') || ch == ' ' || ch == '+' || ch == '-' ||
                    ch == separator;
         });
         if (numeric) {
-            c.run.LineNo = std::max(1, ReadInteger(target)) - 1;
+            c.run.LineNo_ = std::max(1, ReadInteger(target)) - 1;
             return;
         }
         std::string label(platform::TrimBlanks(target));
-        if (label.empty() || label.front() != ':')
+        if (label.empty() || label.front() != ':') {
             label.insert(label.begin(), ':');
+        }
         for (int line = 1; line <= c.run.lineCount(); ++line) {
             if (platform::CurrentCodePage().equalsNoCase(
-                    platform::TrimBlanks(c.run.Lines[line - 1]), label)) {
-                c.run.LineNo = line - 1;
+                    platform::TrimBlanks(c.run.Lines_[line - 1]), label)) {
+                c.run.LineNo_ = line - 1;
                 return;
             }
         }
-        c.ScriptError(std::string(c.run.CurLine) + std::string(kBlankLines) +
-                      platform::Message(platform::msg::MissingLabel));
+        c.ScriptError(platform::BlankLineJoin(c.run.CurLine_,
+                                              platform::Message(platform::msg::MissingLabel)));
     });
     handlers_.Set(code::GoSub, [](CommandContext& c) {
         std::string text = "GotoLine \"" + c.P(1) + "\"\r\n" + c.engine.SubroutineText();
-        c.engine.RunActionScript(text, c.run.NoPageChange, c.run.FromWebLink, -1, c.run.Owner,
+        c.engine.RunActionScript(text, c.run.NoPageChange_, c.run.FromWebLink_, -1, c.run.Owner_,
                                  "SubroutineAction");
     });
-    handlers_.Set(code::Return, [](CommandContext& c) { c.run.ReturnRequested = true; });
+    handlers_.Set(code::Return, [](CommandContext& c) { c.run.ReturnRequested_ = true; });
     handlers_.Set(code::Call, [](CommandContext& c) {
         const std::string& name = c.P(1);
-        std::optional<std::string> text = c.host().archiveText(":" + name);
+        std::optional<std::string> text = c.host().publication().archiveText(":" + name);
         if (!text) {
-            FileContents file = c.host().readFile(name);
+            FileContents file = c.host().files().readFile(name);
             if (file.error != 0) {
                 c.ScriptError(name + "||" + platform::Message(platform::msg::MissingFunction));
                 return;
             }
             text = std::move(file.bytes);
         }
-        if (text->empty())
+        if (text->empty()) {
             return;
-        c.engine.RunActionScript(*text, c.run.NoPageChange, c.run.FromWebLink, -1, c.run.Owner,
+        }
+        c.engine.RunActionScript(*text, c.run.NoPageChange_, c.run.FromWebLink_, -1, c.run.Owner_,
                                  ":" + name);
     });
 }
@@ -589,10 +640,12 @@ void ScriptEngine::registerControlFlow() {
 void ScriptEngine::registerNavigation() {
     auto navigate = [](Navigation kind) {
         return [kind](CommandContext& c) {
-            if (!c.host().navigate(kind, kind == Navigation::GotoPage ? c.P(1) : std::string()) &&
-                kind == Navigation::GotoPage)
-                c.ScriptError(std::string(c.run.CurLine) + std::string(kBlankLines) +
-                              platform::Message(platform::msg::PageDoesNotExist));
+            if (!c.host().pages().navigate(kind,
+                                           kind == Navigation::GotoPage ? c.P(1) : std::string()) &&
+                kind == Navigation::GotoPage) {
+                c.ScriptError(platform::BlankLineJoin(
+                    c.run.CurLine_, platform::Message(platform::msg::PageDoesNotExist)));
+            }
         };
     };
     handlers_.Set(code::GotoPage, navigate(Navigation::GotoPage));

@@ -30,6 +30,7 @@
 #include "engine/command_table.h"
 #include "engine/line_cache.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -69,35 +70,59 @@ struct ParsedLine {
     LineCache cache; // what the arguments keep between runs of the line
 };
 
-// One running script.
-struct TActionScriptRec {
-    std::int32_t PendingPage = -1; // page to show when the script has ended
-    std::int32_t LineNo = 0;       // 1-based; 0 before the first line
-    std::int32_t SkipLines = 0;    // lines to jump over after the next fetch
-    std::int32_t IfDepth = 0;
-    std::int32_t WhileDepth = 0;
-    std::int32_t LoopDepth = 0;
-    bool LoopAgain = false;
-    std::uint8_t SkipMode = kRunLines;
-    std::vector<std::string_view> Lines; // views into Text
-    std::string_view CurLine;
-    std::int32_t CurLineNo = 0; // the number of CurLine (LineNo may have jumped past it)
+// One running script. Only the engine writes its state; command
+// implementations read the current line and, for commands that keep their
+// own action lines below them (the menus), steer which line runs next.
+class TActionScriptRec {
+public:
+    // The text of the line being run, used in error messages.
+    std::string_view CurLine() const { return CurLine_; }
+    int lineCount() const { return static_cast<int>(Lines_.size()); }
+
+    // The menu commands keep one branch line per item below themselves:
+    // `skipLinesNow` passes over the next `count` lines at once;
+    // `skipLinesAfterNext` lets the next line run, then passes over `count`.
+    void skipLinesNow(int count) {
+        LineNo_ = static_cast<std::int32_t>(
+            std::min<std::int64_t>(lineCount(), std::int64_t{LineNo_} + std::max(0, count)));
+    }
+    void skipLinesAfterNext(int count) { SkipLines_ = std::clamp(count, 0, lineCount()); }
+
+private:
+    friend class ScriptEngine;
+
+    std::int32_t PendingPage_ = -1; // page to show when the script has ended
+    std::int32_t LineNo_ = 0;       // 1-based; 0 before the first line
+    std::int32_t SkipLines_ = 0;    // lines to jump over after the next fetch
+    std::int32_t IfDepth_ = 0;
+    std::int32_t WhileDepth_ = 0;
+    std::int32_t LoopDepth_ = 0;
+    bool LoopAgain_ = false;
+    std::uint8_t SkipMode_ = kRunLines;
+    std::vector<std::string_view> Lines_; // views into Text_
+    std::string_view CurLine_;
+    std::int32_t CurLineNo_ = 0; // the number of CurLine_ (LineNo_ may have jumped past it)
 
     // The invocation that runs this record.
-    bool NoPageChange = false;
-    bool FromWebLink = false;
-    bool ReturnRequested = false;
-    int OwnSuspendCount = 0; // Suspend "True" not yet undone by this invocation
-    std::string Owner;       // name of the owning object; empty for none
-    std::string Origin;      // what the trace calls the script
-    std::string Text;
+    bool NoPageChange_ = false;
+    bool FromWebLink_ = false;
+    bool ReturnRequested_ = false;
+    int OwnSuspendCount_ = 0; // Suspend "True" not yet undone by this invocation
+    std::string Owner_;       // name of the owning object; empty for none
+    std::string Origin_;      // what the trace calls the script
+    std::string Text_;
 
-    PreparedArguments Args; // the current line's arguments
+    PreparedArguments Args_; // the current line's arguments
 
     // Per line: what the run learnt about it, none until the line first ran.
-    std::vector<std::unique_ptr<ParsedLine>> Parsed;
+    std::vector<std::unique_ptr<ParsedLine>> Parsed_;
+};
 
-    int lineCount() const { return static_cast<int>(Lines.size()); }
+// How a page change a command asks for proceeds.
+enum class PageChangeTiming {
+    Ignore, // the running script waits to show its pending page, or the target is shown
+    Defer,  // change now; the scripts the change starts run after the running script
+    Now,    // change now; the scripts the change starts nest as usual
 };
 
 // What a command implementation receives.
@@ -176,11 +201,13 @@ public:
     // The innermost running script, nullptr when none runs.
     TActionScriptRec* CurrentRun() { return runs_.empty() ? nullptr : runs_.back(); }
 
-    // Page changes at the end of a script: true when no line below the
-    // current one of the innermost run holds a registered command.
-    bool NoCommandBelowCurrentLine() const;
-    // The next script requested is queued behind the running one.
-    void DeferNextScript() { deferNextScript_ = true; }
+    // The one rule for a page change requested while scripts may run: a
+    // script that waits to show its pending page changes no page, nor does a
+    // change to the page already shown. Without a page-change action, a
+    // change from a line with no command below it defers the scripts it
+    // starts (the old page's exit action, the new page's enter action) until
+    // the running script has ended; on Defer that is already arranged.
+    PageChangeTiming AdmitPageChange(int target, int current, bool hasPageChangeAction);
 
     // --- engine state shared by all runs --------------------------------------
     int ScriptDepth() const { return scriptDepth_; }
@@ -218,6 +245,9 @@ private:
     void traceLine(const TActionScriptRec& run);
     void registerControlFlow();
     void registerNavigation();
+    // True when no line below the current one of the innermost run holds a
+    // registered command.
+    bool noCommandBelowCurrentLine() const;
 
     Host& host_;
     VariableStore& variables_;

@@ -41,9 +41,10 @@ void StrDel(CommandContext& c) {
     std::string text = c.P(1);
     const std::int64_t position = ReadInteger(c.P(2));
     const std::int64_t count = ReadInteger(c.P(3));
-    if (position >= 1 && position <= Length(text) && count > 0)
+    if (position >= 1 && position <= Length(text) && count > 0) {
         text.erase(static_cast<std::size_t>(position - 1),
                    static_cast<std::size_t>(std::min(count, Length(text) - position + 1)));
+    }
     c.SetResult(4, text);
 }
 
@@ -67,8 +68,9 @@ void SearchStr(CommandContext& c) {
     const std::string needle = c.Literal(1) ? c.P(1) : Upper(c.P(1));
     const std::string haystack = c.Literal(2) ? c.P(2) : Upper(c.P(2));
     std::size_t found = std::string::npos;
-    if (!needle.empty())
+    if (!needle.empty()) {
         found = haystack.find(needle);
+    }
     c.SetResult(3, std::to_string(found == std::string::npos ? 0 : found + 1));
 }
 
@@ -100,8 +102,8 @@ void StrReplace(CommandContext& c) {
          at = searchIn.find(searchFor, at + find.size())) {
         size = size - find.size() + replacement.size();
         if (size > kMaxResultBytes) {
-            c.ScriptError(std::string(c.run.CurLine) + "\r\r" +
-                          platform::Message(platform::msg::NotEnoughMemory));
+            c.ScriptError(platform::BlankLineJoin(
+                c.run.CurLine(), platform::Message(platform::msg::NotEnoughMemory)));
             return;
         }
     }
@@ -111,8 +113,9 @@ void StrReplace(CommandContext& c) {
     std::size_t from = 0;
     for (;;) {
         const std::size_t at = searchIn.find(searchFor, from);
-        if (at == std::string::npos)
+        if (at == std::string::npos) {
             break;
+        }
         result.append(text, from, at - from);
         result.append(replacement);
         from = at + find.size();
@@ -129,8 +132,9 @@ void StrParse(CommandContext& c) {
     std::int64_t count = 0;
     auto store = [&](std::string_view piece) {
         ++count;
-        if (!base.empty())
+        if (!base.empty()) {
             variables.SetVariable(base + std::to_string(count), piece);
+        }
     };
     if (!delimiter.empty()) {
         for (std::size_t at = rest.find(delimiter); at != std::string_view::npos;
@@ -139,8 +143,9 @@ void StrParse(CommandContext& c) {
             rest.remove_prefix(at + delimiter.size());
         }
     }
-    if (!rest.empty())
+    if (!rest.empty()) {
         store(rest);
+    }
     c.SetResult(3, std::to_string(count));
 }
 

@@ -34,23 +34,27 @@ namespace {
 // System names are ASCII, so their upper case is the same in every code page.
 std::string AsciiUpper(std::string_view text) {
     std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
     return out;
 }
 
 const std::unordered_map<std::string_view, int>& NameIndex() {
     static const std::array<std::string, kSystemVariableCount> upperNames = [] {
         std::array<std::string, kSystemVariableCount> names;
-        for (std::size_t i = 0; i < kSystemVariables.size(); ++i)
+        for (std::size_t i = 0; i < kSystemVariables.size(); ++i) {
             names[i] = AsciiUpper(kSystemVariables[i].name);
+        }
         return names;
     }();
     static const std::unordered_map<std::string_view, int> index = [] {
         std::unordered_map<std::string_view, int> map;
-        for (std::size_t i = 0; i < upperNames.size(); ++i)
+        for (std::size_t i = 0; i < upperNames.size(); ++i) {
             map.emplace(upperNames[i], static_cast<int>(i));
+        }
         return map;
     }();
     return index;
@@ -62,19 +66,21 @@ std::string TwoDigits(int value) {
 }
 
 std::string WithTrailingBackslash(std::string path) {
-    if (!path.empty() && path.back() != '\\')
+    if (!path.empty() && path.back() != '\\') {
         path.push_back('\\');
+    }
     return path;
 }
 
 std::string DriveText(std::optional<char> drive) {
-    if (!drive)
+    if (!drive) {
         return "Error";
+    }
     return std::string(1, *drive) + ":";
 }
 
 std::string Metric(Host& host, WindowMetric metric) {
-    return std::to_string(host.windowMetric(metric));
+    return std::to_string(host.mainWindow().windowMetric(metric));
 }
 
 } // namespace
@@ -94,18 +100,18 @@ std::string ReadSystemVariable(SystemVariableId id, Host& host, const LocalDateT
     using Id = SystemVariableId;
     switch (id) {
     case Id::PageTitle: {
-        int page = host.nextPageIndex();
-        return page < 0 ? std::string() : host.pageTitle(page);
+        int page = host.pages().nextPageIndex();
+        return page < 0 ? std::string() : host.pages().pageTitle(page);
     }
     case Id::PageNumber:
     case Id::P: {
-        int page = host.nextPageIndex();
+        int page = host.pages().nextPageIndex();
         return page < 0 ? std::string() : std::to_string(page);
     }
     case Id::Time: {
         int hour = clock.hour % 12 == 0 ? 12 : clock.hour % 12;
         return std::to_string(hour) + ":" + TwoDigits(clock.minute) + ":" +
-               TwoDigits(clock.second) + " " + host.timeSuffix(clock.hour >= 12);
+               TwoDigits(clock.second) + " " + host.clock().timeSuffix(clock.hour >= 12);
     }
     case Id::Time24:
         return std::to_string(clock.hour) + ":" + TwoDigits(clock.minute) + ":" +
@@ -117,15 +123,15 @@ std::string ReadSystemVariable(SystemVariableId id, Host& host, const LocalDateT
     case Id::Second:
         return TwoDigits(clock.second);
     case Id::DateShort:
-        return host.shortDate(clock);
+        return host.clock().shortDate(clock);
     case Id::DateLong:
-        return host.longDate(clock);
+        return host.clock().longDate(clock);
     case Id::Month:
-        return host.monthName(clock.month);
+        return host.clock().monthName(clock.month);
     case Id::MonthNum:
         return std::to_string(clock.month);
     case Id::Day:
-        return host.weekdayName(clock.dayOfWeek);
+        return host.clock().weekdayName(clock.dayOfWeek);
     case Id::DayNum:
         return std::to_string(clock.day);
     case Id::Year: {
@@ -133,7 +139,7 @@ std::string ReadSystemVariable(SystemVariableId id, Host& host, const LocalDateT
         return year.size() < 4 ? std::string(4 - year.size(), '0') + year : year;
     }
     case Id::Clipboard:
-        return host.clipboardText();
+        return host.clipboard().clipboardText();
     case Id::WindowLeft:
         return Metric(host, WindowMetric::Left);
     case Id::WindowTop:
@@ -143,7 +149,7 @@ std::string ReadSystemVariable(SystemVariableId id, Host& host, const LocalDateT
     case Id::WindowHeight:
         return Metric(host, WindowMetric::Height);
     case Id::WindowState:
-        switch (host.windowState()) {
+        switch (host.mainWindow().windowState()) {
         case WindowState::Minimized:
             return "Minimized";
         case WindowState::Maximized:
@@ -157,59 +163,60 @@ std::string ReadSystemVariable(SystemVariableId id, Host& host, const LocalDateT
     case Id::PubHeight:
         return Metric(host, WindowMetric::PageAreaHeight);
     case Id::PubTitle:
-        return host.windowCaption();
+        return host.mainWindow().windowCaption();
     case Id::MailServer:
-        return host.mailServer();
+        return host.mail().mailServer();
     case Id::CDRomDrive:
-        return DriveText(host.firstDrive(DriveType::CdRom));
+        return DriveText(host.system().firstDrive(DriveType::CdRom));
     case Id::CommandLine: {
-        std::string text = host.programPath();
-        for (const std::string& argument : host.commandLineArguments()) {
+        std::string text = host.system().programPath();
+        for (const std::string& argument : host.system().commandLineArguments()) {
             text.push_back('\r');
             text.append(argument);
         }
         return text;
     }
     case Id::CurrentDir:
-        return WithTrailingBackslash(host.currentDirectory());
+        return WithTrailingBackslash(host.files().currentDirectory());
     case Id::NetworkDrive:
-        return DriveText(host.firstDrive(DriveType::Network));
+        return DriveText(host.system().firstDrive(DriveType::Network));
     case Id::PubAuthor:
-        return host.publicationAuthor();
+        return host.publication().publicationAuthor();
     case Id::PubColors:
-        return std::to_string(host.publicationColors());
+        return std::to_string(host.publication().publicationColors());
     case Id::PubDir:
-        return WithTrailingBackslash(host.publicationFolder());
+        return WithTrailingBackslash(host.publication().publicationFolder());
     case Id::PubDrive: {
-        std::string folder = host.publicationFolder();
+        std::string folder = host.publication().publicationFolder();
         return folder.size() >= 2 && folder[1] == ':' ? folder.substr(0, 2) : std::string();
     }
     case Id::ScreenColors: {
-        long long bits = static_cast<long long>(host.screenBitsPerPixel()) * host.screenPlanes();
+        long long bits = static_cast<long long>(host.system().screenBitsPerPixel()) *
+                         host.system().screenPlanes();
         return std::to_string(bits >= 0 && bits < 9 ? 1LL << bits : 16777216LL);
     }
     case Id::ScreenHeight:
-        return std::to_string(host.screenHeight());
+        return std::to_string(host.system().screenHeight());
     case Id::ScreenWidth:
-        return std::to_string(host.screenWidth());
+        return std::to_string(host.system().screenWidth());
     case Id::SystemDir:
-        return host.systemFolder(SystemFolder::System).value_or("");
+        return host.system().systemFolder(SystemFolder::System).value_or("");
     case Id::TempDir:
-        return host.systemFolder(SystemFolder::Temp).value_or("");
+        return host.system().systemFolder(SystemFolder::Temp).value_or("");
     case Id::UserName: {
-        std::optional<std::string> name = host.userName();
+        std::optional<std::string> name = host.system().userName();
         return name ? *name : platform::Message(platform::msg::UnknownUser);
     }
     case Id::WinHandle:
-        return std::to_string(host.windowHandle());
+        return std::to_string(host.mainWindow().windowHandle());
     case Id::WindowsDir:
-        return host.systemFolder(SystemFolder::Windows).value_or("");
+        return host.system().systemFolder(SystemFolder::Windows).value_or("");
     case Id::WindowsPlatform: {
-        std::optional<SystemVersion> version = host.systemVersion();
+        std::optional<SystemVersion> version = host.system().systemVersion();
         return version ? std::to_string(version->platformId) : std::string();
     }
     case Id::WindowsVer: {
-        std::optional<SystemVersion> version = host.systemVersion();
+        std::optional<SystemVersion> version = host.system().systemVersion();
         return version ? std::to_string(version->major) + "." + std::to_string(version->minor)
                        : std::string();
     }
@@ -222,11 +229,12 @@ std::string ReadSystemVariable(SystemVariableId id, Host& host, const LocalDateT
     case Id::Self:
         return std::string(selfName);
     case Id::SystemLanguage:
-        return host.systemLanguage();
+        return host.clock().systemLanguage();
     case Id::HDSerialNum: {
-        std::optional<std::uint32_t> serial = host.volumeSerialNumber();
-        if (!serial)
+        std::optional<std::uint32_t> serial = host.system().volumeSerialNumber();
+        if (!serial) {
             return "0";
+        }
         // The serial is a signed 32-bit number on the system; its absolute value is shown.
         auto value = static_cast<std::int64_t>(static_cast<std::int32_t>(*serial));
         return std::to_string(value < 0 ? -value : value);

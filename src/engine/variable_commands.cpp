@@ -17,8 +17,9 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
         out.append(text, start, found - start);
         out.append(to);
     }
-    if (start == 0)
+    if (start == 0) {
         return;
+    }
     out.append(text, start);
     text = std::move(out);
 }
@@ -34,12 +35,13 @@ std::string FormatVariablesFile(std::span<const Variable> variables) {
     std::string out;
     auto appendEscaped = [&out](std::string_view text) {
         for (char c : text) {
-            if (c == '\r')
+            if (c == '\r') {
                 out.append("[#13]");
-            else if (c == '\n')
+            } else if (c == '\n') {
                 out.append("[#10]");
-            else
+            } else {
                 out.push_back(c);
+            }
         }
     };
     for (const Variable& variable : variables) {
@@ -59,14 +61,17 @@ std::vector<Variable> ParseVariablesFile(std::string_view bytes) {
         std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
         std::string_view line = bytes.substr(pos, end - pos);
         pos = end;
-        if (pos < bytes.size() && bytes[pos] == '\r')
+        if (pos < bytes.size() && bytes[pos] == '\r') {
             ++pos;
-        if (pos < bytes.size() && bytes[pos] == '\n' && (pos == end || bytes[end] == '\r'))
+        }
+        if (pos < bytes.size() && bytes[pos] == '\n' && (pos == end || bytes[end] == '\r')) {
             ++pos;
+        }
 
         std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || equals == 0)
+        if (equals == std::string_view::npos || equals == 0) {
             continue;
+        }
         Variable variable{std::string(line.substr(0, equals)),
                           std::string(line.substr(equals + 1))};
         ReplaceAll(variable.value, "[#13]", "\r");
@@ -78,18 +83,19 @@ std::vector<Variable> ParseVariablesFile(std::string_view bytes) {
 
 void SaveVariables(VariableStore& store, std::string_view fileName) {
     std::vector<Variable> variables = store.userVariables();
-    int error = store.host().writeFileAtomically(fileName, FormatVariablesFile(variables));
+    int error = store.host().files().writeFileAtomically(fileName, FormatVariablesFile(variables));
     store.SetLastError(platform::ErrorCodeText(error));
 }
 
 void LoadVariables(VariableStore& store, std::string_view fileName) {
-    FileContents file = store.host().readFile(fileName);
+    FileContents file = store.host().files().readFile(fileName);
     if (file.error != 0) {
         store.SetLastError(platform::ErrorCodeText(file.error));
         return;
     }
-    for (const Variable& variable : ParseVariablesFile(file.bytes))
+    for (const Variable& variable : ParseVariablesFile(file.bytes)) {
         store.SetVariable(variable.name, variable.value);
+    }
     store.SetLastError("");
 }
 
@@ -111,22 +117,26 @@ void DeleteArray(VariableStore& store, std::string_view baseName, std::string_vi
         name.append(std::to_string(i));
         store.SetVariable(name, "");
     }
-    if (count <= visited)
+    if (count <= visited) {
         return;
+    }
     // The rest: the existing variables base<i> with visited < i <= count.
     for (const Variable& variable : store.userVariables()) {
         if (variable.name.size() <= baseLength ||
             !platform::CurrentCodePage().equalsNoCase(
-                std::string_view(variable.name).substr(0, baseLength), baseName))
+                std::string_view(variable.name).substr(0, baseLength), baseName)) {
             continue;
+        }
         std::string_view digits = std::string_view(variable.name).substr(baseLength);
         if (digits.size() > 10 ||
             digits.find_first_not_of("0123456789") != std::string_view::npos ||
-            (digits.size() > 1 && digits.front() == '0'))
+            (digits.size() > 1 && digits.front() == '0')) {
             continue;
+        }
         std::int64_t index = std::stoll(std::string(digits));
-        if (index > visited && index <= count)
+        if (index > visited && index <= count) {
             store.SetVariable(variable.name, "");
+        }
     }
 }
 

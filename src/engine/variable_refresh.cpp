@@ -23,8 +23,9 @@ auto TimeOfDay(const LocalDateTime& t) {
 std::vector<std::string_view> ClockTickVariables(const LocalDateTime& previous,
                                                  const LocalDateTime& now) {
     std::vector<std::string_view> names(kTime.begin(), kTime.end());
-    if (TimeOfDay(now) < TimeOfDay(previous))
+    if (TimeOfDay(now) < TimeOfDay(previous)) {
         names.insert(names.end(), kDate.begin(), kDate.end());
+    }
     return names;
 }
 

@@ -14,11 +14,13 @@ namespace {
 std::string Bracketed(std::string_view name) {
     std::string text;
     text.reserve(name.size() + 2);
-    if (!name.starts_with('['))
+    if (!name.starts_with('[')) {
         text.push_back('[');
+    }
     text.append(name);
-    if (!name.ends_with(']'))
+    if (!name.ends_with(']')) {
         text.push_back(']');
+    }
     return text;
 }
 
@@ -30,20 +32,24 @@ void AppendUpper(std::string& out, std::string_view text) {
         out += codePage.upper(text);
         return;
     }
-    for (char c : text)
+    for (char c : text) {
         out.push_back(codePage.upper(c));
+    }
 }
 
 // Byte equality that stays inline for the short names and values scripts
 // mostly hold.
 bool SameBytes(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
-    if (a.size() > 16)
+    }
+    if (a.size() > 16) {
         return a == b;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
+        if (a[i] != b[i]) {
             return false;
+        }
     }
     return true;
 }
@@ -68,12 +74,14 @@ public:
         for (std::size_t pos = 0; pos < text.size();) {
             // copy the run of characters up to the next bracket in one go
             const std::size_t bracket = NextBracket(text, pos);
-            if (depth == 0)
+            if (depth == 0) {
                 out.append(text.data() + pos, bracket - pos);
-            else
+            } else {
                 names_[depth - 1].append(text.data() + pos, bracket - pos);
-            if (bracket == text.size())
+            }
+            if (bracket == text.size()) {
                 break;
+            }
             pos = bracket + 1;
             if (text[bracket] == '[') {
                 // "[name]" outside any other name, the common case, is read
@@ -82,10 +90,11 @@ public:
                     const std::size_t close = NextBracket(text, pos);
                     if (close < text.size() && text[close] == ']' && close > pos) {
                         const std::string_view name = text.substr(pos, close - pos);
-                        if (options_.nameMode)
+                        if (options_.nameMode) {
                             out.append(name);
-                        else
+                        } else {
                             appendValue(out, name);
+                        }
                         pos = close + 1;
                         continue;
                     }
@@ -95,10 +104,11 @@ public:
                 break; // a stray "]" ends the text
             } else if (std::string& name = names_[depth - 1]; !name.empty()) {
                 std::string& target = depth == 1 ? out : names_[depth - 2];
-                if (depth == 1 && options_.nameMode)
+                if (depth == 1 && options_.nameMode) {
                     target.append(name);
-                else
+                } else {
                     appendValue(target, name);
+                }
                 --depth;
             }
             // "]" after an empty name is ignored and the name goes on
@@ -108,15 +118,17 @@ public:
 
 private:
     void open(std::size_t& depth) {
-        if (names_.size() <= depth)
+        if (names_.size() <= depth) {
             names_.emplace_back();
+        }
         names_[depth].clear();
         ++depth;
     }
 
     static std::size_t NextBracket(std::string_view text, std::size_t pos) {
-        while (pos < text.size() && text[pos] != '[' && text[pos] != ']')
+        while (pos < text.size() && text[pos] != '[' && text[pos] != ']') {
             ++pos;
+        }
         return pos;
     }
 
@@ -124,15 +136,17 @@ private:
         std::size_t before = target.size();
         if (auto it = store_.findEntry(name); it != store_.index_.end()) {
             target.append(it->second->value);
-            if (options_.emptyReadsZero && target.size() == before)
+            if (options_.emptyReadsZero && target.size() == before) {
                 target.push_back('0');
+            }
             return;
         }
         key_.clear();
         AppendUpper(key_, name);
         store_.appendNonUser(name, FindSystemVariable(key_), target, clock_);
-        if (options_.emptyReadsZero && target.size() == before)
+        if (options_.emptyReadsZero && target.size() == before) {
             target.push_back('0');
+        }
     }
 
     VariableStore& store_;
@@ -152,15 +166,17 @@ std::string VariableStore::keyOf(std::string_view name) const {
 // folding byte by byte would not give the stored key: the key is built then.
 VariableStore::Index::iterator VariableStore::findEntry(std::string_view name) {
     const platform::CodePage& codePage = platform::CurrentCodePage();
-    if (codePage.isDoubleByte())
+    if (codePage.isDoubleByte()) {
         return index_.find(codePage.upper(name));
+    }
     return index_.find(FoldingName{name, &codePage});
 }
 
 VariableStore::Index::const_iterator VariableStore::findEntry(std::string_view name) const {
     const platform::CodePage& codePage = platform::CurrentCodePage();
-    if (codePage.isDoubleByte())
+    if (codePage.isDoubleByte()) {
         return index_.find(codePage.upper(name));
+    }
     return index_.find(FoldingName{name, &codePage});
 }
 
@@ -223,8 +239,9 @@ void VariableStore::appendNonUser(std::string_view name, int system, std::string
                                   std::optional<LocalDateTime>& clock) {
     if (system >= 0) {
         auto id = static_cast<SystemVariableId>(system);
-        if (ReadsClock(id) && !clock)
-            clock = host_.now();
+        if (ReadsClock(id) && !clock) {
+            clock = host_.clock().now();
+        }
         out.append(ReadSystemVariable(id, host_, clock.value_or(LocalDateTime{}), selfName_));
     } else if (!name.empty() && name.front() == '#') {
         out.append(CharacterCode(name.substr(1)));
@@ -235,12 +252,14 @@ void VariableStore::appendValue(std::string_view name, VariableSlot& slot, int s
                                 bool emptyReadsZero, std::string& out,
                                 std::optional<LocalDateTime>& clock) {
     const std::size_t before = out.size();
-    if (const Variable* entry = resolve(name, slot))
+    if (const Variable* entry = resolve(name, slot)) {
         out.append(entry->value);
-    else
+    } else {
         appendNonUser(name, system, out, clock);
-    if (emptyReadsZero && out.size() == before)
+    }
+    if (emptyReadsZero && out.size() == before) {
         out.push_back('0');
+    }
 }
 
 void VariableStore::SetVariable(std::string_view name, std::string_view value, VariableSlot& slot) {
@@ -252,17 +271,20 @@ void VariableStore::SetVariable(std::string_view name, std::string_view value, V
     }
     constexpr std::string_view kLastError = "LastError";
     if (showErrors_ && name.size() == kLastError.size() &&
-        platform::CurrentCodePage().equalsNoCase(name, kLastError))
-        host_.showError(value); // may run scripts: the slot is consulted only after it
+        platform::CurrentCodePage().equalsNoCase(name, kLastError)) {
+        host_.dialogs().showError(value); // may run scripts: the slot is consulted only after it
+    }
     Variable* entry = resolve(name, slot);
     if (entry == nullptr) {
         storeNew(name, value);
         return;
     }
-    if (SameBytes(entry->value, value))
+    if (SameBytes(entry->value, value)) {
         return;
-    if (!SameBytes(entry->name, name))
+    }
+    if (!SameBytes(entry->name, name)) {
         entry->name = name; // the name takes the letter case just used
+    }
     entry->value.assign(value);
     notify(name, value);
 }
@@ -273,12 +295,14 @@ void VariableStore::SetLastError(std::string_view text) {
 
 std::string_view VariableStore::normalName(std::string_view name, std::string& storage) {
     std::string_view inner = name;
-    if (inner.size() >= 2 && inner.front() == '[' && inner.back() == ']')
+    if (inner.size() >= 2 && inner.front() == '[' && inner.back() == ']') {
         inner = inner.substr(1, inner.size() - 2);
+    }
     // Without inner brackets the name is taken as it is; that is what the
     // substitution in name mode gives.
-    if (!ContainsBracket(inner))
+    if (!ContainsBracket(inner)) {
         return inner;
+    }
     storage = Substitute(Bracketed(name), {.nameMode = true});
     return storage;
 }
@@ -286,11 +310,13 @@ std::string_view VariableStore::normalName(std::string_view name, std::string& s
 void VariableStore::SetVariable(std::string_view rawName, std::string_view value) {
     std::string substituted;
     const std::string_view name = normalName(rawName, substituted);
-    if (name.empty())
+    if (name.empty()) {
         return;
+    }
     if (showErrors_ && !value.empty() &&
-        platform::CurrentCodePage().equalsNoCase(name, "LastError"))
-        host_.showError(value);
+        platform::CurrentCodePage().equalsNoCase(name, "LastError")) {
+        host_.dialogs().showError(value);
+    }
 
     if (auto it = findEntry(name); it != index_.end()) {
         auto entry = it->second;
@@ -303,10 +329,12 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
             notify(removed, value);
             return;
         }
-        if (entry->value == value)
+        if (entry->value == value) {
             return;
-        if (entry->name != name)
+        }
+        if (entry->name != name) {
             entry->name = name; // the name takes the letter case just used
+        }
         entry->value.assign(value);
         notify(name, value);
         return;
@@ -319,8 +347,9 @@ void VariableStore::storeNew(std::string_view name, std::string_view value) {
     if (int system = FindSystemVariable(key); system >= 0) {
         // the host acts on the write and may store [LastError] meanwhile
         const std::string written(name);
-        if (writeSystemVariable(system, written, value))
+        if (writeSystemVariable(system, written, value)) {
             notify(written, value);
+        }
         return;
     }
     if (!value.empty()) {
@@ -340,11 +369,11 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
     }
     using Id = SystemVariableId;
     auto setMetric = [&](WindowMetric metric) {
-        host_.setWindowMetric(metric, ReadInteger(value));
+        host_.mainWindow().setWindowMetric(metric, ReadInteger(value));
     };
     switch (id) {
     case Id::Clipboard:
-        host_.setClipboardText(value);
+        host_.clipboard().setClipboardText(value);
         break;
     case Id::WindowLeft:
         setMetric(WindowMetric::Left);
@@ -372,21 +401,22 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
         break;
     case Id::WindowState: {
         std::string state = platform::CurrentCodePage().upper(value);
-        host_.setWindowState(state == "MINIMIZED"   ? WindowState::Minimized
-                             : state == "MAXIMIZED" ? WindowState::Maximized
-                                                    : WindowState::Normal);
+        host_.mainWindow().setWindowState(state == "MINIMIZED"   ? WindowState::Minimized
+                                          : state == "MAXIMIZED" ? WindowState::Maximized
+                                                                 : WindowState::Normal);
         break;
     }
     case Id::PubTitle:
-        host_.setWindowCaption(value);
+        host_.mainWindow().setWindowCaption(value);
         break;
     case Id::MailServer:
-        host_.setMailServer(value, !value.empty());
+        host_.mail().setMailServer(value, !value.empty());
         break;
     case Id::CurrentDir:
-        currentDirectorySet_ = !value.empty() && host_.setCurrentDirectory(value);
-        if (!value.empty() && !currentDirectorySet_)
+        currentDirectorySet_ = !value.empty() && host_.files().setCurrentDirectory(value);
+        if (!value.empty() && !currentDirectorySet_) {
             SetLastError(platform::Message(platform::msg::ProgramPathDoesNotExist));
+        }
         break;
     default:
         break;
@@ -395,14 +425,16 @@ bool VariableStore::writeSystemVariable(int index, std::string_view name, std::s
 }
 
 void VariableStore::notify(std::string_view name, std::string_view value) {
-    if (!host_.watchesVariable(name))
+    if (!host_.pages().watchesVariable(name)) {
         return;
+    }
     std::string bracketed;
     bracketed.reserve(name.size() + 2);
     bracketed.push_back('[');
     AppendUpper(bracketed, name);
     bracketed.push_back(']');
-    host_.notifyVariableChanged(bracketed, std::optional<std::string>(std::in_place, value));
+    host_.pages().notifyVariableChanged(bracketed,
+                                        std::optional<std::string>(std::in_place, value));
 }
 
 } // namespace quarvel::engine

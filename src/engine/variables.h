@@ -39,8 +39,9 @@ struct Variable {
 // True when `text` holds a "[" or a "]".
 inline bool ContainsBracket(std::string_view text) {
     for (char c : text) {
-        if (c == '[' || c == ']')
+        if (c == '[' || c == ']') {
             return true;
+        }
     }
     return false;
 }
@@ -170,11 +171,13 @@ private:
             return a == b;
         }
         bool operator()(const FoldingName& a, const std::string& b) const noexcept {
-            if (a.text.size() != b.size())
+            if (a.text.size() != b.size()) {
                 return false;
+            }
             for (std::size_t i = 0; i < b.size(); ++i) {
-                if (a.codePage->upper(a.text[i]) != b[i])
+                if (a.codePage->upper(a.text[i]) != b[i]) {
                     return false;
+                }
             }
             return true;
         }

@@ -2,6 +2,7 @@
 
 #include "imaging/metafile_canvas.h"
 #include "imaging/metafile_dib.h"
+#include "imaging/metafile_records.h"
 #include "platform/byte_reader.h"
 #include "platform/codepage.h"
 
@@ -101,7 +102,11 @@ LogFont ReadFont(Record& r) {
     return font; // the face name is read by the caller
 }
 
-void PolyRecord(MetafileCanvas& canvas, int type, Record& r, bool small) {
+using R = EmfRecord;
+
+// PolyBezier, Polygon, Polyline, PolyBezierTo and PolylineTo, with 32-bit
+// points or (`small`) 16-bit ones.
+void PolyRecord(MetafileCanvas& canvas, EmfRecord type, Record& r, bool small) {
     r.box(); // bounds
     const std::size_t count = r.u32();
     const QPolygonF points = r.points(count, small);
@@ -109,19 +114,19 @@ void PolyRecord(MetafileCanvas& canvas, int type, Record& r, bool small) {
         return;
     }
     switch (type) {
-    case 2:
+    case R::PolyBezier:
         canvas.polyBezier(points, false);
         break;
-    case 3:
+    case R::Polygon:
         canvas.polygon(points);
         break;
-    case 4:
+    case R::Polyline:
         canvas.polyline(points);
         break;
-    case 5:
+    case R::PolyBezierTo:
         canvas.polyBezier(points, true);
         break;
-    case 6:
+    case R::PolylineTo:
         canvas.polylineTo(points);
         break;
     default:
@@ -201,114 +206,284 @@ void Text(MetafileCanvas& canvas, Record& r, bool wide) {
     canvas.text(reference, text, options, hasRect ? std::optional(rect) : std::nullopt, spacing);
 }
 
-void PlayRecord(MetafileCanvas& canvas, int type, Record& r) {
+// Lines, curves, polygons and shapes.
+bool PlayShapeRecord(MetafileCanvas& canvas, EmfRecord type, Record& r) {
     switch (type) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
+    case R::PolyBezier:
+    case R::Polygon:
+    case R::Polyline:
+    case R::PolyBezierTo:
+    case R::PolylineTo:
         PolyRecord(canvas, type, r, false);
-        break;
-    case 85:
-    case 86:
-    case 87:
-    case 88:
-    case 89:
-        PolyRecord(canvas, type - 83, r, true);
-        break;
-    case 7:
-    case 8:
-        PolyPolyRecord(canvas, type == 8, r, false);
-        break;
-    case 90:
-    case 91:
-        PolyPolyRecord(canvas, type == 91, r, true);
-        break;
-    case 9:
-        canvas.setWindowExt(r.size());
-        break;
-    case 10:
-        canvas.setWindowOrg(r.point());
-        break;
-    case 11:
-        canvas.setViewportExt(r.size());
-        break;
-    case 12:
-        canvas.setViewportOrg(r.point());
-        break;
-    case 31:
-    case 32: { // ScaleViewportExtEx, ScaleWindowExtEx
-        const double xNum = r.i32();
-        const double xDenom = r.i32();
-        const double yNum = r.i32();
-        const double yDenom = r.i32();
-        if (r.ok()) {
-            type == 31 ? canvas.scaleViewportExt(xNum, xDenom, yNum, yDenom)
-                       : canvas.scaleWindowExt(xNum, xDenom, yNum, yDenom);
-        }
-        break;
+        return true;
+    case R::PolyBezier16:
+    case R::Polygon16:
+    case R::Polyline16:
+    case R::PolyBezierTo16:
+    case R::PolylineTo16: {
+        // The 16-bit records follow the 32-bit ones in the same order.
+        const auto wide = static_cast<std::uint32_t>(type) -
+                          static_cast<std::uint32_t>(R::PolyBezier16) +
+                          static_cast<std::uint32_t>(R::PolyBezier);
+        PolyRecord(canvas, static_cast<EmfRecord>(wide), r, true);
+        return true;
     }
-    case 15: {
+    case R::PolyPolyline:
+    case R::PolyPolygon:
+        PolyPolyRecord(canvas, type == R::PolyPolygon, r, false);
+        return true;
+    case R::PolyPolyline16:
+    case R::PolyPolygon16:
+        PolyPolyRecord(canvas, type == R::PolyPolygon16, r, true);
+        return true;
+    case R::SetPixelV: {
         const QPointF p = r.point();
         const std::uint32_t colour = r.u32();
         if (r.ok()) {
             canvas.setPixel(p, colour);
         }
-        break;
+        return true;
     }
-    case 17:
-        canvas.setMapMode(static_cast<int>(r.u32()));
-        break;
-    case 18:
-        canvas.setBackgroundMode(static_cast<int>(r.u32()));
-        break;
-    case 19:
-        canvas.setPolyFillMode(static_cast<int>(r.u32()));
-        break;
-    case 22:
-        canvas.setTextAlign(static_cast<int>(r.u32()));
-        break;
-    case 24:
-        canvas.setTextColour(r.u32());
-        break;
-    case 25:
-        canvas.setBackgroundColour(r.u32());
-        break;
-    case 27:
+    case R::MoveToEx:
         canvas.moveTo(r.point());
-        break;
-    case 29:
-        canvas.excludeClip(r.box());
-        break;
-    case 30:
-        canvas.intersectClip(r.box());
-        break;
-    case 33:
-        canvas.save();
-        break;
-    case 34:
-        canvas.restore(r.i32());
-        break;
-    case 35: {
+        return true;
+    case R::LineTo:
+        canvas.lineTo(r.point());
+        return true;
+    case R::Ellipse:
+        canvas.ellipse(r.box());
+        return true;
+    case R::Rectangle:
+        canvas.rectangle(r.box());
+        return true;
+    case R::RoundRect: {
+        const QRectF box = r.box();
+        const QSizeF corner = r.size();
+        if (r.ok()) {
+            canvas.roundRect(box, corner);
+        }
+        return true;
+    }
+    case R::Arc:
+    case R::Chord:
+    case R::Pie: {
+        const QRectF box = r.box();
+        const QPointF start = r.point();
+        const QPointF end = r.point();
+        if (r.ok()) {
+            canvas.arc(type == R::Arc     ? ArcKind::Arc
+                       : type == R::Chord ? ArcKind::Chord
+                                          : ArcKind::Pie,
+                       box, start, end);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Window, viewport and world transform.
+bool PlayMappingRecord(MetafileCanvas& canvas, EmfRecord type, Record& r) {
+    switch (type) {
+    case R::SetWindowExtEx:
+        canvas.setWindowExt(r.size());
+        return true;
+    case R::SetWindowOrgEx:
+        canvas.setWindowOrg(r.point());
+        return true;
+    case R::SetViewportExtEx:
+        canvas.setViewportExt(r.size());
+        return true;
+    case R::SetViewportOrgEx:
+        canvas.setViewportOrg(r.point());
+        return true;
+    case R::ScaleViewportExtEx:
+    case R::ScaleWindowExtEx: {
+        const double xNum = r.i32();
+        const double xDenom = r.i32();
+        const double yNum = r.i32();
+        const double yDenom = r.i32();
+        if (r.ok()) {
+            type == R::ScaleViewportExtEx ? canvas.scaleViewportExt(xNum, xDenom, yNum, yDenom)
+                                          : canvas.scaleWindowExt(xNum, xDenom, yNum, yDenom);
+        }
+        return true;
+    }
+    case R::SetMapMode:
+        canvas.setMapMode(static_cast<int>(r.u32()));
+        return true;
+    case R::SetWorldTransform: {
         const QTransform t = r.transform();
         if (r.ok()) {
             canvas.setWorldTransform(t);
         }
-        break;
+        return true;
     }
-    case 36: {
+    case R::ModifyWorldTransform: {
         const QTransform t = r.transform();
         const int mode = static_cast<int>(r.u32());
         if (r.ok()) {
             canvas.modifyWorldTransform(t, mode);
         }
-        break;
+        return true;
     }
-    case 37:
+    default:
+        return false;
+    }
+}
+
+// ExtSelectClipRgn: the region's rectangles, in device units.
+void ClipRegionRecord(MetafileCanvas& canvas, Record& r) {
+    const std::uint32_t size = r.u32();
+    const int mode = static_cast<int>(r.u32());
+    if (!r.ok()) {
+        return;
+    }
+    if (size < 32) {
+        canvas.combineDeviceClip(std::nullopt, mode);
+        return;
+    }
+    ByteReader region(r.at(16, size));
+    region.skip(8); // header size, type
+    const std::uint32_t count = region.u32le();
+    region.skip(20); // data size, bounds
+    QPainterPath area;
+    for (std::uint32_t i = 0; i < count && i < kMaxPoints && region.ok(); ++i) {
+        const double left = region.i32le();
+        const double top = region.i32le();
+        const double right = region.i32le();
+        const double bottom = region.i32le();
+        if (region.ok()) {
+            area.addRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
+        }
+    }
+    if (region.ok()) {
+        canvas.combineDeviceClip(area, mode);
+    }
+}
+
+// Colours, modes, clipping, paths and the save stack.
+bool PlayStateRecord(MetafileCanvas& canvas, EmfRecord type, Record& r) {
+    switch (type) {
+    case R::SetBkMode:
+        canvas.setBackgroundMode(static_cast<int>(r.u32()));
+        return true;
+    case R::SetPolyFillMode:
+        canvas.setPolyFillMode(static_cast<int>(r.u32()));
+        return true;
+    case R::SetTextAlign:
+        canvas.setTextAlign(static_cast<int>(r.u32()));
+        return true;
+    case R::SetTextColor:
+        canvas.setTextColour(r.u32());
+        return true;
+    case R::SetBkColor:
+        canvas.setBackgroundColour(r.u32());
+        return true;
+    case R::ExcludeClipRect:
+        canvas.excludeClip(r.box());
+        return true;
+    case R::IntersectClipRect:
+        canvas.intersectClip(r.box());
+        return true;
+    case R::ExtSelectClipRgn:
+        ClipRegionRecord(canvas, r);
+        return true;
+    case R::SelectClipPath:
+        canvas.selectClipPath(static_cast<int>(r.u32()));
+        return true;
+    case R::SaveDC:
+        canvas.save();
+        return true;
+    case R::RestoreDC:
+        canvas.restore(r.i32());
+        return true;
+    case R::BeginPath:
+        canvas.beginPath();
+        return true;
+    case R::EndPath:
+        canvas.endPath();
+        return true;
+    case R::CloseFigure:
+        canvas.closeFigure();
+        return true;
+    case R::FillPath:
+        canvas.fillPath();
+        return true;
+    case R::StrokeAndFillPath:
+        canvas.strokeAndFillPath();
+        return true;
+    case R::StrokePath:
+        canvas.strokePath();
+        return true;
+    case R::AbortPath:
+        canvas.abortPath();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ExtCreatePenRecord(MetafileCanvas& canvas, Record& r) {
+    const std::uint32_t slot = r.u32();
+    r.skip(16); // the pattern bitmap's offsets and sizes
+    LogPen pen;
+    pen.style = static_cast<int>(r.u32() & kExtendedPenStyleMask);
+    pen.width = r.u32();
+    const std::uint32_t brushStyle = r.u32();
+    pen.colour = r.u32();
+    if (brushStyle == kBrushNull) {
+        pen.style = kPenNull; // a pen with a hollow brush draws nothing
+    }
+    if (r.ok()) {
+        canvas.createObjectAt(slot, pen);
+    }
+}
+
+// CreateMonoBrush and CreateDIBPatternBrushPt: slot, usage, bitmap header
+// and bits.
+void PatternBrushRecord(MetafileCanvas& canvas, Record& r) {
+    const std::uint32_t slot = r.u32();
+    r.u32();
+    const std::uint32_t offInfo = r.u32();
+    const std::uint32_t sizeInfo = r.u32();
+    const std::uint32_t offBits = r.u32();
+    const std::uint32_t sizeBits = r.u32();
+    LogBrush brush{kBrushDibPattern, 0, 0, {}};
+    if (r.ok()) {
+        brush.pattern = RecordBitmap(r, offInfo, sizeInfo, offBits, sizeBits);
+    }
+    canvas.createObjectAt(slot, brush);
+}
+
+void FontRecord(MetafileCanvas& canvas, Record& r) {
+    const std::uint32_t slot = r.u32();
+    LogFont font = ReadFont(r);
+    // The face name: 32 UTF-16 units after the fixed fields.
+    const auto face = r.at(8 + 4 + 28, 64);
+    QString name;
+    for (std::size_t i = 0; i + 1 < face.size(); i += 2) {
+        const char16_t c = static_cast<char16_t>(face[i] | face[i + 1] << 8);
+        if (c == 0) {
+            break;
+        }
+        name.append(QChar(c));
+    }
+    font.face = name;
+    canvas.createObjectAt(slot, font);
+}
+
+// Pens, brushes, fonts and the object table.
+bool PlayObjectRecord(MetafileCanvas& canvas, EmfRecord type, Record& r) {
+    switch (type) {
+    case R::SelectObject:
         canvas.selectObject(r.u32());
-        break;
-    case 38: {
+        return true;
+    case R::DeleteObject:
+        canvas.deleteObject(r.u32());
+        return true;
+    case R::CreatePen: {
         const std::uint32_t slot = r.u32();
         LogPen pen;
         pen.style = static_cast<int>(r.u32());
@@ -318,25 +493,12 @@ void PlayRecord(MetafileCanvas& canvas, int type, Record& r) {
         if (r.ok()) {
             canvas.createObjectAt(slot, pen);
         }
-        break;
+        return true;
     }
-    case 95: { // extended pen
-        const std::uint32_t slot = r.u32();
-        r.skip(16); // the pattern bitmap's offsets and sizes
-        LogPen pen;
-        pen.style = static_cast<int>(r.u32() & 0xFF);
-        pen.width = r.u32();
-        const std::uint32_t brushStyle = r.u32();
-        pen.colour = r.u32();
-        if (brushStyle == 1) {
-            pen.style = 5; // a pen with a hollow brush draws nothing
-        }
-        if (r.ok()) {
-            canvas.createObjectAt(slot, pen);
-        }
-        break;
-    }
-    case 39: {
+    case R::ExtCreatePen:
+        ExtCreatePenRecord(canvas, r);
+        return true;
+    case R::CreateBrushIndirect: {
         const std::uint32_t slot = r.u32();
         LogBrush brush;
         brush.style = static_cast<int>(r.u32());
@@ -345,206 +507,116 @@ void PlayRecord(MetafileCanvas& canvas, int type, Record& r) {
         if (r.ok()) {
             canvas.createObjectAt(slot, brush);
         }
-        break;
+        return true;
     }
-    case 93:
-    case 94: { // pattern brushes: slot, usage, bitmap header and bits
-        const std::uint32_t slot = r.u32();
-        r.u32();
-        const std::uint32_t offInfo = r.u32();
-        const std::uint32_t sizeInfo = r.u32();
-        const std::uint32_t offBits = r.u32();
-        const std::uint32_t sizeBits = r.u32();
-        LogBrush brush{5, 0, 0, {}};
-        if (r.ok()) {
-            brush.pattern = RecordBitmap(r, offInfo, sizeInfo, offBits, sizeBits);
-        }
-        canvas.createObjectAt(slot, brush);
-        break;
-    }
-    case 75: { // ExtSelectClipRgn: region data in device units
-        const std::uint32_t size = r.u32();
-        const int mode = static_cast<int>(r.u32());
-        if (!r.ok()) {
-            break;
-        }
-        if (size < 32) {
-            canvas.combineDeviceClip(std::nullopt, mode);
-            break;
-        }
-        ByteReader region(r.at(16, size));
-        region.skip(8); // header size, type
-        const std::uint32_t count = region.u32le();
-        region.skip(20); // data size, bounds
-        QPainterPath area;
-        for (std::uint32_t i = 0; i < count && i < kMaxPoints && region.ok(); ++i) {
-            const double left = region.i32le();
-            const double top = region.i32le();
-            const double right = region.i32le();
-            const double bottom = region.i32le();
-            if (region.ok()) {
-                area.addRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
-            }
-        }
-        if (region.ok()) {
-            canvas.combineDeviceClip(area, mode);
-        }
-        break;
-    }
-    case 67: // SelectClipPath
-        canvas.selectClipPath(static_cast<int>(r.u32()));
-        break;
-    case 49: { // palette
+    case R::CreateMonoBrush:
+    case R::CreateDIBPatternBrushPt:
+        PatternBrushRecord(canvas, r);
+        return true;
+    case R::CreatePalette: {
         const std::uint32_t slot = r.u32();
         if (r.ok()) {
             canvas.createObjectAt(slot, OtherObject{});
         }
-        break;
+        return true;
     }
-    case 82: {
-        const std::uint32_t slot = r.u32();
-        LogFont font = ReadFont(r);
-        // The face name: 32 UTF-16 units after the fixed fields.
-        const auto face = r.at(8 + 4 + 28, 64);
-        QString name;
-        for (std::size_t i = 0; i + 1 < face.size(); i += 2) {
-            const char16_t c = static_cast<char16_t>(face[i] | face[i + 1] << 8);
-            if (c == 0) {
-                break;
-            }
-            name.append(QChar(c));
-        }
-        font.face = name;
-        canvas.createObjectAt(slot, font);
-        break;
-    }
-    case 40:
-        canvas.deleteObject(r.u32());
-        break;
-    case 42:
-        canvas.ellipse(r.box());
-        break;
-    case 43:
-        canvas.rectangle(r.box());
-        break;
-    case 44: {
-        const QRectF box = r.box();
-        const QSizeF corner = r.size();
-        if (r.ok()) {
-            canvas.roundRect(box, corner);
-        }
-        break;
-    }
-    case 45:
-    case 46:
-    case 47: {
-        const QRectF box = r.box();
-        const QPointF start = r.point();
-        const QPointF end = r.point();
-        if (r.ok()) {
-            canvas.arc(type == 45   ? ArcKind::Arc
-                       : type == 46 ? ArcKind::Chord
-                                    : ArcKind::Pie,
-                       box, start, end);
-        }
-        break;
-    }
-    case 54:
-        canvas.lineTo(r.point());
-        break;
-    case 59:
-        canvas.beginPath();
-        break;
-    case 60:
-        canvas.endPath();
-        break;
-    case 61:
-        canvas.closeFigure();
-        break;
-    case 62:
-        canvas.fillPath();
-        break;
-    case 63:
-        canvas.strokeAndFillPath();
-        break;
-    case 64:
-        canvas.strokePath();
-        break;
-    case 68:
-        canvas.abortPath();
-        break;
-    case 76:
-    case 77: { // BitBlt, StretchBlt
-        r.box();
-        const double x = r.i32();
-        const double y = r.i32();
-        const double w = r.i32();
-        const double h = r.i32();
-        const std::uint32_t rop = r.u32();
-        const int xSrc = r.i32();
-        const int ySrc = r.i32();
-        r.skip(24 + 4 + 4); // source transform, background colour, usage
-        const std::uint32_t offInfo = r.u32();
-        const std::uint32_t sizeInfo = r.u32();
-        const std::uint32_t offBits = r.u32();
-        const std::uint32_t sizeBits = r.u32();
-        int wSrc = static_cast<int>(w);
-        int hSrc = static_cast<int>(h);
-        if (type == 77) {
-            wSrc = r.i32();
-            hSrc = r.i32();
-        }
-        if (!r.ok()) {
-            break;
-        }
-        const QRectF target(x, y, w, h);
-        if (sizeInfo == 0) {
-            canvas.patternFill(target, rop);
-            break;
-        }
-        canvas.image(target, RecordBitmap(r, offInfo, sizeInfo, offBits, sizeBits),
-                     QRectF(xSrc, ySrc, wSrc, hSrc), rop);
-        break;
-    }
-    case 81: { // StretchDIBits
-        r.box();
-        const double x = r.i32();
-        const double y = r.i32();
-        const int xSrc = r.i32();
-        const int ySrc = r.i32();
-        const int wSrc = r.i32();
-        const int hSrc = r.i32();
-        const std::uint32_t offInfo = r.u32();
-        const std::uint32_t sizeInfo = r.u32();
-        const std::uint32_t offBits = r.u32();
-        const std::uint32_t sizeBits = r.u32();
-        r.u32(); // usage
-        const std::uint32_t rop = r.u32();
-        const double w = r.i32();
-        const double h = r.i32();
-        if (!r.ok()) {
-            break;
-        }
-        const QImage picture = RecordBitmap(r, offInfo, sizeInfo, offBits, sizeBits);
-        // Source rows count from the bottom of the (bottom-up) bitmap.
-        canvas.image(QRectF(x, y, w, h), picture,
-                     QRectF(xSrc, double(picture.height()) - ySrc - hSrc, wSrc, hSrc), rop);
-        break;
-    }
-    case 83:
-    case 84:
-        Text(canvas, r, type == 84);
-        break;
+    case R::ExtCreateFontIndirectW:
+        FontRecord(canvas, r);
+        return true;
     default:
-        break; // records without a drawing effect here
+        return false;
     }
+}
+
+// BitBlt and StretchBlt: without a bitmap the brush fills the target.
+void BltRecord(MetafileCanvas& canvas, EmfRecord type, Record& r) {
+    r.box();
+    const double x = r.i32();
+    const double y = r.i32();
+    const double w = r.i32();
+    const double h = r.i32();
+    const std::uint32_t rop = r.u32();
+    const int xSrc = r.i32();
+    const int ySrc = r.i32();
+    r.skip(24 + 4 + 4); // source transform, background colour, usage
+    const std::uint32_t offInfo = r.u32();
+    const std::uint32_t sizeInfo = r.u32();
+    const std::uint32_t offBits = r.u32();
+    const std::uint32_t sizeBits = r.u32();
+    int wSrc = static_cast<int>(w);
+    int hSrc = static_cast<int>(h);
+    if (type == R::StretchBlt) {
+        wSrc = r.i32();
+        hSrc = r.i32();
+    }
+    if (!r.ok()) {
+        return;
+    }
+    const QRectF target(x, y, w, h);
+    if (sizeInfo == 0) {
+        canvas.patternFill(target, rop);
+        return;
+    }
+    canvas.image(target, RecordBitmap(r, offInfo, sizeInfo, offBits, sizeBits),
+                 QRectF(xSrc, ySrc, wSrc, hSrc), rop);
+}
+
+void StretchDIBitsRecord(MetafileCanvas& canvas, Record& r) {
+    r.box();
+    const double x = r.i32();
+    const double y = r.i32();
+    const int xSrc = r.i32();
+    const int ySrc = r.i32();
+    const int wSrc = r.i32();
+    const int hSrc = r.i32();
+    const std::uint32_t offInfo = r.u32();
+    const std::uint32_t sizeInfo = r.u32();
+    const std::uint32_t offBits = r.u32();
+    const std::uint32_t sizeBits = r.u32();
+    r.u32(); // usage
+    const std::uint32_t rop = r.u32();
+    const double w = r.i32();
+    const double h = r.i32();
+    if (!r.ok()) {
+        return;
+    }
+    const QImage picture = RecordBitmap(r, offInfo, sizeInfo, offBits, sizeBits);
+    // Source rows count from the bottom of the (bottom-up) bitmap.
+    canvas.image(QRectF(x, y, w, h), picture,
+                 QRectF(xSrc, double(picture.height()) - ySrc - hSrc, wSrc, hSrc), rop);
+}
+
+// Text and bitmaps.
+bool PlayOutputRecord(MetafileCanvas& canvas, EmfRecord type, Record& r) {
+    switch (type) {
+    case R::BitBlt:
+    case R::StretchBlt:
+        BltRecord(canvas, type, r);
+        return true;
+    case R::StretchDIBits:
+        StretchDIBitsRecord(canvas, r);
+        return true;
+    case R::ExtTextOutA:
+    case R::ExtTextOutW:
+        Text(canvas, r, type == R::ExtTextOutW);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Records of other types have no drawing effect here.
+void PlayRecord(MetafileCanvas& canvas, EmfRecord type, Record& r) {
+    PlayShapeRecord(canvas, type, r) || PlayMappingRecord(canvas, type, r) ||
+        PlayStateRecord(canvas, type, r) || PlayObjectRecord(canvas, type, r) ||
+        PlayOutputRecord(canvas, type, r);
 }
 
 } // namespace
 
 std::optional<EmfHeader> ReadEmfHeader(std::span<const std::uint8_t> data) {
     ByteReader r(data);
-    if (r.u32le() != 1) {
+    if (static_cast<EmfRecord>(r.u32le()) != EmfRecord::Header) {
         return std::nullopt;
     }
     EmfHeader header;
@@ -602,9 +674,9 @@ bool PlayEmf(std::span<const std::uint8_t> data, QPainter& painter, const QRectF
     while (at + 8 <= data.size()) {
         ByteReader head(data);
         head.seek(at);
-        const int type = static_cast<int>(head.u32le());
+        const auto type = static_cast<EmfRecord>(head.u32le());
         const std::uint32_t size = head.u32le();
-        if (type == 14 || size < 8 || size % 4 != 0 || size > data.size() - at) {
+        if (type == EmfRecord::EndOfFile || size < 8 || size % 4 != 0 || size > data.size() - at) {
             break; // the end record, or a record that does not fit
         }
         Record record(data.subspan(at, size));

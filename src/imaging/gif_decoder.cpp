@@ -170,15 +170,15 @@ void DecodeGifLzw(std::span<const std::uint8_t> subBlocks, int minimumCodeSize,
         // Write the string backwards from its last byte.
         const std::size_t stringLength = length[emitted];
         const std::size_t room = total - written;
-        std::size_t position = stringLength;
+        std::size_t end = stringLength; // in the string, past the byte written next
         int walk = emitted;
-        while (position > room) { // the tail that does not fit is dropped
+        while (end > room) { // the tail that does not fit is dropped
             walk = prefix[walk];
-            --position;
+            --end;
         }
         std::uint8_t* target = out.data() + written;
-        while (position > 0) {
-            target[--position] = suffix[walk];
+        while (end > 0) {
+            target[--end] = suffix[walk];
             walk = prefix[walk];
         }
         written += std::min(stringLength, room);

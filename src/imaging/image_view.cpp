@@ -4,53 +4,19 @@
 #include "imaging/blend_hooks.h"
 #include "imaging/decoder_registry.h"
 #include "imaging/image_recognition.h"
+#include "platform/read_file.h"
 
 #include <QPainter>
-#include <fstream>
 #include <vector>
 
 namespace quarvel::imaging {
 namespace {
 
 // Pictures larger than this on disk are not read into memory at all.
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{512} << 20;
+constexpr std::size_t kMaxFileBytes = std::size_t{512} << 20;
 
 // Header-only reads try this much of a file first.
-constexpr std::uintmax_t kHeaderBytes = 256 * 1024;
-
-struct FileBytes {
-    std::vector<std::uint8_t> bytes;
-    bool whole = false; // false when only the first `limit` bytes were read
-};
-
-std::optional<FileBytes> ReadFileStart(const std::filesystem::path& path, std::uintmax_t limit) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxFileBytes) {
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    FileBytes result;
-    result.whole = size <= limit;
-    result.bytes.resize(static_cast<std::size_t>(std::min(size, limit)));
-    file.read(reinterpret_cast<char*>(result.bytes.data()),
-              static_cast<std::streamsize>(result.bytes.size()));
-    if (file.gcount() != static_cast<std::streamsize>(result.bytes.size())) {
-        return std::nullopt;
-    }
-    return result;
-}
-
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
-    auto file = ReadFileStart(path, kMaxFileBytes);
-    if (!file) {
-        return std::nullopt;
-    }
-    return std::move(file->bytes);
-}
+constexpr std::size_t kHeaderBytes = 256 * 1024;
 
 bool BeginsWithBM(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
@@ -156,9 +122,8 @@ bool TQVImageView::LoadFromFile(const std::filesystem::path& fileName) {
     try {
         const ImageFormat format = FormatFromExtension(fileName.string());
         if (format != ImageFormat::Unrecognised) {
-            if (auto bytes = ReadWholeFile(fileName)) {
-                loaded = load(format, *bytes, false);
-            }
+            const platform::FileRead file = platform::ReadFile(fileName, kMaxFileBytes);
+            loaded = file.ok() && load(format, file.data(), false);
         }
         params_.fileType = format;
     } catch (...) {
@@ -198,13 +163,14 @@ bool TQVImageView::ReadImageSize(const std::filesystem::path& fileName) {
         if (format != ImageFormat::Unrecognised) {
             // The start of the file usually holds the header; formats that
             // keep it elsewhere (a TIFF directory at the end) get the whole file.
-            if (auto start = ReadFileStart(fileName, kHeaderBytes)) {
-                known = load(format, start->bytes, true);
-                if (!known && !start->whole) {
+            const platform::FileRead start =
+                platform::ReadFile(fileName, kHeaderBytes, platform::PastLimit::Keep);
+            if (start.ok()) {
+                known = load(format, start.data(), true);
+                if (!known && start.partial) {
                     params_.reset();
-                    if (auto bytes = ReadWholeFile(fileName)) {
-                        known = load(format, *bytes, true);
-                    }
+                    const platform::FileRead file = platform::ReadFile(fileName, kMaxFileBytes);
+                    known = file.ok() && load(format, file.data(), true);
                 }
             }
         }

@@ -1,5 +1,7 @@
 #include "imaging/metafile_canvas.h"
 
+#include "imaging/metafile_records.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -10,25 +12,21 @@
 namespace quarvel::imaging {
 namespace {
 
-constexpr int kMapText = 1;
-constexpr int kMapIsotropic = 7;
-constexpr int kMapAnisotropic = 8;
-
-constexpr std::uint32_t kStockBit = 0x80000000u;
 constexpr std::size_t kMaxObjects = 65535; // a handle count a metafile can name
 
-// Logical units per millimetre of the fixed mapping modes (y grows upwards).
+// Millimetres per logical unit of the fixed mapping modes (their y axis
+// grows upwards); 0 for the others.
 double MillimetresPerUnit(int mode) {
     switch (mode) {
-    case 2: // MM_LOMETRIC
+    case kMapLoMetric:
         return 0.1;
-    case 3: // MM_HIMETRIC
+    case kMapHiMetric:
         return 0.01;
-    case 4: // MM_LOENGLISH
+    case kMapLoEnglish:
         return 0.254;
-    case 5: // MM_HIENGLISH
+    case kMapHiEnglish:
         return 0.0254;
-    case 6: // MM_TWIPS
+    case kMapTwips:
         return 25.4 / 1440;
     default:
         return 0;
@@ -41,13 +39,13 @@ double SafeRatio(double a, double b) {
 
 QPainter::CompositionMode RasterMode(std::uint32_t rop) {
     switch (rop) {
-    case 0x008800C6: // SRCAND
+    case kRopSrcAnd:
         return QPainter::RasterOp_SourceAndDestination;
-    case 0x00EE0086: // SRCPAINT
+    case kRopSrcPaint:
         return QPainter::RasterOp_SourceOrDestination;
-    case 0x00660046: // SRCINVERT
+    case kRopSrcInvert:
         return QPainter::RasterOp_SourceXorDestination;
-    case 0x00330008: // NOTSRCCOPY
+    case kRopNotSrcCopy:
         return QPainter::RasterOp_NotSource;
     default:
         return QPainter::CompositionMode_SourceOver;
@@ -102,7 +100,7 @@ MetafileCanvas::~MetafileCanvas() {
 }
 
 void MetafileCanvas::setMapMode(int mode) {
-    if (mode >= 1 && mode <= 8) {
+    if (mode >= kMapText && mode <= kMapAnisotropic) {
         state_.mapMode = mode;
     }
 }
@@ -145,16 +143,16 @@ void MetafileCanvas::setWorldTransform(const QTransform& transform) {
 
 void MetafileCanvas::modifyWorldTransform(const QTransform& transform, int mode) {
     switch (mode) {
-    case 1:
+    case kWorldIdentity:
         state_.world = QTransform();
         break;
-    case 2:
+    case kWorldLeftMultiply:
         setWorldTransform(transform * state_.world);
         break;
-    case 3:
+    case kWorldRightMultiply:
         setWorldTransform(state_.world * transform);
         break;
-    case 4:
+    case kWorldSet:
         setWorldTransform(transform);
         break;
     default:
@@ -195,21 +193,21 @@ void MetafileCanvas::applyTransform() {
 
 QPen MetafileCanvas::currentPen() const {
     const LogPen& p = state_.pen;
-    if ((p.style & 0xF) == 5) {
+    if ((p.style & kPenStyleMask) == kPenNull) {
         return Qt::NoPen;
     }
     QPen pen(ColourFromRef(p.colour));
-    switch (p.style & 0xF) {
-    case 1:
+    switch (p.style & kPenStyleMask) {
+    case kPenDash:
         pen.setStyle(Qt::DashLine);
         break;
-    case 2:
+    case kPenDot:
         pen.setStyle(Qt::DotLine);
         break;
-    case 3:
+    case kPenDashDot:
         pen.setStyle(Qt::DashDotLine);
         break;
-    case 4:
+    case kPenDashDotDot:
         pen.setStyle(Qt::DashDotDotLine);
         break;
     default:
@@ -230,17 +228,17 @@ QPen MetafileCanvas::currentPen() const {
 QBrush MetafileCanvas::currentBrush() const {
     const LogBrush& b = state_.brush;
     switch (b.style) {
-    case 1:
+    case kBrushNull:
         return Qt::NoBrush;
-    case 2: {
+    case kBrushHatched: {
         static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,
                                                       Qt::BDiagPattern, Qt::FDiagPattern,
                                                       Qt::CrossPattern, Qt::DiagCrossPattern};
         const int hatch = std::clamp(b.hatch, 0, 5);
         return QBrush(ColourFromRef(b.colour), kHatches[hatch]);
     }
-    case 3:
-    case 5: {
+    case kBrushPattern:
+    case kBrushDibPattern: {
         if (b.pattern.isNull()) {
             return QBrush(QColor(128, 128, 128));
         }
@@ -256,12 +254,12 @@ QBrush MetafileCanvas::currentBrush() const {
 
 void MetafileCanvas::draw(const QPainterPath& shape, bool fill, bool stroke) {
     QPainterPath path = shape;
-    path.setFillRule(state_.fillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    path.setFillRule(state_.fillMode == kFillWinding ? Qt::WindingFill : Qt::OddEvenFill);
     applyTransform();
     if (fill) {
         const QBrush brush = currentBrush();
         if (brush.style() != Qt::NoBrush) {
-            if (brush.style() != Qt::SolidPattern && state_.backgroundMode == 2) {
+            if (brush.style() != Qt::SolidPattern && state_.backgroundMode == kBackgroundOpaque) {
                 painter_.fillPath(path, ColourFromRef(state_.backgroundColour));
             }
             painter_.fillPath(path, brush);
@@ -299,39 +297,37 @@ void MetafileCanvas::createObjectAt(std::size_t slot, Object object) {
 
 void MetafileCanvas::applyStock(std::uint32_t index) {
     switch (index) {
-    case 0:
-        state_.brush = {0, 0xFFFFFF, 0, {}};
+    case kStockWhiteBrush:
+    case kStockDcBrush:
+        state_.brush = {kBrushSolid, 0xFFFFFF, 0, {}};
         break;
-    case 1:
-        state_.brush = {0, 0xC0C0C0, 0, {}};
+    case kStockLightGreyBrush:
+        state_.brush = {kBrushSolid, 0xC0C0C0, 0, {}};
         break;
-    case 2:
-        state_.brush = {0, 0x808080, 0, {}};
+    case kStockGreyBrush:
+        state_.brush = {kBrushSolid, 0x808080, 0, {}};
         break;
-    case 3:
-        state_.brush = {0, 0x404040, 0, {}};
+    case kStockDarkGreyBrush:
+        state_.brush = {kBrushSolid, 0x404040, 0, {}};
         break;
-    case 4:
-        state_.brush = {0, 0, 0, {}};
+    case kStockBlackBrush:
+        state_.brush = {kBrushSolid, 0, 0, {}};
         break;
-    case 5:
-        state_.brush = {1, 0, 0, {}};
+    case kStockNullBrush:
+        state_.brush = {kBrushNull, 0, 0, {}};
         break;
-    case 6:
-        state_.pen = {0, 0, 0xFFFFFF};
+    case kStockWhitePen:
+        state_.pen = {kPenSolid, 0, 0xFFFFFF};
         break;
-    case 7:
-    case 19:
-        state_.pen = {0, 0, 0};
+    case kStockBlackPen:
+    case kStockDcPen:
+        state_.pen = {kPenSolid, 0, 0};
         break;
-    case 8:
-        state_.pen = {5, 0, 0};
-        break;
-    case 18:
-        state_.brush = {0, 0xFFFFFF, 0, {}};
+    case kStockNullPen:
+        state_.pen = {kPenNull, 0, 0};
         break;
     default:
-        if (index >= 10 && index <= 17) {
+        if (index >= kStockFirstFont && index <= kStockLastFont) {
             state_.font = LogFont{};
         }
         break;
@@ -339,8 +335,8 @@ void MetafileCanvas::applyStock(std::uint32_t index) {
 }
 
 void MetafileCanvas::selectObject(std::uint32_t index) {
-    if (index & kStockBit) {
-        applyStock(index & ~kStockBit);
+    if (index & kStockObjectBit) {
+        applyStock(index & ~kStockObjectBit);
         return;
     }
     if (index >= objects_.size()) {
@@ -406,7 +402,7 @@ void MetafileCanvas::excludeClip(const QRectF& rect) {
 
 void MetafileCanvas::combineDeviceClip(const std::optional<QPainterPath>& region, int mode) {
     if (!region) {
-        if (mode == 5) {
+        if (mode == kClipCopy) {
             state_.clip.reset();
         }
         return;
@@ -416,19 +412,19 @@ void MetafileCanvas::combineDeviceClip(const std::optional<QPainterPath>& region
     everything.addRect(QRectF(-1e6, -1e6, 2e6, 2e6));
     const QPainterPath current = state_.clip ? *state_.clip : everything;
     switch (mode) {
-    case 1:
+    case kClipAnd:
         state_.clip = current.intersected(area);
         break;
-    case 2:
+    case kClipOr:
         state_.clip = state_.clip ? current.united(area) : everything;
         break;
-    case 3:
+    case kClipXor:
         state_.clip = current.united(area).subtracted(current.intersected(area));
         break;
-    case 4:
+    case kClipDiff:
         state_.clip = current.subtracted(area);
         break;
-    case 5:
+    case kClipCopy:
         state_.clip = area;
         break;
     default:
@@ -441,7 +437,7 @@ void MetafileCanvas::selectClipPath(int mode) {
         return;
     }
     QPainterPath path = *lastPath_;
-    path.setFillRule(state_.fillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    path.setFillRule(state_.fillMode == kFillWinding ? Qt::WindingFill : Qt::OddEvenFill);
     lastPath_.reset();
     // In device units for the combination.
     const QTransform toDevice = logicalToTarget() * deviceToTarget_.inverted();
@@ -627,26 +623,30 @@ void MetafileCanvas::text(QPointF reference, const QString& text, int options,
                           std::optional<QRectF> rect, std::span<const double> spacing) {
     const QTransform transform = logicalToTarget();
     applyTransform();
-    if (rect && (options & 2)) {
+    if (rect && (options & kTextOpaque)) {
         painter_.fillRect(rect->normalized(), ColourFromRef(state_.backgroundColour));
         drew_ = true;
     }
-    if (rect && (options & 4)) {
+    if (rect && (options & kTextClipped)) {
         painter_.setClipRect(rect->normalized(), Qt::IntersectClip);
     }
     // Fonts need the GUI application; without one (batch tools) text is left out.
     if (text.isEmpty() || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         return;
     }
-    const bool updateCurrent = (state_.textAlign & 1) != 0;
+    const bool updateCurrent = (state_.textAlign & kAlignUpdateCurrent) != 0;
     const QPointF origin = transform.map(updateCurrent ? state_.position : reference);
     // Text is laid out in target pixels, upright, whatever the mapping.
     const double scale = std::hypot(transform.m12(), transform.m22());
     const LogFont& lf = state_.font;
-    const double cell = lf.height == 0 ? 16 / std::max(scale, 1e-6) : std::abs(lf.height);
-    const double pixels = cell * scale * (lf.height > 0 ? 0.8 : 1.0);
+    // Sizes and angles are worked in double: a record may hold any int,
+    // the most negative one included, which int arithmetic cannot negate.
+    const double height = lf.height;
+    const double cell = height == 0 ? 16 / std::max(scale, 1e-6) : std::abs(height);
+    const double pixels = cell * scale * (height > 0 ? 0.8 : 1.0);
     QFont font(lf.face.isEmpty() ? QStringLiteral("Arial") : lf.face);
-    font.setPixelSize(std::clamp(static_cast<int>(std::lround(pixels)), 1, 4096));
+    font.setPixelSize(
+        std::isfinite(pixels) ? static_cast<int>(std::lround(std::clamp(pixels, 1.0, 4096.0))) : 1);
     font.setWeight(
         static_cast<QFont::Weight>(std::clamp(lf.weight == 0 ? 400 : lf.weight, 100, 900)));
     font.setItalic(lf.italic);
@@ -673,26 +673,26 @@ void MetafileCanvas::text(QPointF reference, const QString& text, int options,
         painter_.setClipPath(clip);
     }
     painter_.translate(origin);
-    painter_.rotate(-lf.escapement / 10.0);
+    painter_.rotate(-static_cast<double>(lf.escapement) / 10.0);
     double x = 0;
-    switch (state_.textAlign & 6) {
-    case 2:
+    switch (state_.textAlign & kAlignHorizontal) {
+    case kAlignRight:
         x = -advance;
         break;
-    case 6:
+    case kAlignCentre:
         x = -advance / 2;
         break;
     default:
         break;
     }
     double y = metrics.ascent(); // top
-    if ((state_.textAlign & 24) == 24) {
+    if ((state_.textAlign & kAlignBaseline) == kAlignBaseline) {
         y = 0; // baseline
-    } else if (state_.textAlign & 8) {
+    } else if (state_.textAlign & kAlignBottom) {
         y = -metrics.descent(); // bottom
     }
     painter_.setFont(font);
-    if (state_.backgroundMode == 2 && !(options & 2)) {
+    if (state_.backgroundMode == kBackgroundOpaque && !(options & kTextOpaque)) {
         painter_.fillRect(QRectF(x, y - metrics.ascent(), advance, metrics.height()),
                           ColourFromRef(state_.backgroundColour));
     }
@@ -738,18 +738,18 @@ void MetafileCanvas::patternFill(const QRectF& target, std::uint32_t rop) {
     applyTransform();
     const QRectF box = target.normalized();
     switch (rop) {
-    case 0x00000042: // BLACKNESS
+    case kRopBlackness:
         painter_.fillRect(box, Qt::black);
         break;
-    case 0x00FF0062: // WHITENESS
+    case kRopWhiteness:
         painter_.fillRect(box, Qt::white);
         break;
-    case 0x00550009: // DSTINVERT
+    case kRopDstInvert:
         painter_.setCompositionMode(QPainter::RasterOp_NotDestination);
         painter_.fillRect(box, Qt::black);
         painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
         break;
-    case 0x00AA0029: // the destination unchanged
+    case kRopDestination:
         return;
     default: // PATCOPY and the rest: the brush
         painter_.fillRect(box, currentBrush());

@@ -8,6 +8,8 @@
 // call this class; it knows nothing of either file layout. Text strings
 // arrive already converted to Unicode.
 
+#include "imaging/metafile_records.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QImage>
@@ -29,13 +31,13 @@ namespace quarvel::imaging {
 QColor ColourFromRef(std::uint32_t colour);
 
 struct LogPen {
-    int style = 0;    // PS_SOLID ... PS_INSIDEFRAME; 5 is no pen
-    double width = 0; // logical units; 0: one device pixel
+    int style = kPenSolid; // a PenStyle in the low bits
+    double width = 0;      // logical units; 0: one device pixel
     std::uint32_t colour = 0;
 };
 
 struct LogBrush {
-    int style = 0; // 0 solid, 1 none, 2 hatched, 3 and 5 pattern
+    int style = kBrushSolid; // a BrushStyle
     std::uint32_t colour = 0xFFFFFF;
     int hatch = 0;
     QImage pattern; // pattern brushes: tiled in target pixels (mid grey when missing)
@@ -79,7 +81,7 @@ public:
     void scaleWindowExt(double xNum, double xDenom, double yNum, double yDenom);
     void scaleViewportExt(double xNum, double xDenom, double yNum, double yDenom);
     void setWorldTransform(const QTransform& transform);
-    // Mode 1 identity, 2 left-multiply, 3 right-multiply, 4 set.
+    // `mode` is a WorldTransformMode.
     void modifyWorldTransform(const QTransform& transform, int mode);
 
     // Object table. WMF puts each new object in the lowest free slot; EMF
@@ -102,8 +104,7 @@ public:
     void intersectClip(const QRectF& rect);
     void excludeClip(const QRectF& rect);
     // Combines the clip with a region in device units (or, for `none`, with
-    // no region: mode 5 then removes the clip). Modes: 1 and, 2 or, 3 xor,
-    // 4 difference, 5 copy.
+    // no region: kClipCopy then removes the clip). `mode` is a ClipMode.
     void combineDeviceClip(const std::optional<QPainterPath>& region, int mode);
     // The same with the last path ended, in logical units.
     void selectClipPath(int mode);
@@ -123,7 +124,7 @@ public:
     void ellipse(const QRectF& box);
     void arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end);
     void setPixel(QPointF point, std::uint32_t colour);
-    // Options: 2 opaque rectangle, 4 clipped to it. `spacing`, when it has
+    // Options: kTextOpaque fills `rect`, kTextClipped clips to it. `spacing`, when it has
     // a value per character, gives each character's advance in logical
     // units (how drawing programs kern and justify).
     void text(QPointF reference, const QString& text, int options, std::optional<QRectF> rect,
@@ -149,15 +150,15 @@ public:
 
 private:
     struct State {
-        LogPen pen{0, 0, 0};
-        LogBrush brush{0, 0xFFFFFF, 0, {}};
+        LogPen pen{kPenSolid, 0, 0};
+        LogBrush brush{kBrushSolid, 0xFFFFFF, 0, {}};
         LogFont font;
         std::uint32_t textColour = 0;
         std::uint32_t backgroundColour = 0xFFFFFF;
-        int backgroundMode = 2; // 1 transparent, 2 opaque
+        int backgroundMode = kBackgroundOpaque;
         int textAlign = 0;
-        int fillMode = 1; // 1 alternate, 2 winding
-        int mapMode = 1;  // MM_TEXT
+        int fillMode = kFillAlternate;
+        int mapMode = kMapText;
         QPointF windowOrg{0, 0};
         QSizeF windowExt{1, 1};
         QPointF viewportOrg{0, 0};

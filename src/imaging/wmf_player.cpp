@@ -2,6 +2,7 @@
 
 #include "imaging/metafile_canvas.h"
 #include "imaging/metafile_dib.h"
+#include "imaging/metafile_records.h"
 #include "platform/byte_reader.h"
 #include "platform/codepage.h"
 
@@ -13,6 +14,8 @@ namespace {
 using platform::ByteReader;
 
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr int kMetafileInMemory = 1; // the standard header's type
+constexpr int kMetafileOnDisk = 2;
 constexpr std::size_t kMaxPoints = 1 << 20;
 
 // The parameters of one record, read as 16-bit words.
@@ -85,49 +88,52 @@ LogFont ReadFont(Params& p) {
     return font;
 }
 
-void PlayRecord(MetafileCanvas& canvas, int function, Params& p) {
-    switch (function) {
-    case 0x001E:
+using R = WmfRecord;
+
+// Mapping, colours, modes, clipping and the save stack.
+bool PlayStateRecord(MetafileCanvas& canvas, WmfRecord type, Params& p) {
+    switch (type) {
+    case R::SaveDC:
         canvas.save();
-        break;
-    case 0x0127:
+        return true;
+    case R::RestoreDC:
         canvas.restore(p.i16());
-        break;
-    case 0x0102:
+        return true;
+    case R::SetBkMode:
         canvas.setBackgroundMode(p.u16());
-        break;
-    case 0x0103: {
+        return true;
+    case R::SetMapMode: {
         // Only the scalable modes: the player has already mapped the frame.
         const int mode = p.u16();
-        if (mode == 7 || mode == 8) {
+        if (mode == kMapIsotropic || mode == kMapAnisotropic) {
             canvas.setMapMode(mode);
         }
-        break;
+        return true;
     }
-    case 0x0106:
+    case R::SetPolyFillMode:
         canvas.setPolyFillMode(p.u16());
-        break;
-    case 0x012E:
+        return true;
+    case R::SetTextAlign:
         canvas.setTextAlign(p.u16());
-        break;
-    case 0x0201:
+        return true;
+    case R::SetBkColor:
         canvas.setBackgroundColour(p.u32());
-        break;
-    case 0x0209:
+        return true;
+    case R::SetTextColor:
         canvas.setTextColour(p.u32());
-        break;
-    case 0x020B:
+        return true;
+    case R::SetWindowOrg:
         canvas.setWindowOrg(p.pointYX());
-        break;
-    case 0x020C: {
+        return true;
+    case R::SetWindowExt: {
         const QPointF extent = p.pointYX();
         canvas.setWindowExt(QSizeF(extent.x(), extent.y()));
-        break;
+        return true;
     }
-    case 0x020F:
+    case R::OffsetWindowOrg:
         canvas.offsetWindowOrg(p.pointYX());
-        break;
-    case 0x0410: { // ScaleWindowExt: y denominator, y numerator, x denominator, x numerator
+        return true;
+    case R::ScaleWindowExt: { // y denominator, y numerator, x denominator, x numerator
         const double yDenom = p.i16();
         const double yNum = p.i16();
         const double xDenom = p.i16();
@@ -135,114 +141,23 @@ void PlayRecord(MetafileCanvas& canvas, int function, Params& p) {
         if (p.ok()) {
             canvas.scaleWindowExt(xNum, xDenom, yNum, yDenom);
         }
-        break;
+        return true;
     }
-    case 0x0214:
-        canvas.moveTo(p.pointYX());
-        break;
-    case 0x0213:
-        canvas.lineTo(p.pointYX());
-        break;
-    case 0x041B:
-        canvas.rectangle(p.box());
-        break;
-    case 0x0418:
-        canvas.ellipse(p.box());
-        break;
-    case 0x061C: {
-        const double height = p.i16();
-        const double width = p.i16();
-        canvas.roundRect(p.box(), QSizeF(width, height));
-        break;
+    case R::IntersectClipRect:
+        canvas.intersectClip(p.box());
+        return true;
+    case R::ExcludeClipRect:
+        canvas.excludeClip(p.box());
+        return true;
+    default:
+        return false;
     }
-    case 0x0817:
-    case 0x081A:
-    case 0x0830: {
-        const QPointF end = p.pointYX();
-        const QPointF start = p.pointYX();
-        const QRectF box = p.box();
-        const ArcKind kind = function == 0x0817   ? ArcKind::Arc
-                             : function == 0x081A ? ArcKind::Pie
-                                                  : ArcKind::Chord;
-        if (p.ok()) {
-            canvas.arc(kind, box, start, end);
-        }
-        return;
-    }
-    case 0x0324:
-    case 0x0325: {
-        const auto points = p.points(p.u16());
-        if (p.ok()) {
-            function == 0x0324 ? canvas.polygon(points) : canvas.polyline(points);
-        }
-        return;
-    }
-    case 0x0538: {
-        const std::size_t count = p.u16();
-        std::vector<std::size_t> sizes;
-        for (std::size_t i = 0; i < count && p.ok(); ++i) {
-            sizes.push_back(p.u16());
-        }
-        std::vector<QPolygonF> polygons;
-        for (std::size_t size : sizes) {
-            polygons.push_back(p.points(size));
-        }
-        if (p.ok()) {
-            canvas.polyPolygon(polygons);
-        }
-        return;
-    }
-    case 0x041F: {
-        const std::uint32_t colour = p.u32();
-        const QPointF point = p.pointYX();
-        if (p.ok()) {
-            canvas.setPixel(point, colour);
-        }
-        return;
-    }
-    case 0x0521: {
-        const std::size_t count = p.u16();
-        const auto bytes = p.bytes((count + 1) & ~std::size_t{1});
-        const QPointF at = p.pointYX();
-        if (p.ok()) {
-            canvas.text(at, Text(bytes.first(count), canvas.font()), 0, std::nullopt);
-        }
-        return;
-    }
-    case 0x0A32: {
-        const QPointF at = p.pointYX();
-        const std::size_t count = p.u16();
-        const int options = p.u16();
-        std::optional<QRectF> rect;
-        if (options & 6) {
-            const double left = p.i16();
-            const double top = p.i16();
-            const double right = p.i16();
-            const double bottom = p.i16();
-            rect = QRectF(QPointF(left, top), QPointF(right, bottom));
-        }
-        const auto bytes = p.bytes(count);
-        if (count % 2) {
-            p.u8(); // the string is padded to whole words
-        }
-        if (!p.ok()) {
-            return;
-        }
-        // Character advances follow the string when the record has room.
-        std::vector<double> spacing;
-        if (p.remaining() >= 2 * count) {
-            for (std::size_t i = 0; i < count; ++i) {
-                spacing.push_back(p.i16());
-            }
-        }
-        const QString text = Text(bytes, canvas.font());
-        canvas.text(at, text, options, rect,
-                    static_cast<qsizetype>(spacing.size()) == text.size()
-                        ? std::span<const double>(spacing)
-                        : std::span<const double>());
-        return;
-    }
-    case 0x02FA: {
+}
+
+// Pens, brushes, fonts and the object table.
+bool PlayObjectRecord(MetafileCanvas& canvas, WmfRecord type, Params& p) {
+    switch (type) {
+    case R::CreatePenIndirect: {
         LogPen pen;
         pen.style = p.u16();
         pen.width = p.i16();
@@ -251,97 +166,240 @@ void PlayRecord(MetafileCanvas& canvas, int function, Params& p) {
         if (p.ok()) {
             canvas.createObject(pen);
         }
-        return;
+        return true;
     }
-    case 0x02FC: {
+    case R::CreateBrushIndirect: {
         LogBrush brush;
         brush.style = p.u16();
         brush.colour = p.u32();
         brush.hatch = p.u16();
         canvas.createObject(brush); // a short record still takes its slot
-        return;
+        return true;
     }
-    case 0x02FB:
+    case R::CreateFontIndirect:
         canvas.createObject(ReadFont(p));
-        return;
-    case 0x0142: { // DIB pattern brush: style, colour usage, packed DIB
+        return true;
+    case R::DIBCreatePatternBrush: { // style, colour usage, packed DIB
         p.u16();
         p.u16();
-        LogBrush brush{5, 0, 0, {}};
+        LogBrush brush{kBrushDibPattern, 0, 0, {}};
         if (p.ok()) {
             brush.pattern = DecodePackedDib(p.rest());
         }
         canvas.createObject(brush);
-        return;
+        return true;
     }
-    case 0x01F9:
-        canvas.createObject(LogBrush{5, 0, 0, {}}); // device-dependent pattern brushes
-        return;
-    case 0x00F7:
-    case 0x06FF:
-        canvas.createObject(OtherObject{}); // palettes and regions
-        return;
-    case 0x012D:
+    case R::CreatePatternBrush: // device-dependent pattern brushes
+        canvas.createObject(LogBrush{kBrushDibPattern, 0, 0, {}});
+        return true;
+    case R::CreatePalette:
+    case R::CreateRegion:
+        canvas.createObject(OtherObject{});
+        return true;
+    case R::SelectObject:
         canvas.selectObject(p.u16());
-        return;
-    case 0x01F0:
+        return true;
+    case R::DeleteObject:
         canvas.deleteObject(p.u16());
-        return;
-    case 0x0416:
-        canvas.intersectClip(p.box());
-        return;
-    case 0x0415:
-        canvas.excludeClip(p.box());
-        return;
-    case 0x061D: {
-        const std::uint32_t rop = p.u32();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ArcRecord(MetafileCanvas& canvas, ArcKind kind, Params& p) {
+    const QPointF end = p.pointYX();
+    const QPointF start = p.pointYX();
+    const QRectF box = p.box();
+    if (p.ok()) {
+        canvas.arc(kind, box, start, end);
+    }
+}
+
+void PolyPolygonRecord(MetafileCanvas& canvas, Params& p) {
+    const std::size_t count = p.u16();
+    std::vector<std::size_t> sizes;
+    for (std::size_t i = 0; i < count && p.ok(); ++i) {
+        sizes.push_back(p.u16());
+    }
+    std::vector<QPolygonF> polygons;
+    for (std::size_t size : sizes) {
+        polygons.push_back(p.points(size));
+    }
+    if (p.ok()) {
+        canvas.polyPolygon(polygons);
+    }
+}
+
+// Lines, shapes and pixels.
+bool PlayShapeRecord(MetafileCanvas& canvas, WmfRecord type, Params& p) {
+    switch (type) {
+    case R::MoveTo:
+        canvas.moveTo(p.pointYX());
+        return true;
+    case R::LineTo:
+        canvas.lineTo(p.pointYX());
+        return true;
+    case R::Rectangle:
+        canvas.rectangle(p.box());
+        return true;
+    case R::Ellipse:
+        canvas.ellipse(p.box());
+        return true;
+    case R::RoundRect: {
         const double height = p.i16();
         const double width = p.i16();
-        const QPointF at = p.pointYX();
-        if (p.ok()) {
-            canvas.patternFill(QRectF(at, QSizeF(width, height)), rop);
-        }
-        return;
+        canvas.roundRect(p.box(), QSizeF(width, height));
+        return true;
     }
-    case 0x0940:
-    case 0x0B41:
-    case 0x0F43: {
-        const std::uint32_t rop = p.u32();
-        if (function == 0x0F43) {
-            p.u16(); // colour usage
+    case R::Arc:
+        ArcRecord(canvas, ArcKind::Arc, p);
+        return true;
+    case R::Pie:
+        ArcRecord(canvas, ArcKind::Pie, p);
+        return true;
+    case R::Chord:
+        ArcRecord(canvas, ArcKind::Chord, p);
+        return true;
+    case R::Polygon:
+    case R::Polyline: {
+        const auto points = p.points(p.u16());
+        if (p.ok()) {
+            type == R::Polygon ? canvas.polygon(points) : canvas.polyline(points);
         }
-        double srcHeight = 0;
-        double srcWidth = 0;
-        if (function != 0x0940) {
-            srcHeight = p.i16();
-            srcWidth = p.i16();
+        return true;
+    }
+    case R::PolyPolygon:
+        PolyPolygonRecord(canvas, p);
+        return true;
+    case R::SetPixel: {
+        const std::uint32_t colour = p.u32();
+        const QPointF point = p.pointYX();
+        if (p.ok()) {
+            canvas.setPixel(point, colour);
         }
-        const double ySrc = p.i16();
-        const double xSrc = p.i16();
-        double height = p.i16();
-        double width = p.i16();
-        const QPointF at = p.pointYX();
-        if (function == 0x0940) {
-            srcWidth = width;
-            srcHeight = height;
-        }
-        const auto dib = p.rest();
-        if (!p.ok()) {
-            return;
-        }
-        if (dib.empty()) {
-            canvas.patternFill(QRectF(at, QSizeF(width, height)), rop);
-            return;
-        }
-        const QImage picture = DecodePackedDib(dib);
-        // Source rows count from the bottom of the (bottom-up) bitmap.
-        const QRectF source(xSrc, picture.height() - ySrc - srcHeight, srcWidth, srcHeight);
-        canvas.image(QRectF(at, QSizeF(width, height)), picture, source, rop);
-        return;
+        return true;
     }
     default:
-        return; // records without a drawing effect here
+        return false;
     }
+}
+
+void TextOutRecord(MetafileCanvas& canvas, Params& p) {
+    const std::size_t count = p.u16();
+    const auto bytes = p.bytes((count + 1) & ~std::size_t{1});
+    const QPointF at = p.pointYX();
+    if (p.ok()) {
+        canvas.text(at, Text(bytes.first(count), canvas.font()), 0, std::nullopt);
+    }
+}
+
+void ExtTextOutRecord(MetafileCanvas& canvas, Params& p) {
+    const QPointF at = p.pointYX();
+    const std::size_t count = p.u16();
+    const int options = p.u16();
+    std::optional<QRectF> rect;
+    if (options & (kTextOpaque | kTextClipped)) {
+        const double left = p.i16();
+        const double top = p.i16();
+        const double right = p.i16();
+        const double bottom = p.i16();
+        rect = QRectF(QPointF(left, top), QPointF(right, bottom));
+    }
+    const auto bytes = p.bytes(count);
+    if (count % 2) {
+        p.u8(); // the string is padded to whole words
+    }
+    if (!p.ok()) {
+        return;
+    }
+    // Character advances follow the string when the record has room.
+    std::vector<double> spacing;
+    if (p.remaining() >= 2 * count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            spacing.push_back(p.i16());
+        }
+    }
+    const QString text = Text(bytes, canvas.font());
+    canvas.text(at, text, options, rect,
+                static_cast<qsizetype>(spacing.size()) == text.size()
+                    ? std::span<const double>(spacing)
+                    : std::span<const double>());
+}
+
+void PatBltRecord(MetafileCanvas& canvas, Params& p) {
+    const std::uint32_t rop = p.u32();
+    const double height = p.i16();
+    const double width = p.i16();
+    const QPointF at = p.pointYX();
+    if (p.ok()) {
+        canvas.patternFill(QRectF(at, QSizeF(width, height)), rop);
+    }
+}
+
+// DIBBitBlt, DIBStretchBlt and StretchDIB: a raster operation, the source
+// and target rectangles (DIBBitBlt has no source size) and a packed DIB;
+// without a bitmap the brush fills the target.
+void BitmapRecord(MetafileCanvas& canvas, WmfRecord type, Params& p) {
+    const std::uint32_t rop = p.u32();
+    if (type == R::StretchDIB) {
+        p.u16(); // colour usage
+    }
+    double srcHeight = 0;
+    double srcWidth = 0;
+    if (type != R::DIBBitBlt) {
+        srcHeight = p.i16();
+        srcWidth = p.i16();
+    }
+    const double ySrc = p.i16();
+    const double xSrc = p.i16();
+    const double height = p.i16();
+    const double width = p.i16();
+    const QPointF at = p.pointYX();
+    if (type == R::DIBBitBlt) {
+        srcWidth = width;
+        srcHeight = height;
+    }
+    const auto dib = p.rest();
+    if (!p.ok()) {
+        return;
+    }
+    if (dib.empty()) {
+        canvas.patternFill(QRectF(at, QSizeF(width, height)), rop);
+        return;
+    }
+    const QImage picture = DecodePackedDib(dib);
+    // Source rows count from the bottom of the (bottom-up) bitmap.
+    const QRectF source(xSrc, picture.height() - ySrc - srcHeight, srcWidth, srcHeight);
+    canvas.image(QRectF(at, QSizeF(width, height)), picture, source, rop);
+}
+
+// Text and bitmaps.
+bool PlayOutputRecord(MetafileCanvas& canvas, WmfRecord type, Params& p) {
+    switch (type) {
+    case R::TextOut:
+        TextOutRecord(canvas, p);
+        return true;
+    case R::ExtTextOut:
+        ExtTextOutRecord(canvas, p);
+        return true;
+    case R::PatBlt:
+        PatBltRecord(canvas, p);
+        return true;
+    case R::DIBBitBlt:
+    case R::DIBStretchBlt:
+    case R::StretchDIB:
+        BitmapRecord(canvas, type, p);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Records of other types have no drawing effect here.
+void PlayRecord(MetafileCanvas& canvas, WmfRecord type, Params& p) {
+    PlayStateRecord(canvas, type, p) || PlayObjectRecord(canvas, type, p) ||
+        PlayShapeRecord(canvas, type, p) || PlayOutputRecord(canvas, type, p);
 }
 
 } // namespace
@@ -363,7 +421,8 @@ std::optional<WmfHeader> ReadWmfHeader(std::span<const std::uint8_t> data) {
     const std::size_t standard = r.position();
     const int type = r.u16le();
     const int headerWords = r.u16le();
-    if (!r.ok() || (type != 1 && type != 2) || headerWords < 9 || header.unitsPerInch == 0) {
+    if (!r.ok() || (type != kMetafileInMemory && type != kMetafileOnDisk) || headerWords < 9 ||
+        header.unitsPerInch == 0) {
         return std::nullopt;
     }
     header.firstRecord = standard + static_cast<std::size_t>(headerWords) * 2;
@@ -382,7 +441,7 @@ bool PlayWmf(std::span<const std::uint8_t> data, QPainter& painter, const QRectF
     // the mapping as they would under an anisotropic mapping mode.
     MetafileCanvas canvas(painter, QTransform::fromTranslate(target.x(), target.y()),
                           QPointF(1, 1));
-    canvas.setMapMode(8);
+    canvas.setMapMode(kMapAnisotropic);
     canvas.setWindowOrg(QPointF(header->bounds.left(), header->bounds.top()));
     canvas.setWindowExt(QSizeF(header->bounds.width(), header->bounds.height()));
     canvas.setViewportExt(target.size());
@@ -391,12 +450,12 @@ bool PlayWmf(std::span<const std::uint8_t> data, QPainter& painter, const QRectF
     while (records.remaining() >= 6) {
         const std::size_t start = records.position();
         const std::uint64_t bytes = std::uint64_t{records.u32le()} * 2;
-        const int function = records.u16le();
-        if (function == 0 || bytes < 6 || bytes > records.size() - start) {
+        const auto type = static_cast<WmfRecord>(records.u16le());
+        if (type == WmfRecord::EndOfFile || bytes < 6 || bytes > records.size() - start) {
             break; // the end record, or a record that does not fit
         }
         Params params(data.subspan(start + 6, static_cast<std::size_t>(bytes - 6)));
-        PlayRecord(canvas, function, params);
+        PlayRecord(canvas, type, params);
         records.seek(start + static_cast<std::size_t>(bytes));
     }
     return canvas.drewSomething();

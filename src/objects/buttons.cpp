@@ -2,8 +2,8 @@
 
 #include "objects/caption.h"
 #include "objects/colors.h"
+#include "objects/object_factory.h"
 #include "objects/object_host.h"
-#include "objects/variable_watch.h"
 #include "platform/codepage.h"
 
 #include <QKeyEvent>
@@ -18,18 +18,19 @@ namespace {
 
 using pubdef::Key;
 using pubdef::KeyLine;
+using pubdef::kNoTransparentColor;
+using pubdef::kOwnTransparentColor;
 
-constexpr std::int32_t kOwnTransparentColor = 0x20000000; // the bottom-left pixel's colour
-constexpr std::int32_t kNoTransparentColor = 0x1FFFFFFF;
-constexpr int kGlyphSize = 13;
 constexpr int kKeyClickMs = 100;
 constexpr int kHotKeyClickMs = 150;
 
 const QColor kShadow(128, 128, 128);
+constexpr std::int32_t kGreyCaption = 0x808080; // the shadow of a disabled caption
 const QColor kButtonFace(212, 208, 200);
 
 // `picture` with `color` made transparent (a publication colour value;
-// 0x20000000 takes the bottom-left pixel's colour, 0x1FFFFFFF none).
+// kOwnTransparentColor takes the bottom-left pixel's colour,
+// kNoTransparentColor none).
 QImage WithTransparentColor(const QImage& picture, std::int32_t color) {
     if (picture.isNull() || color == kNoTransparentColor) {
         return picture;
@@ -49,13 +50,6 @@ QImage WithTransparentColor(const QImage& picture, std::int32_t color) {
     return image;
 }
 
-bool UpperContains(std::string_view text, std::string_view upperName) {
-    if (upperName.empty()) {
-        return false;
-    }
-    return platform::CurrentCodePage().upper(text).find(upperName) != std::string::npos;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
     return platform::CurrentCodePage().equalsNoCase(a, b);
 }
@@ -64,10 +58,32 @@ std::string_view MessageValue(const ObjectMessage& message) {
     return message.value != nullptr ? std::string_view(*message.value) : std::string_view();
 }
 
-// Text alignment code of a button's Alignment value (1 left, 2 centre, 4 right).
-int AlignmentCode(int alignment) {
-    return alignment == 2 ? kCaptionCentre : alignment == 4 ? kCaptionRight : 0;
-}
+using E = ObjectEvent;
+using H = ActionHandler;
+
+const ObjectClassRegistration kPushButton({
+    .type = ObjectType::PushButton,
+    .name = "TQuarvelPushBtn",
+    .make = MakeObject<TQuarvelPushBtn>,
+    .events = Wire({{E::Click, H::RunClickAction},
+                    kMouseEnterRunsEnterAction,
+                    kMouseLeaveRunsExitAction,
+                    {E::RightClick, H::RunDoneAction}}),
+});
+const ObjectClassRegistration kCheckBox({
+    .type = ObjectType::CheckBox,
+    .name = "TQuarvelCheckBox",
+    .make = MakeObject<TQuarvelCheckBox>,
+    .events = Wire(
+        {{E::Click, H::RunClickAction}, kMouseEnterRunsEnterAction, kMouseLeaveRunsExitAction}),
+});
+const ObjectClassRegistration kRadioButton({
+    .type = ObjectType::RadioButton,
+    .name = "TQuarvelRadioBtn",
+    .make = MakeObject<TQuarvelRadioBtn>,
+    .events = Wire(
+        {{E::Click, H::RunClickAction}, kMouseEnterRunsEnterAction, kMouseLeaveRunsExitAction}),
+});
 
 } // namespace
 
@@ -85,89 +101,31 @@ void DrawGreyCheckerboard(QPainter& painter, const QRect& rect, const QColor& co
 // --- TQuarvelButton ------------------------------------------------------------
 
 TQuarvelButton::TQuarvelButton(QWidget* parent) : TQuarvelObj(parent) {
+    acceptKeys(KeyGroup::Font | KeyGroup::Actions | KeyGroup::Hint | KeyGroup::Caption |
+               KeyGroup::ObjAction | KeyGroup::HotKey);
+    setTabStopRule(TabStopRule::OnPageWithMarquee);
     setClickable(true);
     setMouseTracking(false);
     setFocusPolicy(Qt::NoFocus);
 }
 
-bool TQuarvelButton::applyKey(const KeyLine& line) {
-    if (applyFontKey(line) || applyActionKey(line) || applyHintKey(line)) {
+bool TQuarvelButton::applyOwnKey(const KeyLine& line) {
+    if (line.number == Key::Align) {
+        setAlignment(static_cast<ButtonAlignment>(line.integer));
         return true;
     }
-    switch (line.number) {
-    case Key::Text:
-        setTxt(line.text);
-        return true;
-    case Key::ObjAction:
-        clickAction_ = line.text;
-        return true;
-    case Key::Align:
-        setAlignment(line.integer);
-        return true;
-    case Key::HotKey:
-        hotKey_ = line.integer & 0xFFFF;
-        return true;
-    default:
-        return TQuarvelObj::applyKey(line);
-    }
+    return TQuarvelObj::applyOwnKey(line);
 }
 
-void TQuarvelButton::setAlignment(int alignment) {
+void TQuarvelButton::setAlignment(ButtonAlignment alignment) {
     if (alignment != alignment_) {
         alignment_ = alignment;
         update();
     }
 }
 
-const std::string* TQuarvelButton::actionText(ActionHandler handler) const {
-    if (handler == ActionHandler::RunClickAction) {
-        return &clickAction_;
-    }
-    return TQuarvelObj::actionText(handler);
-}
-
 bool TQuarvelButton::marquee() const {
-    return CurrentObjectHost().showMarquee();
-}
-
-void TQuarvelButton::updateTabStop() {
-    setFocusPolicy(IsOnPage() && marquee() ? Qt::TabFocus : Qt::NoFocus);
-}
-
-int TQuarvelButton::objectMessage(const ObjectMessage& message) {
-    switch (message.id) {
-    case OM_START:
-    case OM_LAYOUTCHANGED:
-        updateTabStop();
-        break;
-    case OM_VARIABLECHANGED:
-        if (UpperContains(Txt(), message.variableName)) {
-            update();
-        }
-        break;
-    default:
-        break;
-    }
-    return TQuarvelObj::objectMessage(message);
-}
-
-// A caption repaints for every "[NAME]" it holds: for each "]", the text from
-// each "[" after the previous "]".
-void TQuarvelButton::WatchedVariables(std::vector<std::string>& upperNames) const {
-    if (Txt().find('[') == std::string::npos) {
-        return;
-    }
-    const std::string upper = platform::CurrentCodePage().upper(Txt());
-    std::size_t from = 0;
-    for (std::size_t close = upper.find(']'); close != std::string::npos;
-         from = close + 1, close = upper.find(']', from)) {
-        for (std::size_t open = upper.find('[', from); open < close;
-             open = upper.find('[', open + 1)) {
-            if (close > open + 1) {
-                upperNames.push_back(upper.substr(open + 1, close - open - 1));
-            }
-        }
-    }
+    return Host().showMarquee();
 }
 
 void TQuarvelButton::setCurrentState(int state) {
@@ -237,7 +195,7 @@ std::optional<TextMatch> TQuarvelButton::findText(std::string_view upperText, in
     if (after >= 0 || upperText.empty()) {
         return std::nullopt; // a whole-object match has nothing after it
     }
-    const std::string shown = PrepareCaption(Txt());
+    const std::string shown = PrepareCaption(Host(), Txt());
     if (platform::CurrentCodePage().upper(shown).find(upperText) == std::string::npos) {
         return std::nullopt;
     }
@@ -245,7 +203,7 @@ std::optional<TextMatch> TQuarvelButton::findText(std::string_view upperText, in
 }
 
 std::vector<const std::string*> TQuarvelButton::searchedScripts() const {
-    return {&clickAction_, &enterAction_, &exitAction_};
+    return {&MainAction(), &EnterAction(), &ExitAction()};
 }
 
 void TQuarvelButton::HotKeyClick() {
@@ -301,7 +259,7 @@ void TQuarvelButton::enterEvent(QEnterEvent* event) {
     if (style_ == ButtonStyle::bsToggle || style_ == ButtonStyle::bsRadio) {
         update(); // the hot glyph
     }
-    if (!StartingUp()) {
+    if (!Host().startingUp()) {
         raiseEvent(ObjectEvent::MouseEnter);
     }
 }
@@ -316,7 +274,7 @@ void TQuarvelButton::leaveEvent(QEvent* event) {
     if (style_ == ButtonStyle::bsToggle || style_ == ButtonStyle::bsRadio) {
         update();
     }
-    if (!StartingUp()) {
+    if (!Host().startingUp()) {
         raiseEvent(ObjectEvent::MouseLeave);
     }
 }
@@ -349,7 +307,7 @@ void TQuarvelButton::drawFocusFrame(QPainter& painter) {
 
 TQuarvelPushBtn::TQuarvelPushBtn(QWidget* parent) : TQuarvelButton(parent) {}
 
-bool TQuarvelPushBtn::applyKey(const KeyLine& line) {
+bool TQuarvelPushBtn::applyOwnKey(const KeyLine& line) {
     switch (line.number) {
     case Key::ObjRAction:
         rClickAction_ = line.text;
@@ -397,12 +355,12 @@ bool TQuarvelPushBtn::applyKey(const KeyLine& line) {
         update();
         return true;
     default:
-        return TQuarvelButton::applyKey(line);
+        return TQuarvelButton::applyOwnKey(line);
     }
 }
 
 std::vector<const std::string*> TQuarvelPushBtn::searchedScripts() const {
-    return {&clickAction_, &enterAction_, &exitAction_, &rClickAction_};
+    return {&MainAction(), &EnterAction(), &ExitAction(), &rClickAction_};
 }
 
 const std::string* TQuarvelPushBtn::actionText(ActionHandler handler) const {
@@ -470,29 +428,25 @@ std::pair<std::string, std::int32_t> TQuarvelPushBtn::statePicture() const {
 }
 
 void TQuarvelPushBtn::paintContent(QPainter& painter) {
-    QRect r = rect();
+    const QRect client = rect();
     const bool grey = !isEnabled() && ParentDrawn() && LineWidth() == 0;
-    const std::string caption = PrepareCaption(Txt());
+    const std::string caption = PrepareCaption(Host(), Txt());
     const int lineWidth = LineWidth();
     const int bevel = bevelWidth_;
-    const int inset = lineWidth + bevel;
-    int gap = 4;
     const bool down = currentState_ == kStateDown;
 
     if (bevel > 0) {
-        QRect b = r;
+        QRect b = client;
         if (lineWidth > 0) {
             b.adjust(lineWidth, lineWidth, -lineWidth, -lineWidth);
             if (down) {
                 painter.fillRect(QRect(b.left(), b.top(), bevel, b.height()), kShadow);
                 painter.fillRect(QRect(b.left(), b.top(), b.width(), bevel), kShadow);
-                r.translate(bevel, bevel);
             } else {
                 DrawFrame3D(painter, b, ToQColor(kWhite), kShadow, bevel);
             }
         } else if (down) {
             DrawFrame3D(painter, b, kShadow, ToQColor(kWhite), bevel);
-            r.translate(1, 1);
         } else {
             DrawFrame3D(painter, b, ToQColor(kWhite), kShadow, bevel);
         }
@@ -500,106 +454,73 @@ void TQuarvelPushBtn::paintContent(QPainter& painter) {
 
     ObjectFont font = Font();
     if (grey) {
-        font.color = 0xFFFFFF;
+        font.color = kWhite;
     }
+    const PushButtonLook look{lineWidth, bevel, down, alignment_, overlayText_, !caption.empty()};
     const auto [pictureName, transparent] = statePicture();
-    bool pictureShown = false;
+    QImage picture;
+    bool library = false;
     if (!pictureName.empty()) {
         if (imageStyle_ == kImageIndividual && currentState_ == kStateUp) {
             // Warm the cache so the first press and hover show at once.
             bool ignored = false;
             for (const std::string* other : {&downImage_, &overImage_}) {
                 if (!other->empty()) {
-                    CurrentObjectHost().picture(*other, &ignored);
+                    Host().picture(*other, &ignored);
                 }
             }
         }
         bool placeholder = false;
-        const QImage loaded = CurrentObjectHost().picture(pictureName, &placeholder);
+        const QImage loaded = Host().picture(pictureName, &placeholder);
         if (!loaded.isNull()) {
-            pictureShown = true;
-            const bool library = imageStyle_ == kImageLibrary && !placeholder;
-            const QImage picture = placeholder ? loaded : WithTransparentColor(loaded, transparent);
-            const int iw = library ? picture.width() / 3 : picture.width();
-            const int ih = picture.height();
-            QSize text(0, 0);
-            if (!overlayText_ && !caption.empty()) {
-                text = MeasureCaption(Font(), caption, 0, false);
-            }
-            const int tw = text.width(), th = text.height();
-            const int midX = r.left() + r.width() / 2;
-            const int midY = r.top() + r.height() / 2;
-            int pictureLeft = 0, pictureTop = 0, captionLeft = 0, captionTop = 0;
-            if (alignment_ == 2) {
-                if (overlayText_ || caption.empty()) {
-                    gap = 0;
-                }
-                pictureTop = midY - (ih + th + gap) / 2;
-                pictureLeft = midX - iw / 2;
-                captionLeft = midX - tw / 2;
-                captionTop = pictureTop + ih + gap;
-            } else {
-                if (alignment_ == 4) {
-                    pictureLeft = midX + (iw + tw + gap) / 2 - iw + 1;
-                    captionLeft = pictureLeft - gap - tw;
-                } else {
-                    pictureLeft = midX - (iw + tw + gap) / 2;
-                    captionLeft = pictureLeft + iw + gap;
-                }
-                pictureTop = midY - ih / 2;
-                captionTop = midY - th / 2;
-                if (overlayText_) {
-                    pictureLeft =
-                        alignment_ == 4 ? r.right() + 1 - inset - gap - iw : r.left() + inset + gap;
-                }
-            }
-            const QRect frame(pictureLeft, pictureTop, iw, ih);
-            painter.save();
-            painter.setClipRect(frame, Qt::IntersectClip);
-            int shift = 0;
-            if (library) {
-                shift = currentState_ == kStateHover ? iw : down ? 2 * iw : 0;
-            }
-            painter.drawImage(pictureLeft - shift, pictureTop, picture);
-            if (grey) {
-                DrawGreyCheckerboard(painter, frame, ToQColor(kSilver));
-            }
-            painter.restore();
-            if (!overlayText_ && !caption.empty()) {
-                const QRect area(captionLeft, captionTop, tw, th);
-                DrawCaption(painter, font, caption, area, kCaptionTop, 0, false, false);
-                if (grey) {
-                    ObjectFont shade = Font();
-                    shade.color = 0x808080;
-                    DrawCaption(painter, shade, caption, area.translated(-1, -1), kCaptionTop, 0,
-                                false, false);
-                }
-            }
+            library = imageStyle_ == kImageLibrary && !placeholder;
+            picture = placeholder ? loaded : WithTransparentColor(loaded, transparent);
         }
     }
+    // A library strip holds three frames side by side: up, hover, down.
+    std::optional<QSize> frame;
+    if (!picture.isNull()) {
+        frame = QSize(library ? picture.width() / 3 : picture.width(), picture.height());
+    }
+    const bool beside = frame && !overlayText_ && !caption.empty();
+    const QSize text = beside ? MeasureCaption(Font(), caption, 0, false) : QSize(0, 0);
+    const PushButtonLayout layout = LayOutPushButton(client, look, frame, text);
 
-    if ((!pictureShown || overlayText_) && !caption.empty()) {
-        QRect area(r.left() + inset, r.top(), r.width() - 2 * inset, r.height());
-        if (alignment_ == 1) {
-            area.adjust(gap, 0, 0, 0);
-        } else if (alignment_ == 4) {
-            area.adjust(0, 0, -gap, 0);
+    if (layout.pictureShown) {
+        painter.save();
+        painter.setClipRect(layout.picture, Qt::IntersectClip);
+        int shift = 0;
+        if (library) {
+            shift = currentState_ == kStateHover ? frame->width() : down ? 2 * frame->width() : 0;
         }
-        const bool clear = ParentDrawn() || FillPattern() != 0 || overlayText_;
-        DrawCaption(painter, font, caption, area, kCaptionCentre, AlignmentCode(alignment_), false,
-                    !clear, ToQColor(FillColor()));
+        painter.drawImage(layout.picture.left() - shift, layout.picture.top(), picture);
         if (grey) {
+            DrawGreyCheckerboard(painter, layout.picture, ToQColor(kSilver));
+        }
+        painter.restore();
+    }
+
+    if (!caption.empty()) {
+        // Beside a picture the caption is drawn from its own top left;
+        // otherwise it is centred vertically and aligned in its area.
+        const CaptionPlacement placement =
+            layout.captionBesidePicture ? CaptionPlacement::Top : CaptionPlacement::Centre;
+        const CaptionAlignment alignment =
+            layout.captionBesidePicture ? CaptionAlignment::Left : CaptionAlignmentOf(alignment_);
+        const bool opaque =
+            !layout.captionBesidePicture && !(ParentDrawn() || FillPattern() != 0 || overlayText_);
+        DrawCaption(painter, font, caption, layout.caption, placement, alignment, false, opaque,
+                    ToQColor(FillColor()));
+        if (grey) {
+            // The embossed disabled caption: again one pixel up and left, in grey.
             ObjectFont shade = Font();
-            shade.color = 0x808080;
-            DrawCaption(painter, shade, caption, area.translated(-1, -1), kCaptionCentre,
-                        AlignmentCode(alignment_), false, false);
+            shade.color = kGreyCaption;
+            DrawCaption(painter, shade, caption, layout.caption.translated(-1, -1), placement,
+                        alignment, false, false);
         }
     }
 
-    focusRect_ = rect();
-    if (inset > 0) {
-        focusRect_.adjust(inset + 2, inset + 2, -(inset + 2), -(inset + 2));
-    }
+    focusRect_ = layout.focus;
     if (isEnabled() || grey) {
         drawFocusFrame(painter);
     } else {
@@ -610,27 +531,22 @@ void TQuarvelPushBtn::paintContent(QPainter& painter) {
 // --- check boxes and radio buttons ------------------------------------------------
 
 TQuarvelStateButton::TQuarvelStateButton(QWidget* parent) : TQuarvelButton(parent) {
-    alignment_ = 1;
+    acceptKeys(KeyGroup::VarName);
+    alignment_ = ButtonAlignment::Left;
     setDrawMode(true, true);
 }
 
-bool TQuarvelStateButton::applyKey(const KeyLine& line) {
-    switch (line.number) {
-    case Key::VarName:
-        varName_ = line.text;
-        VariableWatchChanged();
-        return true;
-    case Key::InitState:
+bool TQuarvelStateButton::applyOwnKey(const KeyLine& line) {
+    if (line.number == Key::InitState) {
         initialState_ = line.integer & 0xFF;
         return true;
-    default:
-        return TQuarvelButton::applyKey(line);
     }
+    return TQuarvelButton::applyOwnKey(line);
 }
 
 void TQuarvelStateButton::WatchedVariables(std::vector<std::string>& upperNames) const {
     TQuarvelButton::WatchedVariables(upperNames);
-    std::string_view name = varName_;
+    std::string_view name = VarName();
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
         name = name.substr(1, name.size() - 2);
     }
@@ -639,48 +555,20 @@ void TQuarvelStateButton::WatchedVariables(std::vector<std::string>& upperNames)
     }
 }
 
-bool TQuarvelStateButton::captionShows(const ObjectMessage& message) {
-    if (isVisible() && UpperContains(Txt(), message.variableName)) {
-        update();
-        return true;
-    }
-    return false;
-}
-
 void TQuarvelStateButton::writeVariable(std::string_view value) {
-    CurrentObjectHost().setVariable(varName_, value);
+    Host().setVariable(VarName(), value);
 }
 
 void TQuarvelStateButton::paintContent(QPainter& painter) {
-    const std::string caption = PrepareCaption(Txt());
+    const std::string caption = PrepareCaption(Host(), Txt());
     const QSize text = caption.empty() ? QSize(0, 0) : MeasureCaption(Font(), caption, 0, false);
-    const int tw = text.width(), th = text.height();
-    const QRect c = rect();
-    const int w = width(), h = height();
-    int glyphLeft = 0, glyphTop = 0, captionLeft = 0, captionTop = 0;
-    if (alignment_ == 2) {
-        glyphLeft = c.left() + w / 2 - 6;
-        glyphTop = c.top() + h / 2 - (th + 17) / 2;
-        captionLeft = c.left() + w / 2 - tw / 2;
-        captionTop = glyphTop + 17;
-    } else {
-        const int mid = c.top() + h / 2;
-        if (alignment_ == 4) {
-            glyphLeft = c.right() + 1 - kGlyphSize;
-            captionLeft = c.right() + 1 - tw - 17;
-        } else {
-            glyphLeft = c.left();
-            captionLeft = c.left() + 17;
-        }
-        glyphTop = mid - 6;
-        captionTop = mid - th / 2;
-    }
+    const GlyphButtonLayout layout = LayOutGlyphButton(rect(), text, alignment_);
 
     // The glyph through the widget style: eight looks (unchecked or checked,
     // each normal, hot, pressed or disabled).
     QStyleOptionButton option;
     option.initFrom(this);
-    option.rect = QRect(glyphLeft, glyphTop, kGlyphSize, kGlyphSize);
+    option.rect = layout.glyph;
     option.state = QStyle::State_None;
     if (isEnabled()) {
         option.state |= QStyle::State_Enabled;
@@ -696,10 +584,10 @@ void TQuarvelStateButton::paintContent(QPainter& painter) {
                            &option, &painter, this);
 
     if (!caption.empty()) {
-        DrawCaption(painter, Font(), caption, QRect(captionLeft, captionTop, tw, th), kCaptionTop,
-                    0, false, false);
+        DrawCaption(painter, Font(), caption, layout.caption, CaptionPlacement::Top,
+                    CaptionAlignment::Left, false, false);
     }
-    focusRect_ = QRect(captionLeft - 1, captionTop - 1, tw + 2, th + 2);
+    focusRect_ = layout.focus;
     drawFocusFrame(painter);
 }
 
@@ -708,7 +596,7 @@ TQuarvelCheckBox::TQuarvelCheckBox(QWidget* parent) : TQuarvelStateButton(parent
 }
 
 void TQuarvelCheckBox::DoClick() {
-    if (!varName_.empty()) {
+    if (!VarName().empty()) {
         writeVariable(currentState_ == kStateDown ? "Checked" : "");
     }
     TQuarvelButton::DoClick();
@@ -717,17 +605,16 @@ void TQuarvelCheckBox::DoClick() {
 int TQuarvelCheckBox::objectMessage(const ObjectMessage& message) {
     switch (message.id) {
     case OM_START:
-        updateTabStop();
+        TQuarvelButton::objectMessage(message); // the tab stop
         currentState_ = initialState_;
         update();
-        if (!varName_.empty() &&
-            (initialState_ == kStateDown || CurrentObjectHost().switchingPublication())) {
+        if (!VarName().empty() && (initialState_ == kStateDown || Host().switchingPublication())) {
             writeVariable(initialState_ == kStateDown ? "Checked" : "");
         }
         return 0;
     case OM_VARIABLECHANGED: {
-        captionShows(message);
-        if (!varName_.empty() && SameName(message.variableName, varName_)) {
+        TQuarvelButton::objectMessage(message); // the caption first
+        if (!VarName().empty() && SameName(message.variableName, VarName())) {
             const std::string_view value = MessageValue(message);
             const bool checked = SameName(value, "CHECKED") || SameName(value, "TRUE");
             setCurrentState(checked ? kStateDown : kStateUp);
@@ -744,8 +631,8 @@ TQuarvelRadioBtn::TQuarvelRadioBtn(QWidget* parent) : TQuarvelStateButton(parent
 }
 
 void TQuarvelRadioBtn::DoClick() {
-    if (!varName_.empty() && currentState_ == kStateDown) {
-        writeVariable(PrepareCaption(Txt()));
+    if (!VarName().empty() && currentState_ == kStateDown) {
+        writeVariable(PrepareCaption(Host(), Txt()));
     }
     TQuarvelButton::DoClick();
 }
@@ -753,25 +640,26 @@ void TQuarvelRadioBtn::DoClick() {
 int TQuarvelRadioBtn::objectMessage(const ObjectMessage& message) {
     switch (message.id) {
     case OM_START:
-        updateTabStop();
+        TQuarvelButton::objectMessage(message); // the tab stop
         currentState_ = initialState_;
         update();
-        if (!varName_.empty()) {
+        if (!VarName().empty()) {
             if (initialState_ == kStateDown) {
-                writeVariable(PrepareCaption(Txt()));
-            } else if (CurrentObjectHost().switchingPublication()) {
+                writeVariable(PrepareCaption(Host(), Txt()));
+            } else if (Host().switchingPublication()) {
                 writeVariable("");
             }
         }
         return 0;
     case OM_VARIABLECHANGED: {
-        const bool captionChanged = captionShows(message);
-        if (!varName_.empty() && SameName(message.variableName, varName_)) {
-            const bool checked = SameName(PrepareCaption(Txt()), MessageValue(message));
+        // The caption's reaction comes first, and whether it repainted decides below.
+        const bool captionChanged = RepaintIfCaptionShows(message);
+        if (!VarName().empty() && SameName(message.variableName, VarName())) {
+            const bool checked = SameName(PrepareCaption(Host(), Txt()), MessageValue(message));
             setCurrentState(checked ? kStateDown : kStateUp);
-        } else if (captionChanged && currentState_ == kStateDown && !varName_.empty()) {
+        } else if (captionChanged && currentState_ == kStateDown && !VarName().empty()) {
             // The group's variable follows a checked caption that shows a variable.
-            writeVariable(PrepareCaption(Txt()));
+            writeVariable(PrepareCaption(Host(), Txt()));
         }
         return 0;
     }

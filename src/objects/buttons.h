@@ -6,10 +6,13 @@
 // and the click, enter and exit actions. Push buttons draw an outlined and
 // filled shape with a bevel, pictures for the up, down and hover states and
 // a caption; check boxes and radio buttons draw a 13 x 13 glyph and a
-// caption over the page and keep their state in a variable.
+// caption over the page and keep their state in a variable. Where each
+// part goes is in button_layout.h.
 
+#include "objects/button_layout.h"
 #include "objects/quarvel_obj.h"
 #include "objects/text_search.h"
+#include "pubdef/value_decoding.h"
 
 #include <cstdint>
 #include <string>
@@ -33,15 +36,10 @@ inline constexpr int kImageIndividual = 2;
 class TQuarvelButton : public TQuarvelObj, public SearchableObject {
 public:
     explicit TQuarvelButton(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
-    const std::string* actionText(ActionHandler handler) const override;
-    int objectMessage(const ObjectMessage& message) override;
-    void WatchedVariables(std::vector<std::string>& upperNames) const override;
 
-    const std::string& ClickAction() const { return clickAction_; }
-    int Alignment() const { return alignment_; }
-    void setAlignment(int alignment);
-    int HotKey() const { return hotKey_; }
+    const std::string& ClickAction() const { return MainAction(); }
+    ButtonAlignment Alignment() const { return alignment_; }
+    void setAlignment(ButtonAlignment alignment);
     ButtonStyle Style() const { return style_; }
 
     bool Pressed() const { return pressed_; }
@@ -59,6 +57,7 @@ public:
     void HotKeyClick();
 
 protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
     // Left button down, move and release, in client coordinates.
     void press();
     void dragTo(QPoint position);
@@ -66,7 +65,6 @@ protected:
     void setCurrentState(int state);
     // True when SHOWMARQUEE= lets buttons take the focus.
     bool marquee() const;
-    void updateTabStop();
     // The dotted focus frame at `FocusRect` when the button has the focus.
     void drawFocusFrame(QPainter& painter);
 
@@ -81,9 +79,7 @@ protected:
     // Push buttons switch to and from their hover picture here.
     virtual void hoverChanged(bool hot) {}
 
-    std::string clickAction_;
-    int alignment_ = 2;
-    int hotKey_ = 0;
+    ButtonAlignment alignment_ = ButtonAlignment::Centre;
     ButtonStyle style_ = ButtonStyle::bsStandard;
     bool pressed_ = false;
     bool hot_ = false;
@@ -95,7 +91,6 @@ protected:
 class TQuarvelPushBtn : public TQuarvelButton {
 public:
     explicit TQuarvelPushBtn(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
     const std::string* actionText(ActionHandler handler) const override;
 
     std::vector<const std::string*> searchedScripts() const override;
@@ -117,6 +112,7 @@ public:
     bool HasHoverPicture() const;
 
 protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
     void FillChanged() override;
     void paintContent(QPainter& painter) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -131,7 +127,9 @@ private:
     std::string rClickAction_;
     int imageStyle_ = kImageNone;
     std::string upImage_, downImage_, overImage_, libImage_;
-    std::int32_t upTrans_ = 0x20000000, downTrans_ = 0x20000000, overTrans_ = 0x20000000;
+    std::int32_t upTrans_ = pubdef::kOwnTransparentColor;
+    std::int32_t downTrans_ = pubdef::kOwnTransparentColor;
+    std::int32_t overTrans_ = pubdef::kOwnTransparentColor;
     bool overlayText_ = false;
     int bevelWidth_ = 2;
     bool standAlone_ = false;
@@ -141,23 +139,19 @@ private:
 class TQuarvelStateButton : public TQuarvelButton {
 public:
     explicit TQuarvelStateButton(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
-    const std::string& VarName() const { return varName_; }
     int InitialState() const { return initialState_; }
-    void WatchedVariables(std::vector<std::string>& upperNames) const override;
     // No outline and no fill: the glyph and the caption lie on the page.
     void PaintObject(QPainter&) override {}
+    // The caption's variables and the bound one.
+    void WatchedVariables(std::vector<std::string>& upperNames) const override;
 
 protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
     void paintContent(QPainter& painter) override;
-    // The reaction every object has: repaint when the caption shows the
-    // changed variable. True when it repainted.
-    bool captionShows(const ObjectMessage& message);
     void writeVariable(std::string_view value);
     // 0 unchecked, 1 checked, 2 pressed; radio buttons draw round glyphs.
     virtual bool round() const { return false; }
 
-    std::string varName_;
     int initialState_ = 0; // up, down, greyed
 };
 

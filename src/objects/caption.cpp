@@ -2,19 +2,23 @@
 
 #include "objects/colors.h"
 #include "objects/display_text.h"
-#include "objects/object_host.h"
+#include "platform/codepage.h"
 
 #include <QFontMetrics>
 
 namespace quarvel::objects {
 
-std::string PrepareCaption(std::string_view text) {
-    std::string source = text.find('[') != std::string_view::npos
-                             ? CurrentObjectHost().substitute(text)
-                             : std::string(text);
+std::string PrepareCaption(ObjectHost& host, std::string_view text) {
+    if (text.find('[') == std::string_view::npos) {
+        return MarkAccessKeys(text);
+    }
+    return MarkAccessKeys(host.substitute(text));
+}
+
+std::string MarkAccessKeys(std::string_view text) {
     std::string out;
-    out.reserve(source.size() + 4);
-    for (char c : source) {
+    out.reserve(text.size() + 4);
+    for (char c : text) {
         if (c == '&') {
             out += "&&";
         } else if (c == '^') {
@@ -24,6 +28,13 @@ std::string PrepareCaption(std::string_view text) {
         }
     }
     return out;
+}
+
+bool CaptionShowsVariable(std::string_view caption, std::string_view upperName) {
+    if (upperName.empty()) {
+        return false;
+    }
+    return platform::CurrentCodePage().upper(caption).find(upperName) != std::string::npos;
 }
 
 QFont CaptionFont(const ObjectFont& font) {
@@ -57,23 +68,27 @@ QSize MeasureCaption(const ObjectFont& font, std::string_view text, int width, b
     return {std::max(width, bounds.width()), bounds.height()};
 }
 
-void DrawCaption(QPainter& painter, const ObjectFont& font, std::string_view text, QRect area,
-                 int verticalCode, int alignmentCode, bool wordWrap, bool opaqueBackground,
-                 QColor background) {
-    const QSize size = MeasureCaption(font, text, wordWrap ? area.width() : 0, wordWrap);
+QRect CaptionRect(QRect area, QSize text, CaptionPlacement placement) {
     int top = area.top();
-    if (verticalCode == kCaptionBottom) {
-        top = area.top() + area.height() - size.height();
-    } else if (verticalCode != kCaptionTop && size.height() < area.height()) {
-        top = area.top() + area.height() / 2 - size.height() / 2;
+    if (placement == CaptionPlacement::Bottom) {
+        top = area.top() + area.height() - text.height();
+    } else if (placement == CaptionPlacement::Centre && text.height() < area.height()) {
+        top = area.top() + area.height() / 2 - text.height() / 2;
     }
+    return {area.left(), top, area.width(), text.height()};
+}
+
+void DrawCaption(QPainter& painter, const ObjectFont& font, std::string_view text, QRect area,
+                 CaptionPlacement placement, CaptionAlignment alignment, bool wordWrap,
+                 bool opaqueBackground, QColor background) {
+    const QSize size = MeasureCaption(font, text, wordWrap ? area.width() : 0, wordWrap);
     int horizontal = Qt::AlignLeft;
-    if (alignmentCode == kCaptionCentre) {
+    if (alignment == CaptionAlignment::Centre) {
         horizontal = Qt::AlignHCenter;
-    } else if (alignmentCode == kCaptionRight) {
+    } else if (alignment == CaptionAlignment::Right) {
         horizontal = Qt::AlignRight;
     }
-    const QRect target(area.left(), top, area.width(), size.height());
+    const QRect target = CaptionRect(area, size, placement);
     painter.save();
     painter.setFont(CaptionFont(font));
     painter.setPen(ToQColor(font.color));

@@ -3,6 +3,7 @@
 // with the object's font at a fixed 96 dpi, so a caption has the same pixel
 // size whatever the screen's text scaling.
 
+#include "objects/object_host.h"
 #include "objects/quarvel_obj.h"
 
 #include <QFont>
@@ -17,16 +18,25 @@ namespace quarvel::objects {
 // `PrepareCaption`: variables replaced (when the text holds "["), then every
 // "&" doubled and every "^" turned into "&", so a caret marks the access key
 // and a literal ampersand stays visible.
-std::string PrepareCaption(std::string_view text);
+std::string PrepareCaption(ObjectHost& host, std::string_view text);
+// The access-key half of `PrepareCaption`, on text already substituted.
+std::string MarkAccessKeys(std::string_view text);
+
+// Whether `caption` (as written, upper-cased here) holds `upperName`, the
+// upper-cased bracketed name of a variable that changed.
+bool CaptionShowsVariable(std::string_view caption, std::string_view upperName);
 
 // The object's font as a Qt font sized in pixels for 96 dpi.
 QFont CaptionFont(const ObjectFont& font);
 
-// Vertical placement codes and horizontal alignment codes of captions.
-inline constexpr int kCaptionBottom = 1;
-inline constexpr int kCaptionTop = 8;
-inline constexpr int kCaptionCentre = 2;
-inline constexpr int kCaptionRight = 4;
+// Where a caption goes in its area: vertically, and along the line.
+enum class CaptionPlacement { Top, Centre, Bottom };
+enum class CaptionAlignment { Left, Centre, Right };
+
+// The rectangle a caption of `text` size takes in `area`: the area's width,
+// the text's height; at the top, at the bottom, or centred when the text is
+// lower than the area (else at the top).
+QRect CaptionRect(QRect area, QSize text, CaptionPlacement placement);
 
 // Width: the larger of `width` and the text's width; height: the text's.
 // `width` 0 measures a single line.
@@ -35,7 +45,7 @@ QSize MeasureCaption(const ObjectFont& font, std::string_view text, int width, b
 // Draws a prepared caption into `area`; `opaqueBackground` fills the text's
 // own rectangle with `background` first.
 void DrawCaption(QPainter& painter, const ObjectFont& font, std::string_view text, QRect area,
-                 int verticalCode, int alignmentCode, bool wordWrap, bool opaqueBackground,
-                 QColor background = {});
+                 CaptionPlacement placement, CaptionAlignment alignment, bool wordWrap,
+                 bool opaqueBackground, QColor background = {});
 
 } // namespace quarvel::objects

@@ -1,6 +1,18 @@
 #include "objects/group.h"
 
+#include "objects/object_factory.h"
+
 namespace quarvel::objects {
+namespace {
+
+const ObjectClassRegistration kGroup({
+    .type = ObjectType::Group,
+    .name = "TQuarvelGroup",
+    .make = MakeObject<TQuarvelGroup>,
+    .events = {}, // groups raise nothing
+});
+
+} // namespace
 
 TQuarvelGroup::TQuarvelGroup(QWidget* parent) : TQuarvelObj(parent) {
     setDrawMode(true, true);
@@ -30,12 +42,12 @@ void TQuarvelGroup::setGroupEnabled(bool enabled) {
     }
 }
 
-bool TQuarvelGroup::applyKey(const pubdef::KeyLine& line) {
+bool TQuarvelGroup::applyOwnKey(const pubdef::KeyLine& line) {
     if (line.number == pubdef::Key::Enabled) {
         setGroupEnabled(line.boolean);
         return true;
     }
-    return TQuarvelObj::applyKey(line);
+    return TQuarvelObj::applyOwnKey(line);
 }
 
 } // namespace quarvel::objects

@@ -13,7 +13,9 @@ public:
     int objectMessage(const ObjectMessage& message) override;
     void PaintObject(QPainter&) override {}
     void setGroupEnabled(bool enabled);
-    bool applyKey(const pubdef::KeyLine& line) override;
+
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
 };
 
 } // namespace quarvel::objects

@@ -1,43 +1,47 @@
 #include "objects/input_objects.h"
 
+#include "objects/object_factory.h"
+
 namespace quarvel::objects {
 
 using pubdef::Key;
 using pubdef::KeyLine;
 
-const std::string* TQuarvelInputObj::actionText(ActionHandler handler) const {
-    if (handler == ActionHandler::RunClickAction) {
-        return &changeAction_;
-    }
-    return TQuarvelObj::actionText(handler);
-}
+namespace {
 
-bool TQuarvelInputObj::applyInputKey(const KeyLine& line) {
-    if (applyFontKey(line) || applyActionKey(line) || applyHintKey(line)) {
-        return true;
-    }
-    switch (line.number) {
-    case Key::Text:
-        setTxt(line.text);
-        return true;
-    case Key::ObjAction:
-        changeAction_ = line.text;
-        return true;
-    case Key::HotKey:
-        hotKey_ = line.integer & 0xFFFF;
-        return true;
-    case Key::VarName:
-        varName_ = line.text;
-        return true;
-    default:
-        return false;
-    }
-}
+// A change of the inner control runs ChangeAction.
+constexpr EventWiring kInputEvents = Wire({{ObjectEvent::Change, ActionHandler::RunClickAction},
+                                           kMouseEnterRunsEnterAction,
+                                           kMouseLeaveRunsExitAction});
 
-bool TQuarvelEditField::applyKey(const KeyLine& line) {
-    if (applyInputKey(line)) {
-        return true;
-    }
+const ObjectClassRegistration kEditField({
+    .type = ObjectType::EditField,
+    .name = "TQuarvelEditField",
+    .make = MakeObject<TQuarvelEditField>,
+    .events = kInputEvents,
+});
+const ObjectClassRegistration kListBox({
+    .type = ObjectType::ListBox,
+    .name = "TQuarvelListBox",
+    .make = MakeObject<TQuarvelListBox>,
+    .events = kInputEvents,
+});
+const ObjectClassRegistration kComboBox({
+    .type = ObjectType::ComboBox,
+    .name = "TQuarvelComboBox",
+    .make = MakeObject<TQuarvelComboBox>,
+    .events = kInputEvents,
+});
+const ObjectClassRegistration kTrackBar({
+    .type = ObjectType::TrackBar,
+    .name = "TQuarvelTrackBar",
+    .make = MakeObject<TQuarvelTrackBar>,
+    .events = kInputEvents,
+});
+
+} // namespace
+
+bool TQuarvelEditField::applyOwnKey(const KeyLine& line) {
     switch (line.number) {
     case Key::WordWrap:
         wordWrap_ = line.boolean;
@@ -66,14 +70,11 @@ bool TQuarvelEditField::applyKey(const KeyLine& line) {
         }
         return true;
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
 }
 
-bool TQuarvelListBox::applyKey(const KeyLine& line) {
-    if (applyInputKey(line)) {
-        return true;
-    }
+bool TQuarvelListBox::applyOwnKey(const KeyLine& line) {
     switch (line.number) {
     case Key::VarType:
         variableType_ = line.integer;
@@ -85,7 +86,7 @@ bool TQuarvelListBox::applyKey(const KeyLine& line) {
         multiSelect_ = line.boolean;
         return true;
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
 }
 
@@ -95,10 +96,7 @@ void TQuarvelListBox::DrawShape(QPainter& painter, const Pen& pen, const Fill&) 
     TQuarvelObj::DrawShape(painter, pen, Fill::none());
 }
 
-bool TQuarvelComboBox::applyKey(const KeyLine& line) {
-    if (applyInputKey(line)) {
-        return true;
-    }
+bool TQuarvelComboBox::applyOwnKey(const KeyLine& line) {
     switch (line.number) {
     case Key::VarType:
         variableType_ = line.integer;
@@ -107,7 +105,7 @@ bool TQuarvelComboBox::applyKey(const KeyLine& line) {
         sorted_ = line.boolean;
         return true;
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
 }
 
@@ -115,21 +113,14 @@ void TQuarvelComboBox::DrawShape(QPainter& painter, const Pen& pen, const Fill&)
     TQuarvelObj::DrawShape(painter, pen, Fill::none());
 }
 
-TQuarvelTrackBar::TQuarvelTrackBar(QWidget* parent) : TQuarvelInputObj(parent) {
+TQuarvelTrackBar::TQuarvelTrackBar(QWidget* parent)
+    : TQuarvelInputObj(parent, KeyGroup::Actions | KeyGroup::Hint | KeyGroup::ObjAction |
+                                   KeyGroup::VarName) {
     setDrawMode(true, true);
 }
 
-bool TQuarvelTrackBar::applyKey(const KeyLine& line) {
-    if (applyActionKey(line) || applyHintKey(line)) {
-        return true;
-    }
+bool TQuarvelTrackBar::applyOwnKey(const KeyLine& line) {
     switch (line.number) {
-    case Key::ObjAction:
-        changeAction_ = line.text;
-        return true;
-    case Key::VarName:
-        varName_ = line.text;
-        return true;
     case Key::Align:
         if (line.integer == 0 || line.integer == 1) { // other values are ignored
             orientation_ = line.integer;
@@ -157,7 +148,7 @@ bool TQuarvelTrackBar::applyKey(const KeyLine& line) {
         trackWidth_ = line.integer;
         return true;
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
 }
 

@@ -10,29 +10,22 @@
 
 namespace quarvel::objects {
 
+// The key groups of edit fields, list boxes and combo boxes.
+inline constexpr KeyGroups kInputKeys = KeyGroup::Font | KeyGroup::Actions | KeyGroup::Hint |
+                                        KeyGroup::Text | KeyGroup::ObjAction | KeyGroup::HotKey |
+                                        KeyGroup::VarName;
+
 // Shared by the classes whose action is ChangeAction and whose events come
 // deferred from an inner control.
 class TQuarvelInputObj : public TQuarvelObj {
 public:
-    using TQuarvelObj::TQuarvelObj;
-    const std::string* actionText(ActionHandler handler) const override;
-    const std::string& ChangeAction() const { return changeAction_; }
-    const std::string& VarName() const { return varName_; }
-    int HotKey() const { return hotKey_; }
-
-protected:
-    // Font, actions, hint, TEXT=, OBJACTION=, KEY=, VARNAME=.
-    bool applyInputKey(const pubdef::KeyLine& line);
-
-    std::string changeAction_;
-    std::string varName_;
-    int hotKey_ = 0;
+    TQuarvelInputObj(QWidget* parent, KeyGroups keys) : TQuarvelObj(parent) { acceptKeys(keys); }
+    const std::string& ChangeAction() const { return MainAction(); }
 };
 
 class TQuarvelEditField : public TQuarvelInputObj {
 public:
-    explicit TQuarvelEditField(QWidget* parent) : TQuarvelInputObj(parent) {}
-    bool applyKey(const pubdef::KeyLine& line) override;
+    explicit TQuarvelEditField(QWidget* parent) : TQuarvelInputObj(parent, kInputKeys) {}
     bool WordWrap() const { return wordWrap_; }
     bool ScrollBar() const { return scrollBar_; }
     int MaxLength() const { return maxLength_; }
@@ -40,6 +33,9 @@ public:
     bool MultiLine() const { return multiLine_; }
     int CharCase() const { return charCase_; }
     bool Password() const { return password_; }
+
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
 
 private:
     bool wordWrap_ = false;
@@ -53,12 +49,14 @@ private:
 
 class TQuarvelListBox : public TQuarvelInputObj {
 public:
-    explicit TQuarvelListBox(QWidget* parent) : TQuarvelInputObj(parent) {}
-    bool applyKey(const pubdef::KeyLine& line) override;
+    explicit TQuarvelListBox(QWidget* parent) : TQuarvelInputObj(parent, kInputKeys) {}
     void DrawShape(QPainter& painter, const Pen& pen, const Fill& fill) override;
     int VariableType() const { return variableType_; }
     bool Sorted() const { return sorted_; }
     bool MultiSelect() const { return multiSelect_; }
+
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
 
 private:
     int variableType_ = 0; // text, index
@@ -68,11 +66,13 @@ private:
 
 class TQuarvelComboBox : public TQuarvelInputObj {
 public:
-    explicit TQuarvelComboBox(QWidget* parent) : TQuarvelInputObj(parent) {}
-    bool applyKey(const pubdef::KeyLine& line) override;
+    explicit TQuarvelComboBox(QWidget* parent) : TQuarvelInputObj(parent, kInputKeys) {}
     void DrawShape(QPainter& painter, const Pen& pen, const Fill& fill) override;
     int VariableType() const { return variableType_; }
     bool Sorted() const { return sorted_; }
+
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
 
 private:
     int variableType_ = 0;
@@ -82,13 +82,15 @@ private:
 class TQuarvelTrackBar : public TQuarvelInputObj {
 public:
     explicit TQuarvelTrackBar(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
     int Orientation() const { return orientation_; }
     int InitialValue() const { return initialValue_; }
     int Minimum() const { return minimum_; }
     int Maximum() const { return maximum_; }
     int ThumbHeight() const { return thumbHeight_; }
     int TrackWidth() const { return trackWidth_; }
+
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
 
 private:
     int orientation_ = 0; // horizontal, vertical

@@ -4,14 +4,18 @@
 // that event (one of the main window's seven) picks the object's action
 // text and runs it through the script engine.
 
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace quarvel::objects {
 
 class TQuarvelObj;
 
-// Events that objects raise; which classes raise which is in the object
-// factory's wiring table.
+// Events that objects raise; which handler each class's events go to is in
+// the class's registration row (`ObjectClass::events`).
 enum class ObjectEvent {
     Click,
     Change,
@@ -42,6 +46,23 @@ enum class ActionHandler {
     RunPlayAction,
     RunHyperlink,
 };
+
+// The handler of every event of one class (None: the event runs nothing).
+using EventWiring = std::array<ActionHandler, kObjectEventCount>;
+
+constexpr EventWiring Wire(std::initializer_list<std::pair<ObjectEvent, ActionHandler>> pairs) {
+    EventWiring wiring{};
+    for (const auto& [event, handler] : pairs) {
+        wiring[static_cast<std::size_t>(event)] = handler;
+    }
+    return wiring;
+}
+
+// The mouse actions most visible classes wire.
+inline constexpr std::pair kMouseEnterRunsEnterAction{ObjectEvent::MouseEnter,
+                                                      ActionHandler::RunEnterAction};
+inline constexpr std::pair kMouseLeaveRunsExitAction{ObjectEvent::MouseLeave,
+                                                     ActionHandler::RunExitAction};
 
 // Implemented by the main window; the script engine plugs in behind it.
 class ObjectEventSink {

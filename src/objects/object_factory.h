@@ -1,8 +1,13 @@
 #pragma once
-// Creating page objects by type number (2 to 20) with their events wired to
-// the main window's handlers.
+// Object classes by type. Every class registers one row, `ObjectClass`, from
+// its own file with a file-scope `ObjectClassRegistration`: its type, its
+// class name, how it is made and which of the main window's handlers its
+// events run. Adding a class is adding its files (the objects library is
+// linked whole, so no registration is dropped); a type registered twice
+// stops the program at start with both names.
 
 #include "objects/object_events.h"
+#include "objects/object_type.h"
 #include "objects/quarvel_obj.h"
 
 #include <QWidget>
@@ -10,12 +15,32 @@
 
 namespace quarvel::objects {
 
-// The class name of an object type; empty outside 2..20.
-std::string_view ObjectClassName(int type);
+struct ObjectClass {
+    ObjectType type{};
+    std::string_view name;                           // "TQuarvelPushBtn"
+    TQuarvelObj* (*make)(QWidget* parent) = nullptr; // owned by `parent`
+    EventWiring events{};
+};
+
+// `make` for a class constructed from its parent alone.
+template <typename T>
+TQuarvelObj* MakeObject(QWidget* parent) {
+    return new T(parent); // owned by `parent` (Qt's parent tree)
+}
+
+struct ObjectClassRegistration {
+    explicit ObjectClassRegistration(const ObjectClass& row);
+};
+
+// The row of `type`; null when no class is registered for it.
+const ObjectClass* FindObjectClass(ObjectType type);
+
+// The class name of an object type; empty when none is registered.
+std::string_view ObjectClassName(ObjectType type);
 
 // A new object of `type` as a child of `parent` (a page background or a
 // group), with its type set and its events wired to `sink` (which may be
-// null while no main window listens). Null for a type outside 2..20.
-TQuarvelObj* CreateObject(int type, QWidget* parent, ObjectEventSink* sink);
+// null while no main window listens). Null when no class is registered.
+TQuarvelObj* CreateObject(ObjectType type, QWidget* parent, ObjectEventSink* sink);
 
 } // namespace quarvel::objects

@@ -1,7 +1,9 @@
 #pragma once
 // What page objects need from the running program: variable substitution
 // for captions and hints, publication settings they consult, and the start-
-// up flag. The main window installs one host for the process.
+// up flag. An object reaches its host through the page it lives on
+// (`TQuarvelObj::Host`, through `PageSurface::objectHost`); the main
+// window's navigation session is the host of every page it runs.
 
 #include <QImage>
 #include <string>
@@ -24,20 +26,17 @@ public:
     // `SwitchingPublication`: another publication is being loaded in place
     // of the running one.
     virtual bool switchingPublication() const { return false; }
+    // `StartingUp`: true from program start until the end of the first
+    // showing of the main window; while it is set no object raises mouse
+    // enter, mouse leave, change or deferred events.
+    virtual bool startingUp() const { return false; }
     // A publication picture by file name; a null image when it cannot be
     // had. `placeholder` is set when the bad-image placeholder stands in.
     virtual QImage picture(const std::string& name, bool* placeholder) { return {}; }
 };
 
-// The installed host (a do-nothing host until one is installed). The caller
-// keeps the host alive while it is installed.
-ObjectHost& CurrentObjectHost();
-void InstallObjectHost(ObjectHost* host);
-
-// `StartingUp`: true from program start until the end of the first showing
-// of the main window; while it is set no object raises mouse enter, mouse
-// leave, change or deferred events.
-bool StartingUp();
-void SetStartingUp(bool value);
+// The host of objects that are on no page: substitutes nothing, has no
+// variables or pictures, and is never starting up.
+ObjectHost& NullObjectHost();
 
 } // namespace quarvel::objects

@@ -1,5 +1,7 @@
 #include "objects/picture_objects.h"
 
+#include "objects/object_factory.h"
+
 #include <cstdlib>
 
 namespace quarvel::objects {
@@ -7,20 +9,39 @@ namespace quarvel::objects {
 using pubdef::Key;
 using pubdef::KeyLine;
 
+namespace {
+
+using E = ObjectEvent;
+using H = ActionHandler;
+
+const ObjectClassRegistration kPicture({
+    .type = ObjectType::Picture,
+    .name = "TQuarvelPicture",
+    .make = MakeObject<TQuarvelPicture>,
+    .events = Wire(
+        {{E::Click, H::RunClickAction}, kMouseEnterRunsEnterAction, kMouseLeaveRunsExitAction}),
+});
+const ObjectClassRegistration kAnimator({
+    .type = ObjectType::Animator,
+    .name = "TQuarvelAnimator",
+    .make = MakeObject<TQuarvelAnimator>,
+    .events = Wire({{E::Click, H::RunClickAction},
+                    kMouseEnterRunsEnterAction,
+                    kMouseLeaveRunsExitAction,
+                    {E::DonePlaying, H::RunDoneAction}}),
+});
+
+} // namespace
+
 TQuarvelPicture::TQuarvelPicture(QWidget* parent) : TQuarvelObj(parent) {
+    acceptKeys(KeyGroup::Actions | KeyGroup::Hint | KeyGroup::ObjAction);
     setClickable(true);
 }
 
-bool TQuarvelPicture::applyKey(const KeyLine& line) {
-    if (applyActionKey(line) || applyHintKey(line)) {
-        return true;
-    }
+bool TQuarvelPicture::applyOwnKey(const KeyLine& line) {
     switch (line.number) {
     case Key::FileName:
         imageFile_ = line.text;
-        return true;
-    case Key::ObjAction:
-        clickAction_ = line.text;
         return true;
     case Key::ScrollBar:
         scrollBars_ = line.boolean;
@@ -46,15 +67,8 @@ bool TQuarvelPicture::applyKey(const KeyLine& line) {
         centered_ = line.boolean;
         return true;
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
-}
-
-const std::string* TQuarvelPicture::actionText(ActionHandler handler) const {
-    if (handler == ActionHandler::RunClickAction) {
-        return &clickAction_;
-    }
-    return TQuarvelObj::actionText(handler);
 }
 
 void TQuarvelPicture::DrawShape(QPainter& painter, const Pen& pen, const Fill&) {
@@ -62,19 +76,14 @@ void TQuarvelPicture::DrawShape(QPainter& painter, const Pen& pen, const Fill&) 
 }
 
 TQuarvelAnimator::TQuarvelAnimator(QWidget* parent) : TQuarvelObj(parent) {
+    acceptKeys(KeyGroup::Actions | KeyGroup::Hint | KeyGroup::ObjAction);
     setClickable(true);
 }
 
-bool TQuarvelAnimator::applyKey(const KeyLine& line) {
-    if (applyActionKey(line) || applyHintKey(line)) {
-        return true;
-    }
+bool TQuarvelAnimator::applyOwnKey(const KeyLine& line) {
     switch (line.number) {
     case Key::FileName:
         imageFile_ = line.text;
-        return true;
-    case Key::ObjAction:
-        clickAction_ = line.text;
         return true;
     case Key::AutoStart:
         autoStart_ = line.boolean;
@@ -92,14 +101,11 @@ bool TQuarvelAnimator::applyKey(const KeyLine& line) {
         autoRewind_ = line.boolean;
         return true;
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
 }
 
 const std::string* TQuarvelAnimator::actionText(ActionHandler handler) const {
-    if (handler == ActionHandler::RunClickAction) {
-        return &clickAction_;
-    }
     if (handler == ActionHandler::RunDoneAction) {
         return &doneAction_;
     }

@@ -3,6 +3,7 @@
 // image holders build on this; until then they paint the base shape.
 
 #include "objects/quarvel_obj.h"
+#include "pubdef/value_decoding.h"
 
 #include <cstdint>
 #include <string>
@@ -12,12 +13,10 @@ namespace quarvel::objects {
 class TQuarvelPicture : public TQuarvelObj {
 public:
     explicit TQuarvelPicture(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
-    const std::string* actionText(ActionHandler handler) const override;
     void DrawShape(QPainter& painter, const Pen& pen, const Fill& fill) override;
 
     const std::string& ImageFile() const { return imageFile_; }
-    const std::string& ClickAction() const { return clickAction_; }
+    const std::string& ClickAction() const { return MainAction(); }
     bool ScrollBars() const { return scrollBars_; }
     int PaintMode() const { return paintMode_; }
     std::int32_t TransColor() const { return transColor_; }
@@ -26,12 +25,14 @@ public:
     int Opacity() const { return opacity_; }
     bool Centered() const { return centered_; }
 
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
+
 private:
     std::string imageFile_;
-    std::string clickAction_;
     bool scrollBars_ = false;
     int paintMode_ = 0; // normal, stretch, stretch keeping the aspect
-    std::int32_t transColor_ = 0x1FFFFFFF;
+    std::int32_t transColor_ = pubdef::kNoTransparentColor;
     bool mouseScrollable_ = false;
     int zoomFactor_ = 100;
     int opacity_ = 32;
@@ -41,7 +42,6 @@ private:
 class TQuarvelAnimator : public TQuarvelObj {
 public:
     explicit TQuarvelAnimator(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
     const std::string* actionText(ActionHandler handler) const override;
 
     const std::string& ImageFile() const { return imageFile_; }
@@ -51,9 +51,11 @@ public:
     bool AutoSizing() const { return autoSizing_; }
     bool AutoRewind() const { return autoRewind_; }
 
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
+
 private:
     std::string imageFile_;
-    std::string clickAction_;
     bool autoStart_ = true;
     std::string doneAction_;
     int loopCount_ = 0;

@@ -1,11 +1,13 @@
 #include "objects/quarvel_obj.h"
 
 #include "engine/qt_message_pump.h"
+#include "objects/caption.h"
 #include "objects/colors.h"
 #include "objects/display_text.h"
 #include "objects/object_host.h"
 #include "objects/page_surface.h"
 #include "objects/variable_watch.h"
+#include "platform/codepage.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -192,7 +194,53 @@ void TQuarvelObj::geometryKey(Key key, std::int32_t raw) {
     setGeometry(r);
 }
 
+ObjectHost& TQuarvelObj::Host() const {
+    auto* surface = dynamic_cast<PageSurface*>(PageBackground());
+    return surface != nullptr ? surface->objectHost() : NullObjectHost();
+}
+
+void TQuarvelObj::setNeverShown() {
+    neverShown_ = true;
+    hide();
+}
+
 bool TQuarvelObj::applyKey(const KeyLine& line) {
+    return applyOwnKey(line) || applyGroupKey(line) || applyCommonKey(line);
+}
+
+bool TQuarvelObj::applyGroupKey(const KeyLine& line) {
+    if (!acceptedKeys_.intersects(KeyGroupsOf(line.number))) {
+        return false;
+    }
+    switch (line.number) {
+    case Key::ObjEnterAction:
+        enterAction_ = line.text;
+        return true;
+    case Key::ObjExitAction:
+        exitAction_ = line.text;
+        return true;
+    case Key::Hint:
+        setHint(line.text);
+        return true;
+    case Key::Text:
+        setTxt(line.text);
+        return true;
+    case Key::ObjAction:
+        mainAction_ = line.text;
+        return true;
+    case Key::HotKey:
+        hotKey_ = line.integer & 0xFFFF;
+        return true;
+    case Key::VarName:
+        varName_ = line.text;
+        VariableWatchChanged();
+        return true;
+    default:
+        return applyFontKey(line);
+    }
+}
+
+bool TQuarvelObj::applyCommonKey(const KeyLine& line) {
     switch (line.number) {
     case Key::Name:
         setName(line.text);
@@ -260,26 +308,6 @@ bool TQuarvelObj::applyFontKey(const KeyLine& line) {
     return true;
 }
 
-bool TQuarvelObj::applyActionKey(const KeyLine& line) {
-    if (line.number == Key::ObjEnterAction) {
-        enterAction_ = line.text;
-        return true;
-    }
-    if (line.number == Key::ObjExitAction) {
-        exitAction_ = line.text;
-        return true;
-    }
-    return false;
-}
-
-bool TQuarvelObj::applyHintKey(const KeyLine& line) {
-    if (line.number != Key::Hint) {
-        return false;
-    }
-    setHint(line.text);
-    return true;
-}
-
 void TQuarvelObj::wireEvent(ObjectEvent event, ActionHandler handler) {
     wiring_[static_cast<std::size_t>(event)] = handler;
 }
@@ -326,7 +354,7 @@ void TQuarvelObj::postDeferredEvent(int code) {
 }
 
 void TQuarvelObj::deferredEvent(int code) {
-    if (StartingUp()) {
+    if (Host().startingUp()) {
         return;
     }
     switch (code) {
@@ -346,6 +374,8 @@ void TQuarvelObj::deferredEvent(int code) {
 
 const std::string* TQuarvelObj::actionText(ActionHandler handler) const {
     switch (handler) {
+    case ActionHandler::RunClickAction:
+        return acceptedKeys_.has(KeyGroup::ObjAction) ? &mainAction_ : nullptr;
     case ActionHandler::RunEnterAction:
         return &enterAction_;
     case ActionHandler::RunExitAction:
@@ -355,8 +385,56 @@ const std::string* TQuarvelObj::actionText(ActionHandler handler) const {
     }
 }
 
-int TQuarvelObj::objectMessage(const ObjectMessage&) {
+int TQuarvelObj::objectMessage(const ObjectMessage& message) {
+    switch (message.id) {
+    case OM_START:
+    case OM_LAYOUTCHANGED:
+        if (tabStopRule_ != TabStopRule::Never) {
+            const bool marqueeAllows =
+                tabStopRule_ != TabStopRule::OnPageWithMarquee || Host().showMarquee();
+            applyTabStop(marqueeAllows && IsOnPage());
+        }
+        break;
+    case OM_VARIABLECHANGED:
+        if (acceptedKeys_.has(KeyGroup::Caption)) {
+            RepaintIfCaptionShows(message);
+        }
+        break;
+    default:
+        break;
+    }
     return 0;
+}
+
+void TQuarvelObj::applyTabStop(bool tabStop) {
+    setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+// A caption repaints for every "[NAME]" it holds: for each "]", the text from
+// each "[" after the previous "]".
+void TQuarvelObj::WatchedVariables(std::vector<std::string>& upperNames) const {
+    if (!acceptedKeys_.has(KeyGroup::Caption) || txt_.find('[') == std::string::npos) {
+        return;
+    }
+    const std::string upper = platform::CurrentCodePage().upper(txt_);
+    std::size_t from = 0;
+    for (std::size_t close = upper.find(']'); close != std::string::npos;
+         from = close + 1, close = upper.find(']', from)) {
+        for (std::size_t open = upper.find('[', from); open < close;
+             open = upper.find('[', open + 1)) {
+            if (close > open + 1) {
+                upperNames.push_back(upper.substr(open + 1, close - open - 1));
+            }
+        }
+    }
+}
+
+bool TQuarvelObj::RepaintIfCaptionShows(const ObjectMessage& message) {
+    if (isVisible() && CaptionShowsVariable(txt_, message.variableName)) {
+        update();
+        return true;
+    }
+    return false;
 }
 
 QPoint TQuarvelObj::GroupOffset() const {
@@ -472,14 +550,14 @@ void TQuarvelObj::paintEvent(QPaintEvent*) {
 
 void TQuarvelObj::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
-    if (isEnabled() && !StartingUp()) {
+    if (isEnabled() && !Host().startingUp()) {
         raiseEvent(ObjectEvent::MouseEnter);
     }
 }
 
 void TQuarvelObj::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    if (isEnabled() && !StartingUp()) {
+    if (isEnabled() && !Host().startingUp()) {
         raiseEvent(ObjectEvent::MouseLeave);
     }
 }
@@ -509,7 +587,7 @@ bool TQuarvelObj::event(QEvent* event) {
         }
         // Variables in a hint show their values at the moment it appears.
         const std::string text =
-            hint_.find('[') != std::string::npos ? CurrentObjectHost().substitute(hint_) : hint_;
+            hint_.find('[') != std::string::npos ? Host().substitute(hint_) : hint_;
         auto* help = static_cast<QHelpEvent*>(event);
         QToolTip::showText(help->globalPos(), ToDisplayText(text), this);
         return true;

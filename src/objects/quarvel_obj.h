@@ -4,13 +4,22 @@
 // visible and enabled states, the hint, the drawing of a plain outlined and
 // filled shape, the object messages and the hand-off of events.
 //
+// A class declares in its constructor which key groups it accepts
+// (`acceptKeys`), how it takes the keyboard focus (`setTabStopRule`) and its
+// drawing mode; the base then applies those keys and gives the reactions
+// they bring (a caption's repaint on a variable change, the tab stop after
+// OM_START and OM_LAYOUTCHANGED). The class's own `applyOwnKey` and
+// `objectMessage` hold only what is its own.
+//
 // Setters compare with the old value and do nothing when it is unchanged;
 // otherwise they store it and repaint. Anything not painted shows what lies
 // beneath the object on its page (Qt composes siblings back to front), so a
 // transparent object always shows the real page content under it.
 
+#include "objects/key_groups.h"
 #include "objects/object_events.h"
 #include "objects/object_messages.h"
+#include "objects/object_type.h"
 #include "objects/shape_painter.h"
 #include "pubdef/key_line.h"
 
@@ -40,14 +49,20 @@ struct ObjectFont {
     bool operator==(const ObjectFont&) const = default;
 };
 
+class ObjectHost;
+
+// When an object is a tab stop: never (the default), when it lies on the
+// visible page, or in addition only while SHOWMARQUEE= is on.
+enum class TabStopRule { Never, OnPage, OnPageWithMarquee };
+
 class TQuarvelObj : public QWidget {
 public:
     explicit TQuarvelObj(QWidget* parent);
     ~TQuarvelObj() override;
 
     // Identity.
-    int ObjType() const { return objType_; }
-    void setObjType(int type) { objType_ = type; }
+    ObjectType ObjType() const { return objType_; }
+    void setObjType(ObjectType type) { objType_ = type; }
     const std::string& Name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
 
@@ -80,6 +95,17 @@ public:
     void setTabOrder(int order) { tabOrder_ = static_cast<std::int16_t>(order); }
     const std::string& EnterAction() const { return enterAction_; }
     const std::string& ExitAction() const { return exitAction_; }
+    // OBJACTION= (classes name it after what runs it: ClickAction, ChangeAction, …).
+    const std::string& MainAction() const { return mainAction_; }
+    int HotKey() const { return hotKey_; }                  // KEY=; 0 for none
+    const std::string& VarName() const { return varName_; } // VARNAME=, with brackets
+    KeyGroups AcceptedKeys() const { return acceptedKeys_; }
+
+    // The running program as the page this object lives on sees it; a
+    // do-nothing host while the object is on no page.
+    ObjectHost& Host() const;
+    // Timers are never seen, whatever page they are on.
+    bool NeverShown() const { return neverShown_; }
 
     // Drawing mode: the page paints behind a ParentDrawn object.
     bool ParentDrawn() const { return parentDrawn_; }
@@ -91,12 +117,13 @@ public:
     virtual void setBeingRead(bool reading);
 
     // Applies one key of the object's block; false when the class does not
-    // take it (the key is then ignored). Classes handle their own keys and
-    // pass the rest to the base, which takes the keys every object has.
-    virtual bool applyKey(const pubdef::KeyLine& line);
+    // take it (the key is then ignored). The class's own keys come first,
+    // then the groups it accepts, then the keys every object has.
+    bool applyKey(const pubdef::KeyLine& line);
 
     // Events.
     void setEventSink(ObjectEventSink* sink) { sink_ = sink; }
+    void setWiring(const EventWiring& wiring) { wiring_ = wiring; }
     void wireEvent(ObjectEvent event, ActionHandler handler);
     ActionHandler wiredHandler(ObjectEvent event) const;
     void raiseEvent(ObjectEvent event, std::string_view argument = {});
@@ -106,14 +133,16 @@ public:
     // The action text a handler runs for this object (null: none).
     virtual const std::string* actionText(ActionHandler handler) const;
 
-    // Object messages; a non-zero result stops a broadcast.
+    // Object messages; a non-zero result stops a broadcast. The base gives
+    // the reactions of the accepted key groups and the tab-stop rule; a
+    // class handles its own messages and passes the rest on to its base.
     virtual int objectMessage(const ObjectMessage& message);
     // Variable notices (OM_VARIABLECHANGED): appends the names (upper case,
     // without brackets) of the variables this object acts on, so that the
-    // player sends no notice that nobody acts on. An object that handles the
-    // notice names what it acts on (and calls VariableWatchChanged() when
-    // that changes); the rest act on none.
-    virtual void WatchedVariables(std::vector<std::string>& upperNames) const {}
+    // player sends no notice that nobody acts on. The base names those its
+    // caption shows (objects with a caption); a class that acts on more
+    // names them too (and calls VariableWatchChanged() when that changes).
+    virtual void WatchedVariables(std::vector<std::string>& upperNames) const;
 
     // Placement on the page.
     QPoint GroupOffset() const;
@@ -128,6 +157,19 @@ public:
     Pen OutlinePen() const;
 
 protected:
+    void acceptKeys(KeyGroups groups) { acceptedKeys_ = acceptedKeys_ | groups; }
+    // The class's own keys; true when taken. Chain to the base class's.
+    virtual bool applyOwnKey(const pubdef::KeyLine& line) { return false; }
+
+    void setTabStopRule(TabStopRule rule) { tabStopRule_ = rule; }
+    // Makes the object a tab stop or not; classes whose focus goes to an
+    // inner control pass it on.
+    virtual void applyTabStop(bool tabStop);
+    // The reaction of a caption: repaint when the object is visible and its
+    // caption shows the changed variable. True when it repainted.
+    bool RepaintIfCaptionShows(const ObjectMessage& message);
+    void setNeverShown();
+
     virtual void FillChanged() {}
     virtual void LineChanged() {}
     // The class's own content, painted over the shape.
@@ -141,25 +183,20 @@ protected:
     void discardPendingGeometry() { geometryPending_ = false; }
     void setClickable(bool clickable);
 
-    // Key helpers for the families of keys several classes share.
-    bool applyFontKey(const pubdef::KeyLine& line);
-    bool applyActionKey(const pubdef::KeyLine& line); // OBJENTERACTION=, OBJEXITACTION=
-    bool applyHintKey(const pubdef::KeyLine& line);
-
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
-    std::string enterAction_;
-    std::string exitAction_;
-
 private:
     void recomputeParentDrawn();
     void geometryKey(pubdef::Key key, std::int32_t value);
+    bool applyGroupKey(const pubdef::KeyLine& line);
+    bool applyFontKey(const pubdef::KeyLine& line);
+    bool applyCommonKey(const pubdef::KeyLine& line);
 
-    int objType_ = 0;
+    ObjectType objType_{};
     std::string name_;
     std::string txt_;
     ObjectFont font_;
@@ -173,6 +210,14 @@ private:
     bool transparent_ = false;
     std::string hint_;
     std::int16_t tabOrder_ = 0;
+    KeyGroups acceptedKeys_;
+    std::string enterAction_;
+    std::string exitAction_;
+    std::string mainAction_;
+    int hotKey_ = 0;
+    std::string varName_;
+    TabStopRule tabStopRule_ = TabStopRule::Never;
+    bool neverShown_ = false;
     bool parentDrawn_ = false;
     bool fixedDrawMode_ = false;
     bool beingRead_ = false;
@@ -180,7 +225,7 @@ private:
     QRect pendingGeometry_;
     bool clickable_ = false;
     ObjectEventSink* sink_ = nullptr;
-    std::array<ActionHandler, kObjectEventCount> wiring_{};
+    EventWiring wiring_{};
 };
 
 } // namespace quarvel::objects

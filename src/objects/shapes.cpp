@@ -1,6 +1,8 @@
 #include "objects/shapes.h"
 
 #include "objects/colors.h"
+#include "objects/object_factory.h"
+#include "objects/shape_layout.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -8,6 +10,36 @@
 namespace quarvel::objects {
 
 using pubdef::Key;
+
+namespace {
+
+// Shapes raise no events.
+const ObjectClassRegistration kRectangle({
+    .type = ObjectType::Rectangle,
+    .name = "TQuarvelRect",
+    .make = MakeObject<TQuarvelRect>,
+    .events = {},
+});
+const ObjectClassRegistration kCircle({
+    .type = ObjectType::Circle,
+    .name = "TQuarvelCircle",
+    .make = MakeObject<TQuarvelCircle>,
+    .events = {},
+});
+const ObjectClassRegistration kLine({
+    .type = ObjectType::Line,
+    .name = "TQuarvelLine",
+    .make = MakeObject<TQuarvelLine>,
+    .events = {},
+});
+const ObjectClassRegistration kRoundRectangle({
+    .type = ObjectType::RoundRectangle,
+    .name = "TQuarvelRoundRect",
+    .make = MakeObject<TQuarvelRoundRect>,
+    .events = {},
+});
+
+} // namespace
 
 TQuarvelRect::TQuarvelRect(QWidget* parent) : TQuarvelObj(parent) {}
 
@@ -49,7 +81,7 @@ TQuarvelLine::TQuarvelLine(QWidget* parent) : TQuarvelObj(parent) {
     setDrawMode(true, true);
 }
 
-bool TQuarvelLine::applyKey(const pubdef::KeyLine& line) {
+bool TQuarvelLine::applyOwnKey(const pubdef::KeyLine& line) {
     switch (line.number) {
     case Key::X1:
         pendingX1_ = line.integer;
@@ -64,7 +96,7 @@ bool TQuarvelLine::applyKey(const pubdef::KeyLine& line) {
         SetEndPoints({pendingX1_, pendingY1_}, {pendingX2_, line.integer});
         return true;
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
 }
 
@@ -78,28 +110,16 @@ void TQuarvelLine::SetEndPoints(QPoint p1, QPoint p2) {
 void TQuarvelLine::layout() {
     // The end points place the line; earlier X=, Y=, W=, H= no longer count.
     discardPendingGeometry();
-    const int a = ClampCoordinate(std::max(1, LineWidth()));
-    const int minX = std::min(p1_.x(), p2_.x()), maxX = std::max(p1_.x(), p2_.x());
-    const int minY = std::min(p1_.y(), p2_.y()), maxY = std::max(p1_.y(), p2_.y());
-    setGeometry(minX - a, minY - a, maxX - minX + 2 * a, maxY - minY + 2 * a);
-    l1_ = p1_ - pos();
-    l2_ = p2_ - pos();
+    const LineLayout placed = LayOutLine(p1_, p2_, ClampCoordinate(LineWidth()));
+    setGeometry(placed.bounds);
+    l1_ = placed.start;
+    l2_ = placed.end;
     update();
 }
 
 void TQuarvelLine::SetLineBox(int left, int top, int right, int bottom) {
-    const int w = width(), h = height();
-    const bool rightHalf = l1_.x() >= w / 2;
-    const bool lowerHalf = l1_.y() >= h / 2;
-    if (rightHalf && lowerHalf) {
-        SetEndPoints({right, bottom}, {left, top});
-    } else if (rightHalf) {
-        SetEndPoints({right, top}, {left, bottom});
-    } else if (!lowerHalf) {
-        SetEndPoints({left, top}, {right, bottom});
-    } else {
-        SetEndPoints({left, bottom}, {right, top});
-    }
+    const auto [start, end] = FitLineIntoBox(l1_, size(), left, top, right, bottom);
+    SetEndPoints(start, end);
 }
 
 void TQuarvelLine::PaintObject(QPainter& painter) {

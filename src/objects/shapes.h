@@ -36,7 +36,6 @@ class TQuarvelLine : public TQuarvelObj {
 public:
     explicit TQuarvelLine(QWidget* parent);
 
-    bool applyKey(const pubdef::KeyLine& line) override;
     // End points in the container's coordinates.
     void SetEndPoints(QPoint p1, QPoint p2);
     // Fits the line into a box, keeping the corner at which each end lies.
@@ -49,6 +48,7 @@ public:
     void PaintObject(QPainter& painter) override;
 
 protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
     void LineChanged() override { layout(); }
 
 private:

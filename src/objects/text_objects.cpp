@@ -1,22 +1,41 @@
 #include "objects/text_objects.h"
 
+#include "objects/object_factory.h"
+
 namespace quarvel::objects {
 
 using pubdef::Key;
 using pubdef::KeyLine;
 
+namespace {
+
+// A clicked hyperlink runs its code.
+constexpr EventWiring kTextEvents = Wire({{ObjectEvent::Hyperlink, ActionHandler::RunHyperlink},
+                                          kMouseEnterRunsEnterAction,
+                                          kMouseLeaveRunsExitAction});
+
+const ObjectClassRegistration kArticle({
+    .type = ObjectType::Article,
+    .name = "TQuarvelArticle",
+    .make = MakeObject<TQuarvelArticle>,
+    .events = kTextEvents,
+});
+const ObjectClassRegistration kText({
+    .type = ObjectType::Text,
+    .name = "TQuarvelText",
+    .make = MakeObject<TQuarvelText>,
+    .events = kTextEvents,
+});
+
+} // namespace
+
 TQuarvelText::TQuarvelText(QWidget* parent) : TQuarvelObj(parent) {
+    acceptKeys(KeyGroup::Font | KeyGroup::Actions | KeyGroup::Text);
     setTxt({}); // its text is cleared on creation
 }
 
-bool TQuarvelText::applyKey(const KeyLine& line) {
-    if (applyFontKey(line) || applyActionKey(line)) {
-        return true;
-    }
+bool TQuarvelText::applyOwnKey(const KeyLine& line) {
     switch (line.number) {
-    case Key::Text:
-        setTxt(line.text);
-        return true;
     case Key::HMargin:
         horzMargin_ = line.integer;
         return true;
@@ -24,14 +43,15 @@ bool TQuarvelText::applyKey(const KeyLine& line) {
         vertMargin_ = line.integer;
         return true;
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
 }
 
-bool TQuarvelArticle::applyKey(const KeyLine& line) {
-    if (applyFontKey(line) || applyActionKey(line) || applyHintKey(line)) {
-        return true;
-    }
+TQuarvelArticle::TQuarvelArticle(QWidget* parent) : TQuarvelObj(parent) {
+    acceptKeys(KeyGroup::Font | KeyGroup::Actions | KeyGroup::Hint);
+}
+
+bool TQuarvelArticle::applyOwnKey(const KeyLine& line) {
     switch (line.number) {
     case Key::FileName:
         textFile_ = line.text;
@@ -49,7 +69,7 @@ bool TQuarvelArticle::applyKey(const KeyLine& line) {
         overrideFont_ = line.boolean;
         return true;
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
 }
 

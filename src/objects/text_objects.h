@@ -11,9 +11,11 @@ namespace quarvel::objects {
 class TQuarvelText : public TQuarvelObj {
 public:
     explicit TQuarvelText(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
     int HorzMargin() const { return horzMargin_; }
     int VertMargin() const { return vertMargin_; }
+
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
 
 private:
     int horzMargin_ = 0;
@@ -22,13 +24,15 @@ private:
 
 class TQuarvelArticle : public TQuarvelObj {
 public:
-    explicit TQuarvelArticle(QWidget* parent) : TQuarvelObj(parent) {}
-    bool applyKey(const pubdef::KeyLine& line) override;
+    explicit TQuarvelArticle(QWidget* parent);
     const std::string& TextFile() const { return textFile_; }
     bool WordWrap() const { return wordWrap_; }
     bool ScrollBars() const { return scrollBars_; }
     bool AllowCopy() const { return allowCopy_; }
     bool OverrideFont() const { return overrideFont_; }
+
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
 
 private:
     std::string textFile_;

@@ -1,5 +1,7 @@
 #include "objects/timer_media.h"
 
+#include "objects/object_factory.h"
+
 #include <cstdlib>
 
 namespace quarvel::objects {
@@ -7,17 +9,42 @@ namespace quarvel::objects {
 using pubdef::Key;
 using pubdef::KeyLine;
 
+namespace {
+
+using E = ObjectEvent;
+using H = ActionHandler;
+
+constexpr int kTimerSize = 32;
+
+const ObjectClassRegistration kTimer({
+    .type = ObjectType::Timer,
+    .name = "TQuarvelTimer",
+    .make = MakeObject<TQuarvelTimer>,
+    .events = Wire({{E::Timer, H::RunClickAction}}),
+});
+const ObjectClassRegistration kMediaPlayer({
+    .type = ObjectType::MediaPlayer,
+    .name = "TQuarvelMediaPlayer",
+    .make = MakeObject<TQuarvelMediaPlayer>,
+    .events = Wire({{E::Click, H::RunClickAction},
+                    kMouseEnterRunsEnterAction,
+                    kMouseLeaveRunsExitAction,
+                    {E::DonePlaying, H::RunDoneAction},
+                    {E::Cancel, H::RunCancelAction},
+                    {E::Play, H::RunPlayAction}}),
+});
+
+} // namespace
+
 TQuarvelTimer::TQuarvelTimer(QWidget* parent) : TQuarvelObj(parent) {
+    acceptKeys(KeyGroup::ObjAction);
     // Always 32 by 32 pixels and invisible.
-    resize(32, 32);
-    hide();
+    resize(kTimerSize, kTimerSize);
+    setNeverShown();
 }
 
-bool TQuarvelTimer::applyKey(const KeyLine& line) {
+bool TQuarvelTimer::applyOwnKey(const KeyLine& line) {
     switch (line.number) {
-    case Key::ObjAction:
-        timerAction_ = line.text;
-        return true;
     case Key::AutoStart:
         autoStart_ = line.boolean;
         return true;
@@ -32,35 +59,21 @@ bool TQuarvelTimer::applyKey(const KeyLine& line) {
     case Key::Visible:
         return true; // size and visibility are fixed
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
-}
-
-const std::string* TQuarvelTimer::actionText(ActionHandler handler) const {
-    if (handler == ActionHandler::RunClickAction) {
-        return &timerAction_;
-    }
-    return TQuarvelObj::actionText(handler);
 }
 
 TQuarvelMediaPlayer::TQuarvelMediaPlayer(QWidget* parent) : TQuarvelObj(parent) {
+    // VARNAME= names the variable of its position track bar.
+    acceptKeys(KeyGroup::Actions | KeyGroup::ObjAction | KeyGroup::VarName);
     setDrawMode(false, true); // never drawn through the page
     setClickable(true);
 }
 
-bool TQuarvelMediaPlayer::applyKey(const KeyLine& line) {
-    if (applyActionKey(line)) {
-        return true;
-    }
+bool TQuarvelMediaPlayer::applyOwnKey(const KeyLine& line) {
     switch (line.number) {
     case Key::FileName:
         fileName_ = line.text;
-        return true;
-    case Key::ObjAction:
-        clickAction_ = line.text;
-        return true;
-    case Key::VarName:
-        varName_ = line.text;
         return true;
     case Key::PictStyle:
         if (line.integer >= 0 && line.integer <= 2) { // other values are ignored
@@ -83,14 +96,12 @@ bool TQuarvelMediaPlayer::applyKey(const KeyLine& line) {
         playAction_ = line.text;
         return true;
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
 }
 
 const std::string* TQuarvelMediaPlayer::actionText(ActionHandler handler) const {
     switch (handler) {
-    case ActionHandler::RunClickAction:
-        return &clickAction_;
     case ActionHandler::RunDoneAction:
         return &doneAction_;
     case ActionHandler::RunCancelAction:

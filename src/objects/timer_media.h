@@ -11,16 +11,16 @@ namespace quarvel::objects {
 class TQuarvelTimer : public TQuarvelObj {
 public:
     explicit TQuarvelTimer(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
-    const std::string* actionText(ActionHandler handler) const override;
     void PaintObject(QPainter&) override {} // never seen
-    const std::string& TimerAction() const { return timerAction_; }
+    const std::string& TimerAction() const { return MainAction(); }
     bool AutoStart() const { return autoStart_; }
     int Interval() const { return interval_; }
     bool AutoStop() const { return autoStop_; }
 
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
+
 private:
-    std::string timerAction_;
     bool autoStart_ = true;
     int interval_ = 1000;
     bool autoStop_ = true;
@@ -29,18 +29,18 @@ private:
 class TQuarvelMediaPlayer : public TQuarvelObj {
 public:
     explicit TQuarvelMediaPlayer(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
     const std::string* actionText(ActionHandler handler) const override;
     const std::string& FileName() const { return fileName_; }
-    const std::string& VarName() const { return varName_; }
+    const std::string& ClickAction() const { return MainAction(); }
     int PaintMode() const { return paintMode_; }
     bool ShowControls() const { return showControls_; }
     bool Loop() const { return loop_; }
 
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
+
 private:
     std::string fileName_;
-    std::string clickAction_;
-    std::string varName_;
     int paintMode_ = 1; // stretch
     bool showControls_ = true;
     bool loop_ = false;

@@ -1,24 +1,41 @@
 #include "objects/web_browser.h"
 
+#include "objects/object_factory.h"
+
 namespace quarvel::objects {
 
 using pubdef::Key;
 using pubdef::KeyLine;
 
+namespace {
+
+using E = ObjectEvent;
+using H = ActionHandler;
+
+const ObjectClassRegistration kWebBrowser({
+    .type = ObjectType::WebBrowser,
+    .name = "TQuarvelWebBrowser",
+    .make = MakeObject<TQuarvelWebBrowser>,
+    .events = Wire({{E::BeforeNavigate, H::RunClickAction},
+                    {E::DownloadBegin, H::RunEnterAction},
+                    {E::DownloadComplete, H::RunExitAction},
+                    {E::UrlAction, H::RunDoneAction},
+                    {E::NavigateComplete, H::RunCancelAction}}),
+});
+
+} // namespace
+
 TQuarvelWebBrowser::TQuarvelWebBrowser(QWidget* parent) : TQuarvelObj(parent) {
+    // OBJENTERACTION= and OBJEXITACTION= are its download actions, and
+    // VARNAME= its status variable: its own keys, not the groups.
+    acceptKeys(KeyGroup::Font | KeyGroup::ObjAction);
     setDrawMode(false, true); // never drawn through the page
 }
 
-bool TQuarvelWebBrowser::applyKey(const KeyLine& line) {
-    if (applyFontKey(line)) {
-        return true;
-    }
+bool TQuarvelWebBrowser::applyOwnKey(const KeyLine& line) {
     switch (line.number) {
     case Key::FileName:
         defaultUrl_ = line.text;
-        return true;
-    case Key::ObjAction:
-        beforeAction_ = line.text;
         return true;
     case Key::ObjEnterAction:
         downloadBeginAction_ = line.text;
@@ -60,14 +77,14 @@ bool TQuarvelWebBrowser::applyKey(const KeyLine& line) {
         enhancedSecurity_ = line.boolean;
         return true;
     default:
-        return TQuarvelObj::applyKey(line);
+        return TQuarvelObj::applyOwnKey(line);
     }
 }
 
 const std::string* TQuarvelWebBrowser::actionText(ActionHandler handler) const {
     switch (handler) {
     case ActionHandler::RunClickAction:
-        return &beforeAction_;
+        return &MainAction();
     case ActionHandler::RunEnterAction:
         return &downloadBeginAction_;
     case ActionHandler::RunExitAction:

@@ -11,11 +11,10 @@ namespace quarvel::objects {
 class TQuarvelWebBrowser : public TQuarvelObj {
 public:
     explicit TQuarvelWebBrowser(QWidget* parent);
-    bool applyKey(const pubdef::KeyLine& line) override;
     const std::string* actionText(ActionHandler handler) const override;
 
     const std::string& DefaultURL() const { return defaultUrl_; }
-    const std::string& BeforeAction() const { return beforeAction_; }
+    const std::string& BeforeAction() const { return MainAction(); }
     const std::string& DownloadBeginAction() const { return downloadBeginAction_; }
     const std::string& DownloadCompleteAction() const { return downloadCompleteAction_; }
     const std::string& AfterAction() const { return afterAction_; }
@@ -30,8 +29,11 @@ public:
     bool ShowStatusBar() const { return showStatusBar_; }
     bool EnhancedSecurty() const { return enhancedSecurity_; }
 
+protected:
+    bool applyOwnKey(const pubdef::KeyLine& line) override;
+
 private:
-    std::string defaultUrl_, beforeAction_, downloadBeginAction_, downloadCompleteAction_;
+    std::string defaultUrl_, downloadBeginAction_, downloadCompleteAction_;
     std::string afterAction_, statusVarName_, titleVarName_, urlVarName_;
     bool hideScrollBars_ = false, allowContextMenu_ = false, silentMode_ = false;
     bool trapPopups_ = false, showToolBar_ = false, showStatusBar_ = false;

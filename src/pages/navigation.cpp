@@ -9,34 +9,29 @@
 #include "pages/page_show.h"
 #include "pages/transitions.h"
 #include "platform/messages.h"
+#include "platform/wait_cursor.h"
 
-#include <QGuiApplication>
+#include <cstdio>
+#include <exception>
+#include <string>
 
 namespace quarvel::pages {
 namespace {
 
 constexpr std::string_view kPageChangeName = "PageChangeName";
 
-// The hourglass while a page changes, restored however the change ends.
-class BusyCursor {
-public:
-    BusyCursor() {
-        if (QGuiApplication::instance() != nullptr) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            set_ = true;
-        }
+// A failure a page change goes on after, said on standard error with what
+// was raised (called from inside a catch block).
+void ReportCaught(const std::string& during) {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quarvel: %s failed: %s\n", during.c_str(), error.what());
+    } catch (...) {
+        std::fprintf(stderr, "quarvel: %s failed with an exception of unknown type\n",
+                     during.c_str());
     }
-    ~BusyCursor() {
-        if (set_) {
-            QGuiApplication::restoreOverrideCursor();
-        }
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool set_ = false;
-};
+}
 
 void Call(const std::function<void()>& hook) {
     if (hook) {
@@ -108,15 +103,9 @@ bool PageNavigator::Navigate(engine::Navigation kind, std::string_view pageName)
 }
 
 void PageNavigator::RequestPageChange(int index) {
-    if (const engine::TActionScriptRec* run = engine_.CurrentRun();
-        run != nullptr && run->PendingPage >= 0) {
-        return; // an exit action waiting to show its page
-    }
-    if (index == CurrentPage()) {
+    if (engine_.AdmitPageChange(index, CurrentPage(), !pageChangeAction_.empty()) ==
+        engine::PageChangeTiming::Ignore) {
         return;
-    }
-    if (pageChangeAction_.empty() && engine_.NoCommandBelowCurrentLine()) {
-        engine_.DeferNextScript();
     }
     ChangePage(index);
 }
@@ -192,6 +181,7 @@ void PageNavigator::composeAndPresent(int index) {
                      hooks_.present(picture, background->Effect(), background->EffectSpeed());
         }
     } catch (...) {
+        ReportCaught("composing the transition of page " + std::to_string(index));
         played = false; // drawing errors never stop a page change
     }
     if (!played) {
@@ -218,7 +208,7 @@ void PageNavigator::ShowPage(int index) {
         hooks_.plugInEvent(kPlugInEventPageChange, index);
     }
     {
-        BusyCursor busy;
+        const platform::WaitCursor busy; // while the page changes
         try {
             // The history records the page being left (the start page itself
             // when it is shown first), so its last entry is where
@@ -242,6 +232,7 @@ void PageNavigator::ShowPage(int index) {
             focusFirstControl(index);
         } catch (...) {
             // What follows runs whatever the switch raised.
+            ReportCaught("showing page " + std::to_string(index));
         }
         Call(hooks_.resumeAnimations);
     }

@@ -12,9 +12,15 @@
 namespace quarvel::pages {
 
 NavigationSession::NavigationSession(TQVPageList& pages)
-    : pages_(pages), guard_(&pages), presenter_(pages) {}
+    : pages_(pages), guard_(&pages), presenter_(pages) {
+    pages_.setObjectHost(this);
+}
 
-NavigationSession::~NavigationSession() = default;
+NavigationSession::~NavigationSession() {
+    if (!guard_.isNull() && &pages_.objectHost() == this) {
+        pages_.setObjectHost(nullptr);
+    }
+}
 
 void NavigationSession::attach(engine::ScriptEngine& engine, std::string pageChangeAction,
                                std::string startupAction, bool showMarquee) {

@@ -6,8 +6,9 @@
 // object of every page.
 //
 // The main window creates the session before the publication is loaded
-// (objects are wired to it as they are created) and attaches the script
-// engine once that exists; until then events run nothing.
+// (objects are wired to it as they are created, and reach it as the host of
+// the page list it runs) and attaches the script engine once that exists;
+// until then events run nothing.
 
 #include "objects/object_events.h"
 #include "objects/object_host.h"
@@ -63,6 +64,9 @@ public:
     bool switchingPublication() const override { return switching_; }
     // Set while another publication is read in place of the running one.
     void setSwitchingPublication(bool switching) { switching_ = switching; }
+    bool startingUp() const override { return startingUp_; }
+    // Cleared at the end of the first showing of the main window.
+    void setStartingUp(bool startingUp) { startingUp_ = startingUp; }
 
 private:
     void runAction(objects::TQuarvelObj& sender, objects::ActionHandler handler,
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<PageNavigator> navigator_;
     bool showMarquee_ = false;
     bool switching_ = false;
+    bool startingUp_ = true;
 };
 
 } // namespace quarvel::pages

@@ -27,6 +27,10 @@ void TQVPage::resizeEvent(QResizeEvent* event) {
     }
 }
 
+void TQVPageList::setObjectHost(objects::ObjectHost* host) {
+    objectHost_ = host != nullptr ? host : &objects::NullObjectHost();
+}
+
 TQVPageList::TQVPageList(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -4,6 +4,7 @@
 // order. `TQVPage` is a plain control captioned with the page's name whose
 // only child is the page's background.
 
+#include "objects/object_host.h"
 #include "pages/quarvel_background.h"
 
 #include <QPointer>
@@ -71,6 +72,12 @@ public:
     std::int32_t Color() const { return color_; }
     void setColor(std::int32_t color);
 
+    // What the objects of every page reach the running program through;
+    // the do-nothing host until one is set. The caller keeps it alive while
+    // it is set.
+    objects::ObjectHost& objectHost() const { return *objectHost_; }
+    void setObjectHost(objects::ObjectHost* host);
+
     // Before a change; return false to refuse it.
     std::function<bool(int index)> OnPageChange;
     // After a change.
@@ -88,6 +95,7 @@ private:
     bool changing_ = false;
     int updateDepth_ = 0;
     std::int32_t color_ = 0;
+    objects::ObjectHost* objectHost_ = &objects::NullObjectHost();
 };
 
 // Master page sharing, run on every page change once the new page is

@@ -4,12 +4,13 @@
 #include "objects/object_factory.h"
 #include "objects/quarvel_obj.h"
 #include "objects/tab_order.h"
+#include "platform/wait_cursor.h"
 #include "pubdef/publication_builder.h"
 #include "pubdef/publication_loader.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace quarvel::pages {
@@ -28,7 +29,7 @@ public:
     explicit Assembler(PublicationTarget& target) : t_(target), pages_(*target.pages) {}
 
     void beginLoad() override {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        wait_.emplace();
         t_.usesPagePalettes = false;
         if (!t_.switchingPublication) {
             pages_.BeginUpdate();
@@ -38,7 +39,7 @@ public:
         if (!t_.switchingPublication) {
             pages_.EndUpdate();
         }
-        QApplication::restoreOverrideCursor();
+        wait_.reset();
     }
     void progress(int percent) override {
         if (t_.progress) {
@@ -149,7 +150,11 @@ public:
         if (parent == nullptr) {
             return 0;
         }
-        objects::TQuarvelObj* created = objects::CreateObject(type, parent, t_.events);
+        const std::optional<objects::ObjectType> objectType = objects::ObjectTypeFromNumber(type);
+        if (!objectType) {
+            return 0;
+        }
+        objects::TQuarvelObj* created = objects::CreateObject(*objectType, parent, t_.events);
         if (created == nullptr) {
             return 0;
         }
@@ -195,6 +200,7 @@ private:
 
     PublicationTarget& t_;
     TQVPageList& pages_;
+    std::optional<platform::WaitCursor> wait_; // while the publication loads
     int current_ = -1;
     TQuarvelBackground* background_ = nullptr;
     std::vector<QPointer<objects::TQuarvelObj>> objects_;

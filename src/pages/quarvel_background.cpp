@@ -1,8 +1,10 @@
 #include "pages/quarvel_background.h"
 
 #include "objects/colors.h"
+#include "objects/object_host.h"
 #include "objects/quarvel_obj.h"
 #include "objects/tab_order.h"
+#include "pages/page_list.h"
 #include "pages/picture_source.h"
 
 #include <QPainter>
@@ -11,6 +13,17 @@
 namespace quarvel::pages {
 
 using objects::ToQColor;
+
+objects::ObjectHost& TQuarvelBackground::objectHost() const {
+    // The master page's background may sit in another page's background:
+    // the page list is further up either way.
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* pages = dynamic_cast<TQVPageList*>(w)) {
+            return pages->objectHost();
+        }
+    }
+    return objects::NullObjectHost();
+}
 
 TQuarvelBackground::TQuarvelBackground(QWidget* parent) : QWidget(parent) {
     // Painting covers everything: no erasing first.

@@ -53,6 +53,9 @@ public:
     void setPalette(const pubdef::PageColorTable& palette) { palette_ = palette; }
 
     QRect displayRect() const override { return displayRect_; }
+    // The host of the page list this page belongs to (the do-nothing host
+    // while it belongs to none).
+    objects::ObjectHost& objectHost() const override;
     void SetDisplayRect(const QRect& rect); // repaints only when it changed
 
     // Paints the page into a foreign painter with its origin moved by

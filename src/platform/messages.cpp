@@ -116,6 +116,13 @@ constexpr auto kTable = BuildTable();
 
 } // namespace
 
+std::string BlankLineJoin(std::string_view first, std::string_view second) {
+    std::string text;
+    text.reserve(first.size() + 2 + second.size());
+    text.append(first).append("\r\r").append(second);
+    return text;
+}
+
 std::string Message(int id) {
     if (id < kFirstId || id > kLastId) {
         return {};

@@ -7,11 +7,16 @@
 // a text is a line break when a dialog shows it.
 
 #include <string>
+#include <string_view>
 
 namespace quarvel::platform {
 
 // The text of message `id`; empty for an id outside the table.
 std::string Message(int id);
+
+// Two parts of a dialog text with a blank line between them (two CRs): the
+// script line that failed and what went wrong, or a failure and its cause.
+std::string BlankLineJoin(std::string_view first, std::string_view second);
 
 // Ids other layers name in code.
 namespace msg {

@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
 #include "platform/paths.h"
+#include "platform/read_file.h"
 #include "platform/windows_version.h"
 
 #include <QStandardPaths>
@@ -258,15 +259,11 @@ void Registry::refresh(Hive& hive, bool locked) {
     std::string text;
     bool readable = static_cast<std::size_t>(identity.size) <= RegistryHive::kMaxFileSize;
     if (readable) {
-        if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
-            char buffer[65536];
-            std::size_t got = 0;
-            while ((got = std::fread(buffer, 1, sizeof(buffer), in)) > 0 &&
-                   text.size() <= RegistryHive::kMaxFileSize) {
-                text.append(buffer, got);
-            }
-            std::fclose(in);
-        }
+        FileRead read = ReadFile(file, RegistryHive::kMaxFileSize);
+        // A file that grew past the limit since it was measured is damaged;
+        // one that cannot be opened reads as empty.
+        readable = read.error != err::NotEnoughMemory;
+        text = std::move(read.bytes);
     }
     if (readable) {
         hive.data = RegistryHive::parse(text, hive.rootName);
@@ -347,8 +344,8 @@ int Registry::change(RootKey root, std::string_view keyPath,
     }
     Hive& hive = *location.hive;
     // The hives may hold private settings: the folder is the user's alone.
-    std::error_code error;
-    fs::create_directories(folder_.parent_path(), error);
+    std::error_code ignored; // mkdir below says what matters
+    fs::create_directories(folder_.parent_path(), ignored);
     if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) {
         return WindowsErrorFromErrno(errno);
     }

@@ -1,6 +1,7 @@
 #include "pubdef/key_line.h"
 
 #include "platform/trim_blanks.h"
+#include "pubdef/value_decoding.h"
 
 #include <algorithm>
 

@@ -238,7 +238,3 @@ inline constexpr bool IsLanguageKey(Key number) {
 }
 
 } // namespace quarvel::pubdef
-
-// The decoding of values and of whole key lines belongs with the table.
-#include "pubdef/key_line.h"
-#include "pubdef/value_decoding.h"

@@ -6,6 +6,8 @@
 // mode (screen-saver run and settings modes); ApplyRunMode re-applies those
 // after every change.
 
+#include "pubdef/value_decoding.h"
+
 #include <cstdint>
 #include <string>
 
@@ -50,7 +52,7 @@ struct PublicationSettings {
     std::string helpFile;
     std::int32_t backgroundColor = 0; // around the page
     std::string shapeFile;
-    std::int32_t shapeTransparentColor = 536870912;
+    std::int32_t shapeTransparentColor = kOwnTransparentColor;
     bool noCtrlAltDel = false;
     bool noPrintScreen = false;
     std::string alertBoxImage;

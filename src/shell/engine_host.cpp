@@ -2,6 +2,8 @@
 
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
+#include "commands/find_commands.h"
+#include "commands/text_file_io.h"
 #include "container/archive.h"
 #include "dialogs/find_form.h"
 #include "dialogs/folder_browse.h"
@@ -17,6 +19,7 @@
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
 #include "platform/paths.h"
+#include "platform/read_file.h"
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
 #include "shell/run_mode.h"
@@ -35,11 +38,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <unistd.h>
 
@@ -116,8 +116,9 @@ private:
 EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     : form_(form), options_(std::move(options)) {
     const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point[0].unicode() < 128)
+    if (point.size() == 1 && point[0].unicode() < 128) {
         decimalSeparator_ = static_cast<char>(point[0].unicode());
+    }
     variables_ = std::make_unique<engine::VariableStore>(*this);
     engine_ = std::make_unique<engine::ScriptEngine>(*this, *variables_);
     const pubdef::PublicationSettings& settings = form_.settings();
@@ -126,20 +127,14 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     engine_->SetSubroutineText(settings.subroutineAction);
     engine_->SeedRandom(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()));
 
-    commands::FileCommandEnvironment files;
-    files.busyCursor = [](bool busy) {
-        if (busy)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QGuiApplication::restoreOverrideCursor();
-    };
+    commands::FileCommandEnvironment files; // the hourglass: the application's wait cursor
     files.showError = [this](std::string_view text) {
         dialogs::QueryBox(form_.applicationTitle(), text, form_.languageStrings()[pubdef::L_OK],
                           form_.settings().alertBoxImage);
     };
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
     commands::RegisterDialogCommands(engine_->Handlers());
-    registerFindCommands();
+    commands::RegisterFindCommands(engine_->Handlers());
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
@@ -149,43 +144,14 @@ EngineHost::~EngineHost() {
     form_.removeEventFilter(closeWatcher_.get());
 }
 
-void EngineHost::registerFindCommands() {
-    auto environment = [this] {
-        const pubdef::LanguageStrings& language = form_.languageStrings();
-        dialogs::FindEnvironment find;
-        find.pages = form_.pageList();
-        find.changePage = [this](int index) {
-            if (pages::PageNavigator* navigator = form_.session().navigator())
-                navigator->ChangePage(index);
-        };
-        find.setLastError = [this](std::string_view text) { engine_->SetLastError(text); };
-        find.title = language[pubdef::L_FINDTITLE];
-        find.prompt = language[pubdef::L_FINDPROMPT];
-        find.findFirst = language[pubdef::L_FINDFIRST];
-        find.findNext = language[pubdef::L_FINDNEXT];
-        find.notFound = language[pubdef::L_FINDERROR];
-        find.close = language[pubdef::L_CLOSE];
-        find.ok = language[pubdef::L_OK];
-        find.alertImage = form_.settings().alertBoxImage;
-        return find;
-    };
-    engine::CommandHandlers& handlers = engine_->Handlers();
-    handlers.Set(engine::code::Find, [environment](engine::CommandContext& c) {
-        dialogs::OpenFind(environment(), c.P(1));
-    });
-    handlers.Set(engine::code::FindFirst, [environment](engine::CommandContext& c) {
-        dialogs::FindFirstText(environment(), c.P(1), c.P(2));
-    });
-    handlers.Set(engine::code::FindNext, [](engine::CommandContext&) { dialogs::FindNextText(); });
-}
-
 void EngineHost::attachPages() {
     // StartupAction runs with the first page shown (page navigation).
     const pubdef::PublicationSettings& settings = form_.settings();
     form_.session().attach(*engine_, settings.pageChangeAction, settings.startupAction,
                            settings.showMarquee);
-    if (pages::PageNavigator* navigator = form_.session().navigator())
+    if (pages::PageNavigator* navigator = form_.session().navigator()) {
         navigator->hooks().restartIdleTimer = [this] { restartIdleTimer(); };
+    }
     form_.session().setSwitchingPublication(false);
 }
 
@@ -232,16 +198,18 @@ std::string EngineHost::systemLanguage() {
 // --- clipboard -------------------------------------------------------------------
 
 std::string EngineHost::clipboardText() {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         return FromUnicode(clipboard->text());
+    }
     return {};
 }
 
 void EngineHost::setClipboardText(std::string_view text) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->clear();
-        if (!text.empty())
+        if (!text.empty()) {
             clipboard->setText(ToUnicode(text));
+        }
     }
 }
 
@@ -305,10 +273,12 @@ void EngineHost::setWindowMetric(engine::WindowMetric metric, int value) {
 }
 
 engine::WindowState EngineHost::windowState() {
-    if (form_.isMinimized())
+    if (form_.isMinimized()) {
         return engine::WindowState::Minimized;
-    if (form_.isMaximized())
+    }
+    if (form_.isMaximized()) {
         return engine::WindowState::Maximized;
+    }
     return engine::WindowState::Normal;
 }
 
@@ -379,8 +349,9 @@ std::optional<std::string> EngineHost::systemFolder(engine::SystemFolder folder)
         path = platform::TempDirectory();
         break;
     }
-    if (path.empty())
+    if (path.empty()) {
         return std::nullopt;
+    }
     return path;
 }
 
@@ -405,8 +376,9 @@ int EngineHost::screenBitsPerPixel() {
 
 std::optional<std::string> EngineHost::userName() {
     const QString name = qEnvironmentVariable("USER");
-    if (name.isEmpty())
+    if (name.isEmpty()) {
         return std::nullopt;
+    }
     return FromUnicode(name);
 }
 
@@ -426,62 +398,66 @@ bool EngineHost::setCurrentDirectory(std::string_view path) {
 
 engine::FileContents EngineHost::readFile(std::string_view path) {
     const platform::HostPath host = platform::ToHostPath(path);
-    if (!host.ok())
+    if (!host.ok()) {
         return {host.error, {}};
-    std::ifstream in(host.path, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        return {error != 0 ? platform::WindowsErrorFromErrno(error) : platform::err::FileNotFound,
-                {}};
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return {platform::err::DiskReadError, {}};
-    return {0, std::move(bytes)};
+    // Bounded as text data files are: a script or variables file past that
+    // is refused instead of filling memory.
+    platform::FileRead file = platform::ReadFile(host.path, commands::kMaxTextFileBytes);
+    return {file.error, std::move(file.bytes)};
 }
 
 int EngineHost::writeFileAtomically(std::string_view path, std::string_view bytes) {
     const platform::HostPath host = platform::ToHostPath(path);
-    if (!host.ok())
+    if (!host.ok()) {
         return host.error;
+    }
     return platform::WriteFileAtomically(host.path, bytes);
 }
 
 std::optional<std::string> EngineHost::archiveText(std::string_view name) {
     const container::Archive& archive = container::PublicationArchive();
-    if (!archive.isOpen())
+    if (!archive.isOpen()) {
         return std::nullopt;
+    }
     const container::TextEntry entry = container::LoadTextEntry(archive, name);
-    if (entry.code != 0)
+    if (entry.code != 0) {
         return std::nullopt;
+    }
     std::string text;
-    for (const std::string& line : entry.lines)
+    for (const std::string& line : entry.lines) {
         text.append(line).append("\r\n");
+    }
     return text;
 }
 
 std::optional<std::string> EngineHost::embeddedFileName(std::string_view fileName) {
     const container::Archive& archive = container::PublicationArchive();
-    if (!archive.isOpen())
+    if (!archive.isOpen()) {
         return std::nullopt;
+    }
     const platform::CodePage& codePage = platform::CurrentCodePage();
     for (const container::Entry& entry : archive.entries()) {
-        if (codePage.equalsNoCase(platform::FileNamePart(entry.name), fileName))
+        if (codePage.equalsNoCase(platform::FileNamePart(entry.name), fileName)) {
             return entry.name;
+        }
     }
     return std::nullopt;
 }
 
 std::optional<std::string> EngineHost::extractEmbeddedFile(std::string_view name) {
     container::Archive& archive = container::PublicationArchive();
-    if (!archive.isOpen())
+    if (!archive.isOpen()) {
         return std::nullopt;
+    }
     container::Entry* entry = container::FindEntry(archive, name);
-    if (entry == nullptr)
+    if (entry == nullptr) {
         return std::nullopt;
+    }
     const container::ExtractResult result = container::ExtractEntry(archive, *entry);
-    if (result.code == container::kExtractFailed)
+    if (result.code == container::kExtractFailed) {
         return std::nullopt;
+    }
     return platform::ToWindowsPath(result.path);
 }
 
@@ -509,21 +485,53 @@ std::optional<std::string> EngineHost::folderBox(std::string_view title, std::st
     browse.Title = std::string(title);
     if (!initial.empty()) {
         const platform::HostPath host = platform::ToHostPath(initial);
-        if (host.ok())
+        if (host.ok()) {
             browse.Directory = host.path.string();
+        }
     }
-    if (!browse.Execute())
+    if (!browse.Execute()) {
         return std::nullopt;
-    if (dialogs::HeadlessDialogs())
+    }
+    if (dialogs::HeadlessDialogs()) {
         return browse.Directory; // the answer is already in the Windows view
+    }
     return platform::ToWindowsPath(std::filesystem::path(browse.Directory));
 }
 
-// --- pages ------------------------------------------------------------------------
-
-bool EngineHost::hasPageChangeAction() {
-    return !form_.settings().pageChangeAction.empty();
+dialogs::FindEnvironment EngineHost::findEnvironment() {
+    const pubdef::LanguageStrings& language = form_.languageStrings();
+    dialogs::FindEnvironment find;
+    find.pages = form_.pageList();
+    find.changePage = [this](int index) {
+        if (pages::PageNavigator* navigator = form_.session().navigator()) {
+            navigator->ChangePage(index);
+        }
+    };
+    find.setLastError = [this](std::string_view text) { engine_->SetLastError(text); };
+    find.title = language[pubdef::L_FINDTITLE];
+    find.prompt = language[pubdef::L_FINDPROMPT];
+    find.findFirst = language[pubdef::L_FINDFIRST];
+    find.findNext = language[pubdef::L_FINDNEXT];
+    find.notFound = language[pubdef::L_FINDERROR];
+    find.close = language[pubdef::L_CLOSE];
+    find.ok = language[pubdef::L_OK];
+    find.alertImage = form_.settings().alertBoxImage;
+    return find;
 }
+
+void EngineHost::openFind(std::string_view scope) {
+    dialogs::OpenFind(findEnvironment(), scope);
+}
+
+void EngineHost::findFirst(std::string_view text, std::string_view scope) {
+    dialogs::FindFirstText(findEnvironment(), text, scope);
+}
+
+void EngineHost::findNext() {
+    dialogs::FindNextText();
+}
+
+// --- pages ------------------------------------------------------------------------
 
 int EngineHost::currentPageIndex() {
     const pages::TQVPageList* pages = form_.pageList();
@@ -536,8 +544,9 @@ bool EngineHost::navigate(engine::Navigation kind, std::string_view pageName) {
 }
 
 void EngineHost::showPage(int index) {
-    if (pages::PageNavigator* navigator = form_.session().navigator())
+    if (pages::PageNavigator* navigator = form_.session().navigator()) {
         navigator->ShowPage(index);
+    }
 }
 
 void EngineHost::notifyVariableChanged(std::string_view bracketedName,
@@ -554,11 +563,13 @@ bool EngineHost::watchesVariable(std::string_view name) {
 // --- the pointer -----------------------------------------------------------------
 
 std::optional<std::pair<int, int>> EngineHost::pointerPosition() {
-    if (pointer_)
+    if (pointer_) {
         return pointer_;
+    }
     const pages::TQVPageList* pages = form_.pageList();
-    if (pages == nullptr)
+    if (pages == nullptr) {
         return std::nullopt;
+    }
     const QPoint at = pages->mapFromGlobal(QCursor::pos());
     return std::pair<int, int>{at.x(), at.y()};
 }
@@ -566,13 +577,15 @@ std::optional<std::pair<int, int>> EngineHost::pointerPosition() {
 void EngineHost::setPointerPosition(int x, int y) {
     pointer_ = std::pair<int, int>{x, y};
     pages::TQVPageList* pages = form_.pageList();
-    if (pages == nullptr)
+    if (pages == nullptr) {
         return;
+    }
     QCursor::setPos(pages->mapToGlobal(QPoint(x, y)));
     // The object under the pointer learns that the mouse entered it.
     QWidget* under = pages->childAt(QPoint(x, y));
-    if (under == hovered_)
+    if (under == hovered_) {
         return;
+    }
     if (hovered_) {
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(hovered_, &leave);
@@ -588,15 +601,18 @@ void EngineHost::setPointerPosition(int x, int y) {
 void EngineHost::clickAtPointer() {
     pages::TQVPageList* pages = form_.pageList();
     const std::optional<std::pair<int, int>> at = pointerPosition();
-    if (pages == nullptr || !at)
+    if (pages == nullptr || !at) {
         return;
+    }
     const QPoint point(at->first, at->second);
     QPointer<QWidget> target = pages->childAt(point);
-    if (!target)
+    if (!target) {
         return;
+    }
     auto send = [&](QEvent::Type type) {
-        if (!target)
+        if (!target) {
             return;
+        }
         const QPointF local = target->mapFrom(pages, point);
         QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
@@ -619,24 +635,29 @@ void EngineHost::pumpMessages(engine::PumpMode mode) {
     // lets everything through when Esc may end the publication (or it runs
     // as a screen saver). The key is looked at every 50 ms.
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastEscCheck_ < std::chrono::milliseconds(50))
+    if (now - lastEscCheck_ < std::chrono::milliseconds(50)) {
         return;
+    }
     lastEscCheck_ = now;
-    if (!engine_->AllowEsc() && form_.runMode() != static_cast<int>(RunMode::ScreenSaver))
+    if (!engine_->AllowEsc() && form_.runMode() != static_cast<int>(RunMode::ScreenSaver)) {
         return;
-    if (EscapeKeyDownIn(static_cast<std::uintptr_t>(form_.winId())))
+    }
+    if (EscapeKeyDownIn(static_cast<std::uintptr_t>(form_.winId()))) {
         pump_.pumpNow();
+    }
 }
 
 void EngineHost::restartIdleTimer() {
-    if (!restartIdle_)
+    if (!restartIdle_) {
         return;
+    }
     // The idle-return time counts whole seconds: restarting its count once
     // per 10 ms of script activity is as good as on every line, and keeps a
     // tight loop from re-arming a timer millions of times.
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastIdleRestart_ < std::chrono::milliseconds(10))
+    if (now - lastIdleRestart_ < std::chrono::milliseconds(10)) {
         return;
+    }
     lastIdleRestart_ = now;
     restartIdle_();
 }
@@ -650,8 +671,9 @@ void EngineHost::delay(int milliseconds) {
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QPointer<TWorkForm> form(&form_);
     timer.start(milliseconds);
-    while (timer.isActive() && form && form->isVisible() && !engine_->Closing())
+    while (timer.isActive() && form && form->isVisible() && !engine_->Closing()) {
         loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void EngineHost::delaySuspended(int milliseconds) {
@@ -671,8 +693,9 @@ void EngineHost::delaySuspended(int milliseconds) {
 
 void EngineHost::discardInput() {
     QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr)
+    if (application == nullptr) {
         return;
+    }
     InputDropper dropper;
     application->installEventFilter(&dropper);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -691,14 +714,18 @@ std::string EngineHost::languageString(int id) {
 
 std::string EngineHost::publicationSetting(std::string_view key) {
     const pubdef::PublicationSettings& settings = form_.settings();
-    if (key == "EXITBOXIMAGE")
+    if (key == "EXITBOXIMAGE") {
         return settings.exitBoxImage;
-    if (key == "ALERTBOXIMAGE")
+    }
+    if (key == "ALERTBOXIMAGE") {
         return settings.alertBoxImage;
-    if (key == "MSGBOXIMAGE")
+    }
+    if (key == "MSGBOXIMAGE") {
         return settings.messageBoxImage;
-    if (key == "HELPFILE")
+    }
+    if (key == "HELPFILE") {
         return settings.helpFile;
+    }
     return {};
 }
 
@@ -713,8 +740,9 @@ void EngineHost::notice(std::string_view text) {
 }
 
 void EngineHost::trace(std::string_view line) {
-    if (!options_.trace)
+    if (!options_.trace) {
         return;
+    }
     const std::string text = platform::CurrentCodePage().toUtf8(line);
     std::fprintf(stderr, "trace: %s\n", text.c_str());
 }

@@ -4,10 +4,15 @@
 // through the publication's archive, dialogs through QueryBox, the message
 // pump through Qt's event loop, and --trace on standard error.
 //
-// It owns the variable store and the script engine for the run. Pages are
-// not widgets yet: page facts come from the page names the main window
-// read, and a page change says once that it is not available.
+// It owns the variable store and the script engine for the run. Page facts
+// and page changes go to the main window's page list and its navigation
+// session; variable notices reach the objects of every page through it.
+//
+// One object provides every service the engine asks for; a service that
+// grows its own state (media, printing, …) is better a class of its own
+// that the host owns and hands out from its accessor.
 
+#include "dialogs/find_form.h"
 #include "engine/host.h"
 #include "engine/qt_message_pump.h"
 
@@ -35,7 +40,18 @@ struct EngineHostOptions {
     bool trace = false;
 };
 
-class EngineHost final : public engine::Host {
+class EngineHost final : public engine::Host,
+                         engine::Clock,
+                         engine::Clipboard,
+                         engine::MainWindow,
+                         engine::Publication,
+                         engine::SystemFacts,
+                         engine::Mail,
+                         engine::Files,
+                         engine::Dialogs,
+                         engine::Pages,
+                         engine::EventLoop,
+                         engine::Diagnostics {
 public:
     EngineHost(TWorkForm& form, EngineHostOptions options);
     ~EngineHost() override;
@@ -49,7 +65,25 @@ public:
     // events run scripts, the page actions are set and objects get OM_START.
     void attachPages();
 
+    // The publication that replaced the first in the same window.
+    void setPublicationFile(std::filesystem::path file) { options_.executable = std::move(file); }
+    // What restarts the main window's idle-return timer.
+    void setIdleRestart(std::function<void()> restart) { restartIdle_ = std::move(restart); }
+
     // --- engine::Host ---
+    engine::Clock& clock() override { return *this; }
+    engine::Clipboard& clipboard() override { return *this; }
+    engine::MainWindow& mainWindow() override { return *this; }
+    engine::Publication& publication() override { return *this; }
+    engine::SystemFacts& system() override { return *this; }
+    engine::Mail& mail() override { return *this; }
+    engine::Files& files() override { return *this; }
+    engine::Dialogs& dialogs() override { return *this; }
+    engine::Pages& pages() override { return *this; }
+    engine::EventLoop& eventLoop() override { return *this; }
+    engine::Diagnostics& diagnostics() override { return *this; }
+
+    // --- engine::Clock ---
     engine::LocalDateTime now() override;
     std::string shortDate(const engine::LocalDateTime& date) override;
     std::string longDate(const engine::LocalDateTime& date) override;
@@ -58,8 +92,12 @@ public:
     std::string timeSuffix(bool afternoon) override;
     char decimalSeparator() override { return decimalSeparator_; }
     std::string systemLanguage() override;
+
+    // --- engine::Clipboard ---
     std::string clipboardText() override;
     void setClipboardText(std::string_view text) override;
+
+    // --- engine::MainWindow ---
     int windowMetric(engine::WindowMetric metric) override;
     void setWindowMetric(engine::WindowMetric metric, int value) override;
     engine::WindowState windowState() override;
@@ -67,11 +105,22 @@ public:
     std::string windowCaption() override;
     void setWindowCaption(std::string_view caption) override;
     std::int64_t windowHandle() override;
-    int nextPageIndex() override;
-    std::string pageTitle(int index) override;
+    void closeMainWindow() override;
+    std::optional<std::pair<int, int>> pointerPosition() override;
+    void setPointerPosition(int x, int y) override;
+    void clickAtPointer() override;
+
+    // --- engine::Publication ---
     std::string publicationAuthor() override;
     int publicationColors() override;
     std::string publicationFolder() override;
+    std::string languageString(int id) override;
+    std::string publicationSetting(std::string_view key) override;
+    std::optional<std::string> archiveText(std::string_view name) override;
+    std::optional<std::string> embeddedFileName(std::string_view fileName) override;
+    std::optional<std::string> extractEmbeddedFile(std::string_view name) override;
+
+    // --- engine::SystemFacts ---
     std::string programPath() override;
     std::vector<std::string> commandLineArguments() override { return options_.arguments; }
     std::optional<std::string> systemFolder(engine::SystemFolder folder) override;
@@ -83,57 +132,57 @@ public:
     std::optional<std::string> userName() override;
     std::optional<engine::SystemVersion> systemVersion() override { return std::nullopt; }
     std::optional<std::uint32_t> volumeSerialNumber() override { return std::nullopt; }
+
+    // --- engine::Mail ---
     std::string mailServer() override { return mailServer_; }
     void setMailServer(std::string_view server, bool setByScript) override;
+
+    // --- engine::Files ---
     std::string currentDirectory() override;
     bool setCurrentDirectory(std::string_view path) override;
     engine::FileContents readFile(std::string_view path) override;
     int writeFileAtomically(std::string_view path, std::string_view bytes) override;
-    std::optional<std::string> archiveText(std::string_view name) override;
-    std::optional<std::string> embeddedFileName(std::string_view fileName) override;
+
+    // --- engine::Dialogs ---
     int queryBox(const engine::QueryBoxRequest& request) override;
     void showError(std::string_view text) override;
     std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                         std::string_view initial) override;
     std::optional<std::string> folderBox(std::string_view title, std::string_view initial) override;
-    void notifyVariableChanged(std::string_view bracketedName,
-                               const std::optional<std::string>& value) override;
-    bool watchesVariable(std::string_view name) override;
-    std::optional<std::string> objectProperty(std::string_view object,
-                                              std::string_view property) override {
-        return std::nullopt;
-    }
-    bool setObjectProperty(std::string_view object, std::string_view property,
-                           std::string_view value) override {
-        return false;
-    }
-    bool hasPageChangeAction() override;
+    void openFind(std::string_view scope) override;
+    void findFirst(std::string_view text, std::string_view scope) override;
+    void findNext() override;
+    // There is no help viewer yet: help requests do nothing.
+    void openHelp(std::string_view helpFile, std::string_view topic) override {}
+
+    // --- engine::Pages ---
+    int nextPageIndex() override;
     int currentPageIndex() override;
+    std::string pageTitle(int index) override;
     bool navigate(engine::Navigation kind, std::string_view pageName) override;
     void showPage(int index) override;
+    void notifyVariableChanged(std::string_view bracketedName,
+                               const std::optional<std::string>& value) override;
+    // A change no object acts on sends no notice (objects/variable_watch.h).
+    bool watchesVariable(std::string_view name) override;
+
+    // --- engine::EventLoop ---
     void pumpMessages(engine::PumpMode mode) override;
     void delay(int milliseconds) override;
     void delaySuspended(int milliseconds) override;
     void waitWithoutMessages(int milliseconds) override;
     void discardInput() override;
     void restartIdleTimer() override;
-    // The publication that replaced the first in the same window.
-    void setPublicationFile(std::filesystem::path file) { options_.executable = std::move(file); }
-    // What restarts the main window's idle-return timer.
-    void setIdleRestart(std::function<void()> restart) { restartIdle_ = std::move(restart); }
-    std::optional<std::pair<int, int>> pointerPosition() override;
-    void setPointerPosition(int x, int y) override;
-    void clickAtPointer() override;
-    std::string languageString(int id) override;
-    std::string publicationSetting(std::string_view key) override;
-    void closeMainWindow() override;
-    std::optional<std::string> extractEmbeddedFile(std::string_view name) override;
-    void notice(std::string_view text) override;
+
+    // --- engine::Diagnostics ---
     void trace(std::string_view line) override;
     bool tracing() override { return options_.trace; }
+    void notice(std::string_view text) override;
 
 private:
-    void registerFindCommands();
+    // What the find form searches and how it changes pages, read afresh for
+    // every command (a publication switched in place is followed).
+    dialogs::FindEnvironment findEnvironment();
     class CloseWatcher;
 
     TWorkForm& form_;

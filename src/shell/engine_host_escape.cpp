@@ -11,18 +11,22 @@ namespace {
 // True when `child` is `ancestor` or lies inside it.
 bool WithinWindow(Display* display, Window child, Window ancestor) {
     for (int depth = 0; child != 0 && depth < 64; ++depth) {
-        if (child == ancestor)
+        if (child == ancestor) {
             return true;
+        }
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        if (XQueryTree(display, child, &root, &parent, &children, &count) == 0)
+        if (XQueryTree(display, child, &root, &parent, &children, &count) == 0) {
             return false;
-        if (children != nullptr)
+        }
+        if (children != nullptr) {
             XFree(children);
-        if (child == root)
+        }
+        if (child == root) {
             return false;
+        }
         child = parent;
     }
     return false;
@@ -31,17 +35,20 @@ bool WithinWindow(Display* display, Window child, Window ancestor) {
 } // namespace
 
 bool EscapeKeyDownIn(std::uintptr_t window) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return false;
+    }
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     Display* display = x11 != nullptr ? x11->display() : nullptr;
-    if (display == nullptr)
+    if (display == nullptr) {
         return false;
+    }
     const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
     char keys[32] = {};
     XQueryKeymap(display, keys);
-    if (escape == 0 || (keys[escape / 8] & (1 << (escape % 8))) == 0)
+    if (escape == 0 || (keys[escape / 8] & (1 << (escape % 8))) == 0) {
         return false;
+    }
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);

@@ -10,7 +10,6 @@
 #include "dialogs/dialog_font.h"
 #include "dialogs/query_box.h"
 #include "imaging/image_view.h"
-#include "objects/object_host.h"
 #include "objects/object_messages.h"
 #include "pages/archive_pictures.h"
 #include "pages/navigation_session.h"
@@ -64,7 +63,6 @@ TWorkForm::TWorkForm(WorkFormOptions options) : options_(std::move(options)) {
     setAttribute(Qt::WA_QuitOnClose, false);
     pageList_ = new pages::TQVPageList(this);
     session_ = std::make_unique<pages::NavigationSession>(*pageList_);
-    objects::InstallObjectHost(session_.get());
 }
 
 TWorkForm::~TWorkForm() {
@@ -202,8 +200,9 @@ void TWorkForm::closeSplash() {
 
 void TWorkForm::showLoadFailure(int errorCode) {
     closeSplash();
-    const std::string text = platform::Message(platform::msg::UnableToAccessResourceData) + "\r\r" +
-                             platform::ErrorCodeText(errorCode);
+    const std::string text =
+        platform::BlankLineJoin(platform::Message(platform::msg::UnableToAccessResourceData),
+                                platform::ErrorCodeText(errorCode));
     dialogs::QueryBox(applicationTitle_, text, platform::Message(platform::msg::Ok));
 }
 
@@ -273,9 +272,9 @@ void TWorkForm::showPublication() {
     startPage_ = ChooseStartPage(
         options_.start.mode, ParseSwitch(options_.arguments, 'K'),
         [this](std::string_view name) { return std::max(0, pageList_->IndexOfName(name)); });
-    // What the container's page-change handlers do once navigation is wired:
-    // the page messages; no page action yet. The master page is shared when
-    // the page area has its size, at the first paint.
+    // The start page is selected and gets its page messages now; it is shown
+    // through navigation (transition, page action) after the first paint,
+    // when the page area has its size and the master page can be shared.
     if (pageList_->IsValidIndex(startPage_)) {
         pageList_->SetPageIndex(startPage_);
         if (pageList_->PageIndex() == startPage_) {
@@ -342,7 +341,8 @@ CreateResult TWorkForm::openForSwitch(const std::filesystem::path& executable) {
     retiredSessions_.push_back(std::move(session_));
     session_ = std::make_unique<pages::NavigationSession>(*pageList_);
     session_->setSwitchingPublication(true);
-    objects::InstallObjectHost(session_.get());
+    // Start-up happens once per process, not once per publication.
+    session_->setStartingUp(retiredSessions_.back()->startingUp());
     const CreateResult result = create();
     if (result == CreateResult::Ready) {
         showPublication();
@@ -376,7 +376,7 @@ void TWorkForm::firstPaint() {
             return;
         }
         pages::ShareMasterPage(*pageList_, index);
-        objects::SetStartingUp(false);
+        session_->setStartingUp(false);
         if (pages::PageNavigator* navigator = session_->navigator()) {
             // Every page shown from now on, this one first, goes through
             // navigation; the snapshot follows its transition.
@@ -465,7 +465,6 @@ void TWorkForm::cleanUp() {
     // Pages and objects go first: they hand their pictures back to the cache.
     // The session stays until the window goes: a script that closed the
     // window may still be running inside it.
-    objects::InstallObjectHost(nullptr);
     delete pageList_;
     pageList_ = nullptr;
     container::PublicationImageCache().CacheClear();

@@ -36,7 +36,8 @@ protected:
         background->SetDisplayRect(QRect(0, 0, 200, 100));
         int y = 0;
         for (const char* caption : captions) {
-            objects::TQuarvelObj* button = objects::CreateObject(3, background, nullptr);
+            objects::TQuarvelObj* button =
+                objects::CreateObject(objects::ObjectType::PushButton, background, nullptr);
             button->setName(caption);
             button->setGeometry(0, y, 80, 20);
             y += 25;

@@ -90,8 +90,9 @@ TEST_F(Preparation, CountIsCheckedAfterPreparation) {
          "SetVar \"[a]\" \"1\r\rThis expression is missing a quotation mark."},
         {"Return", std::nullopt},
     };
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
         EXPECT_EQ(Prepare(row.line), row.error) << row.line;
+    }
 
     // The three arguments were prepared before the count failed.
     variables.SetVariable("c", "seen");
@@ -129,8 +130,9 @@ TEST(PlainNumber, FollowsTheWrittenForm) {
         {"1,5", ',', true}, {"1,5", '.', false}, {"1-2", '.', false},  {"1e3", '.', false},
         {"", '.', false},   {"+1", '.', false},  {"1.2.3", '.', true},
     };
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
         EXPECT_EQ(IsPlainNumber(row.text, row.separator), row.plain) << row.text;
+    }
 }
 
 } // namespace

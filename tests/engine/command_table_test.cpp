@@ -52,12 +52,14 @@ TEST_F(BuiltInTable, FindsCommandsInAnyLetterCaseWithTheirSignature) {
         ASSERT_TRUE(found) << row.word;
         EXPECT_TRUE(found->isBuiltIn(row.code)) << row.word;
         EXPECT_EQ(found->Action->ParamCount, row.count) << row.word;
-        for (int i = 0; i < row.count; ++i)
+        for (int i = 0; i < row.count; ++i) {
             EXPECT_EQ(found->Action->type(i + 1), row.types[i]) << row.word << " " << i;
+        }
         EXPECT_EQ(found->Action->type(row.count + 1), ptNone) << row.word;
     }
-    for (std::string_view missing : {"", "Else", "EndIf", "Goto Page", "SetVar2", "setvär"})
+    for (std::string_view missing : {"", "Else", "EndIf", "Goto Page", "SetVar2", "setvär"}) {
         EXPECT_FALSE(table.FindAction(missing)) << missing;
+    }
 }
 
 TEST_F(BuiltInTable, PlugInsNeverHideEarlierGroups) {
@@ -113,8 +115,9 @@ TEST(CommandWord, CutsAtTheEarlierOfBlankAndQuoteWhenBothExist) {
         {"", ""},
         {"   ", ""},
     };
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
         EXPECT_EQ(CommandWord(row.line), row.word) << row.line;
+    }
 }
 
 TEST(SplitArguments, EveryQuoteTogglesAndTextOutsideIsIgnored) {
@@ -144,10 +147,12 @@ TEST(SplitArguments, EveryQuoteTogglesAndTextOutsideIsIgnored) {
         SplitArguments(row.line, result);
         EXPECT_EQ(result.QuoteOpen, row.open) << row.line;
         ASSERT_EQ(result.Count, static_cast<int>(row.params.size())) << row.line;
-        for (std::size_t i = 0; i < row.params.size(); ++i)
+        for (std::size_t i = 0; i < row.params.size(); ++i) {
             EXPECT_EQ(result.Param[i], row.params[i]) << row.line << " #" << i;
-        for (std::size_t i = row.params.size(); i < kMaxParams; ++i)
+        }
+        for (std::size_t i = row.params.size(); i < kMaxParams; ++i) {
             EXPECT_EQ(result.Param[i], "") << "stale text from an earlier line: " << row.line;
+        }
     }
 }
 

@@ -91,12 +91,14 @@ TEST_F(Commands, StrParseStoresPiecesAsAnArray) {
         {"aXbxc", "x", "2", {"aXb", "c"}}, // the delimiter is case-sensitive
     };
     for (const Row& row : rows) {
-        for (int i = 1; i <= 4; ++i)
+        for (int i = 1; i <= 4; ++i) {
             variables.SetVariable("Item" + std::to_string(i), "old");
+        }
         Run("StrParse \"" + row.text + "\" \"" + row.delimiter + "\" \"[n]\" \"[Item]\"");
         EXPECT_EQ(Var("n"), row.count) << row.text;
-        for (std::size_t i = 0; i < row.items.size(); ++i)
+        for (std::size_t i = 0; i < row.items.size(); ++i) {
             EXPECT_EQ(Var("Item" + std::to_string(i + 1)), row.items[i]) << row.text << " #" << i;
+        }
         EXPECT_EQ(Var("Item" + std::to_string(row.items.size() + 1)), "old") << row.text;
     }
 }
@@ -227,7 +229,7 @@ TEST_F(Commands, HelpTopicFindsTheHelpFile) {
 TEST_F(Commands, VariableCommandsRoundTripThroughAFile) {
     Run("SetVar \"[Name]\" \"Ann\"\r\nSetVar \"[Text]\" \"a[#13][#10]b\"\r\nSaveVariables "
         "\"C:\\vars.txt\"\r\nClearVariables\r\nLoadVariables \"C:\\vars.txt\"");
-    EXPECT_EQ(host.files["C:\\vars.txt"], "Name=Ann\r\nText=a[#13][#10]b\r\n");
+    EXPECT_EQ(host.diskFiles["C:\\vars.txt"], "Name=Ann\r\nText=a[#13][#10]b\r\n");
     EXPECT_EQ(Var("Text"), "a\r\nb");
     Run("SetVar \"[Item0]\" \"x\"\r\nSetVar \"[Item3]\" \"y\"\r\nDeleteArray \"[Item]\" \"3\"");
     EXPECT_EQ(Var("Item0"), "");

@@ -139,8 +139,9 @@ TEST(Evaluate, GrammarFailuresAndFormats) {
 TEST(Evaluate, DeepInputFailsWithoutRecursion) {
     for (const char* piece : {"(", "-", "2^", "SIN("}) {
         std::string text;
-        for (int i = 0; i < 200000; ++i)
+        for (int i = 0; i < 200000; ++i) {
             text += piece;
+        }
         text += "1";
         EXPECT_EQ(Evaluate(text, -1, '.'), "Error") << piece;
     }

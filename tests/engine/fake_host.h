@@ -14,7 +14,18 @@
 
 namespace quarvel::engine::testing {
 
-class FakeHost : public Host {
+class FakeHost : public Host,
+                 public Clock,
+                 public Clipboard,
+                 public MainWindow,
+                 public Publication,
+                 public SystemFacts,
+                 public Mail,
+                 public Files,
+                 public Dialogs,
+                 public Pages,
+                 public EventLoop,
+                 public Diagnostics {
 public:
     struct Notification {
         std::string name;
@@ -27,11 +38,11 @@ public:
     };
 
     // --- facts ---
-    LocalDateTime clock{2026, 12, 22, 3, 14, 5, 9, 0};
+    LocalDateTime time{2026, 12, 22, 3, 14, 5, 9, 0};
     int clockReads = 0;
     char separator = '.';
     std::string language = "English (United States)";
-    std::string clipboard;
+    std::string clipboardData;
     std::map<WindowMetric, int> metrics{
         {WindowMetric::Left, 10},           {WindowMetric::Top, 20},
         {WindowMetric::Width, 640},         {WindowMetric::Height, 480},
@@ -55,17 +66,16 @@ public:
     std::optional<std::string> user = "ann";
     std::optional<SystemVersion> version = SystemVersion{2, 5, 1};
     std::optional<std::uint32_t> serial = 0x1234ABCDu;
-    std::string mail;
+    std::string mailServerName;
     bool mailSetByScript = false;
     std::string cwd = "Z:\\home\\ann";
     bool cwdAccepts = true;
     // false: no object listens, so no change notice is wanted
     bool watchesVariables = true;
-    std::map<std::string, std::string> files;    // path -> bytes
-    std::map<std::string, int> fileErrors;       // path -> error on read and write
-    std::map<std::string, std::string> archive;  // entry name -> text
-    std::map<std::string, std::string> embedded; // file name -> stored name
-    std::map<std::pair<std::string, std::string>, std::string> properties;
+    std::map<std::string, std::string> diskFiles; // path -> bytes
+    std::map<std::string, int> fileErrors;        // path -> error on read and write
+    std::map<std::string, std::string> archive;   // entry name -> text
+    std::map<std::string, std::string> embedded;  // file name -> stored name
     bool pageChangeAction = false;
     int currentPage = 1;
 
@@ -82,11 +92,38 @@ public:
     int idleRestarts = 0;
     std::vector<std::string> traceLines;
     bool traceOn = false;
+    std::optional<std::pair<int, int>> pointer;
+    std::vector<std::pair<int, int>> pointerMoves;
+    std::vector<int> waits;
+    std::vector<int> suspendedDelays;
+    int closes = 0;
+    int inputDiscards = 0;
+    int clicks = 0;
+    std::vector<std::string> notices;
+    std::map<std::string, std::string> settings;
+    std::vector<std::pair<std::string, std::string>> helpOpened;
+    struct FindRequest {
+        std::string command, text, scope;
+        bool operator==(const FindRequest&) const = default;
+    };
+    std::vector<FindRequest> finds;
 
-    // --- Host ---
+    // --- Host: every service is this object ---
+    Clock& clock() override { return *this; }
+    Clipboard& clipboard() override { return *this; }
+    MainWindow& mainWindow() override { return *this; }
+    Publication& publication() override { return *this; }
+    SystemFacts& system() override { return *this; }
+    Mail& mail() override { return *this; }
+    Files& files() override { return *this; }
+    Dialogs& dialogs() override { return *this; }
+    Pages& pages() override { return *this; }
+    EventLoop& eventLoop() override { return *this; }
+    Diagnostics& diagnostics() override { return *this; }
+
     LocalDateTime now() override {
         ++clockReads;
-        return clock;
+        return time;
     }
     std::string shortDate(const LocalDateTime& d) override {
         return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
@@ -110,8 +147,8 @@ public:
     char decimalSeparator() override { return separator; }
     std::string systemLanguage() override { return language; }
 
-    std::string clipboardText() override { return clipboard; }
-    void setClipboardText(std::string_view text) override { clipboard = std::string(text); }
+    std::string clipboardText() override { return clipboardData; }
+    void setClipboardText(std::string_view text) override { clipboardData = std::string(text); }
 
     int windowMetric(WindowMetric m) override { return metrics[m]; }
     void setWindowMetric(WindowMetric m, int value) override { metrics[m] = value; }
@@ -120,6 +157,13 @@ public:
     std::string windowCaption() override { return caption; }
     void setWindowCaption(std::string_view c) override { caption = std::string(c); }
     std::int64_t windowHandle() override { return handle; }
+    void closeMainWindow() override { ++closes; }
+    std::optional<std::pair<int, int>> pointerPosition() override { return pointer; }
+    void setPointerPosition(int x, int y) override {
+        pointer = {x, y};
+        pointerMoves.emplace_back(x, y);
+    }
+    void clickAtPointer() override { ++clicks; }
 
     int nextPageIndex() override { return pageTitles.empty() ? -1 : nextPage; }
     std::string pageTitle(int index) override {
@@ -128,6 +172,20 @@ public:
     std::string publicationAuthor() override { return author; }
     int publicationColors() override { return pubColors; }
     std::string publicationFolder() override { return pubFolder; }
+    std::string languageString(int id) override {
+        return id == 802 ? "Yes" : id == 803 ? "No" : "L" + std::to_string(id);
+    }
+    std::string publicationSetting(std::string_view key) override {
+        auto it = settings.find(std::string(key));
+        return it == settings.end() ? std::string() : it->second;
+    }
+    std::optional<std::string> extractEmbeddedFile(std::string_view name) override {
+        auto it = embedded.find(std::string(name));
+        if (it == embedded.end()) {
+            return std::nullopt;
+        }
+        return "Z:\\tmp\\extract\\" + it->second;
+    }
     std::string programPath() override { return program; }
     std::vector<std::string> commandLineArguments() override { return arguments; }
     std::optional<std::string> systemFolder(SystemFolder f) override {
@@ -145,33 +203,53 @@ public:
     std::optional<std::string> userName() override { return user; }
     std::optional<SystemVersion> systemVersion() override { return version; }
     std::optional<std::uint32_t> volumeSerialNumber() override { return serial; }
-    std::string mailServer() override { return mail; }
+    std::string mailServer() override { return mailServerName; }
     void setMailServer(std::string_view server, bool byScript) override {
-        mail = std::string(server);
+        mailServerName = std::string(server);
         mailSetByScript = byScript;
     }
 
     std::string currentDirectory() override { return cwd; }
     bool setCurrentDirectory(std::string_view path) override {
-        if (!cwdAccepts)
-            return false;
+        if (!cwdAccepts) {
+            {
+                {
+                    { return false; }
+                }
+            }
+        }
         cwd = std::string(path);
         return true;
     }
     FileContents readFile(std::string_view path) override {
         std::string key(path);
-        if (auto e = fileErrors.find(key); e != fileErrors.end())
-            return {e->second, {}};
-        auto it = files.find(key);
-        if (it == files.end())
-            return {2, {}};
+        if (auto e = fileErrors.find(key); e != fileErrors.end()) {
+            {
+                {
+                    { return {e->second, {}}; }
+                }
+            }
+        }
+        auto it = diskFiles.find(key);
+        if (it == diskFiles.end()) {
+            {
+                {
+                    { return {2, {}}; }
+                }
+            }
+        }
         return {0, it->second};
     }
     int writeFileAtomically(std::string_view path, std::string_view bytes) override {
         std::string key(path);
-        if (auto e = fileErrors.find(key); e != fileErrors.end())
-            return e->second;
-        files[key] = std::string(bytes);
+        if (auto e = fileErrors.find(key); e != fileErrors.end()) {
+            {
+                {
+                    { return e->second; }
+                }
+            }
+        }
+        diskFiles[key] = std::string(bytes);
         return 0;
     }
     std::optional<std::string> archiveText(std::string_view name) override {
@@ -185,8 +263,13 @@ public:
 
     int queryBox(const QueryBoxRequest& request) override {
         queries.push_back(request);
-        if (queryAnswers.empty())
-            return 0;
+        if (queryAnswers.empty()) {
+            {
+                {
+                    { return 0; }
+                }
+            }
+        }
         int answer = queryAnswers.front();
         queryAnswers.pop_front();
         return answer;
@@ -194,11 +277,29 @@ public:
     void showError(std::string_view text) override { errorsShown.emplace_back(text); }
     std::optional<std::string> inputBox(std::string_view, std::string_view,
                                         std::string_view) override {
-        if (inputAnswers.empty())
-            return std::nullopt;
+        if (inputAnswers.empty()) {
+            {
+                {
+                    { return std::nullopt; }
+                }
+            }
+        }
         auto answer = inputAnswers.front();
         inputAnswers.pop_front();
         return answer;
+    }
+    std::optional<std::string> folderBox(std::string_view, std::string_view) override {
+        return std::nullopt;
+    }
+    void openFind(std::string_view scope) override {
+        finds.push_back({"Find", "", std::string(scope)});
+    }
+    void findFirst(std::string_view text, std::string_view scope) override {
+        finds.push_back({"FindFirst", std::string(text), std::string(scope)});
+    }
+    void findNext() override { finds.push_back({"FindNext", "", ""}); }
+    void openHelp(std::string_view file, std::string_view topic) override {
+        helpOpened.emplace_back(file, topic);
     }
 
     void notifyVariableChanged(std::string_view name,
@@ -206,20 +307,6 @@ public:
         notifications.push_back({std::string(name), value});
     }
     bool watchesVariable(std::string_view) override { return watchesVariables; }
-    std::optional<std::string> objectProperty(std::string_view object,
-                                              std::string_view property) override {
-        auto it = properties.find({std::string(object), std::string(property)});
-        return it == properties.end() ? std::nullopt : std::optional<std::string>(it->second);
-    }
-    bool setObjectProperty(std::string_view object, std::string_view property,
-                           std::string_view value) override {
-        auto it = properties.find({std::string(object), std::string(property)});
-        if (it == properties.end())
-            return false;
-        it->second = std::string(value);
-        return true;
-    }
-    bool hasPageChangeAction() override { return pageChangeAction; }
     int currentPageIndex() override { return currentPage; }
     bool navigate(Navigation kind, std::string_view pageName) override {
         navigations.push_back({kind, std::string(pageName)});
@@ -229,13 +316,22 @@ public:
 
     void pumpMessages(PumpMode mode) override { pumps.push_back(mode); }
     void delay(int milliseconds) override { delays.push_back(milliseconds); }
+    void delaySuspended(int milliseconds) override { suspendedDelays.push_back(milliseconds); }
+    void waitWithoutMessages(int milliseconds) override { waits.push_back(milliseconds); }
+    void discardInput() override { ++inputDiscards; }
     void restartIdleTimer() override { ++idleRestarts; }
 
     void trace(std::string_view line) override {
-        if (traceOn)
-            traceLines.emplace_back(line);
+        if (traceOn) {
+            {
+                {
+                    { traceLines.emplace_back(line); }
+                }
+            }
+        }
     }
     bool tracing() override { return traceOn; }
+    void notice(std::string_view text) override { notices.emplace_back(text); }
 };
 
 } // namespace quarvel::engine::testing

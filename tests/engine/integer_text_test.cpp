@@ -30,8 +30,9 @@ TEST(ReadInteger, ReadsDecimalsAndTreatsEverythingElseAsZero) {
         {"99999999999999999999", 0},
         {"\t5", 0}, // only the blank is removed, not other spacing
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(ReadInteger(c.text), c.expected) << "text: \"" << c.text << '"';
+    }
 }
 
 } // namespace

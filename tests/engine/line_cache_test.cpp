@@ -37,15 +37,18 @@ TEST_F(LineCacheTest, CachedLinesSeeVariablesCreatedClearedAndRenamed) {
                                "SetVar \"[last]\" \"[sum]\"\r\n"
                                "EndLoop\r\n";
     struct Seen {
-        std::string seen, sum, last;
+        std::string i, seen, sum, last;
     };
     std::vector<Seen> runs;
     host.onPump = [&] {
-        // after the body's last line, unless the finished loop skips it
-        const TActionScriptRec& run = *engine.CurrentRun();
-        if (run.CurLineNo != 4 || run.SkipMode != kRunLines)
+        // After the body's last line; the finished loop passes it once more,
+        // skipping it, with the same [i]: that pass is no run.
+        const std::string i = variables.GetVariable("i");
+        if (engine.CurrentRun()->CurLine() != "SetVar \"[last]\" \"[sum]\"" ||
+            (!runs.empty() && runs.back().i == i)) {
             return;
-        runs.push_back({variables.GetVariable("seen"), variables.GetVariable("sum"),
+        }
+        runs.push_back({i, variables.GetVariable("seen"), variables.GetVariable("sum"),
                         variables.GetVariable("last")});
         switch (runs.size()) {
         case 1: // created
@@ -74,8 +77,8 @@ TEST_F(LineCacheTest, CachedLinesSeeVariablesCreatedClearedAndRenamed) {
 
     ASSERT_EQ(runs.size(), 5u);
     const Seen expected[] = {
-        {"<||A>", "0", "0"}, {"<2|3|A>", "5", "5"},     {"<7|3|A>", "10", "10"},
-        {"<||A>", "0", "0"}, {"<-1|40|A>", "39", "39"},
+        {"1", "<||A>", "0", "0"}, {"2", "<2|3|A>", "5", "5"},     {"3", "<7|3|A>", "10", "10"},
+        {"4", "<||A>", "0", "0"}, {"5", "<-1|40|A>", "39", "39"},
     };
     for (std::size_t n = 0; n < runs.size(); ++n) {
         EXPECT_EQ(runs[n].seen, expected[n].seen) << "run " << n + 1;
@@ -84,8 +87,9 @@ TEST_F(LineCacheTest, CachedLinesSeeVariablesCreatedClearedAndRenamed) {
     }
     // A cached write gives the name the letter case the line uses.
     std::vector<std::string> names;
-    for (const Variable& variable : variables.userVariables())
+    for (const Variable& variable : variables.userVariables()) {
         names.push_back(variable.name);
+    }
     EXPECT_EQ(names, (std::vector<std::string>{"i", "seen", "sum", "last", "w", "v"}));
 }
 
@@ -96,8 +100,9 @@ TEST_F(LineCacheTest, InnerReferencesAndSystemVariablesAreReadEveryRun) {
                                "SetVar \"[Item[i]]\" \"[i]:[Self]\"\r\n"
                                "EndLoop\r\n";
     host.onPump = [&] {
-        if (engine.CurrentRun()->CurLineNo == 2)
+        if (engine.CurrentRun()->CurLine().starts_with("SetVar")) {
             variables.setSelfName("run" + variables.GetVariable("i"));
+        }
     };
     engine.RunActionScript(script, false, false, -1, "first");
     EXPECT_EQ(variables.GetVariable("Item1"), "1:first");

@@ -14,8 +14,9 @@ class Counter : public QObject {
 public:
     int events = 0;
     bool event(QEvent* e) override {
-        if (e->type() != QEvent::User)
+        if (e->type() != QEvent::User) {
             return QObject::event(e);
+        }
         ++events;
         return true;
     }
@@ -37,8 +38,9 @@ TEST(QtMessagePump, PostedWorkIsSeenAtTheNextLineOtherWorkWithinTheInterval) {
     Counter counter;
 
     QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
-    for (int line = 0; line < 100; ++line)
+    for (int line = 0; line < 100; ++line) {
         pump.pump(PumpMode::All);
+    }
     EXPECT_EQ(counter.events, 0) << "not due yet and nothing noted";
 
     QtMessagePump::NotePosted();
@@ -48,8 +50,9 @@ TEST(QtMessagePump, PostedWorkIsSeenAtTheNextLineOtherWorkWithinTheInterval) {
     pump.setInterval(std::chrono::microseconds(1));
     QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (int line = 0; line < 16; ++line)
+    for (int line = 0; line < 16; ++line) {
         pump.pump(PumpMode::All);
+    }
     EXPECT_EQ(counter.events, 2) << "due after the interval";
 
     QtMessagePump::NotePosted();

@@ -11,8 +11,9 @@ using testing::ScriptHost;
 
 std::string Lines(std::initializer_list<std::string_view> lines) {
     std::string text;
-    for (std::string_view line : lines)
+    for (std::string_view line : lines) {
         text.append(line).append("\r\n");
+    }
     return text;
 }
 
@@ -124,13 +125,25 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ControlFlow, ::testing::ValuesIn(kFlowCases),
 
 TEST_F(Runner, SkipLinesRunsTheNextLineThenJumpsOverTheRest) {
     // Menu commands leave one action line per item below them this way.
-    engine.Handlers().Set(code::PlayTone, [](CommandContext& c) { c.run.SkipLines = 2; });
+    engine.Handlers().Set(code::PlayTone, [](CommandContext& c) { c.run.skipLinesAfterNext(2); });
     host.traceOn = true;
     Run(Lines({"PlayTone \"1\"", "SetVar \"[out]\" \"[out]a\"", "SetVar \"[out]\" \"[out]b\"",
                "SetVar \"[out]\" \"[out]c\"", "SetVar \"[out]\" \"[out]d\""}));
     EXPECT_EQ(Var("out"), "ad");
     ASSERT_EQ(host.traceLines.size(), 3u);
     EXPECT_EQ(host.traceLines[1], "script:2: SetVar \"[out]\" \"[out]a\"");
+}
+
+TEST_F(Runner, MenuBranchSkippingRunsOnlyTheChosenItemsLine) {
+    // The second of three items: one branch line passed over now, the chosen
+    // one runs, the last branch line is passed over after it.
+    engine.Handlers().Set(code::PlayTone, [](CommandContext& c) {
+        c.run.skipLinesNow(1);
+        c.run.skipLinesAfterNext(1);
+    });
+    Run(Lines({"PlayTone \"1\"", "SetVar \"[out]\" \"[out]a\"", "SetVar \"[out]\" \"[out]b\"",
+               "SetVar \"[out]\" \"[out]c\"", "SetVar \"[out]\" \"[out]d\""}));
+    EXPECT_EQ(Var("out"), "bd");
 }
 
 TEST_F(Runner, GotoLabelLoopsUntilTheConditionTurns) {
@@ -207,8 +220,9 @@ TEST_F(Runner, GoSubRecursionIsBoundedByAScriptError) {
 
 TEST_F(Runner, LongScriptsHugeValuesAndSelfCallsStayBounded) {
     std::string script;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 10000; ++i) {
         script += "SetVar \"[n]\" \"[n]+1\"\r\n";
+    }
     Run(script);
     EXPECT_EQ(Var("n"), "10000");
 
@@ -229,8 +243,8 @@ TEST_F(Runner, LongScriptsHugeValuesAndSelfCallsStayBounded) {
 
 TEST_F(Runner, CallPrefersTheArchiveEntryThenTheDiskFile) {
     host.archive[":Setup"] = "SetVar \"[from]\" \"archive\"";
-    host.files["Setup"] = "SetVar \"[from]\" \"disk\"";
-    host.files["OnDisk.txt"] = "SetVar \"[disk]\" \"yes\"\r\nSetVar \"[self]\" \"[Self]\"";
+    host.diskFiles["Setup"] = "SetVar \"[from]\" \"disk\"";
+    host.diskFiles["OnDisk.txt"] = "SetVar \"[disk]\" \"yes\"\r\nSetVar \"[self]\" \"[Self]\"";
     Run(Lines({"Call \"Setup\"", "Call \"OnDisk.txt\""}), false, false, -1, "Button1");
     EXPECT_EQ(Var("from"), "archive");
     EXPECT_EQ(Var("disk"), "yes");
@@ -238,7 +252,7 @@ TEST_F(Runner, CallPrefersTheArchiveEntryThenTheDiskFile) {
 }
 
 TEST_F(Runner, WebLinkScriptsRefuseLocalCommands) {
-    host.files["vars.txt"] = "secret=1\r\n";
+    host.diskFiles["vars.txt"] = "secret=1\r\n";
     struct Row {
         std::string line;
         std::string refused; // the command name in the message, empty when allowed
@@ -254,12 +268,13 @@ TEST_F(Runner, WebLinkScriptsRefuseLocalCommands) {
     for (const Row& row : rows) {
         variables.SetLastError("");
         Run(row.line, false, true);
-        if (row.refused.empty())
+        if (row.refused.empty()) {
             EXPECT_EQ(LastError(), "") << row.line;
-        else
+        } else {
             EXPECT_EQ(LastError(),
                       "The " + row.refused + " action cannot originate from a Web Browser link.")
                 << row.line;
+        }
     }
     EXPECT_EQ(Var("ok"), "1");
     EXPECT_EQ(Var("secret"), "");
@@ -347,10 +362,12 @@ TEST_F(Runner, SuspensionsStillHeldAreTakenBackWhenTheScriptEnds) {
 TEST_F(Runner, EventsDuringPumpingRunNestedAndMayAbortTheOuterScript) {
     int pumps = 0;
     host.onPump = [&] {
-        if (++pumps == 2)
+        if (++pumps == 2) {
             engine.RunActionScript("SetVar \"[nested]\" \"[a]\"", false, false, -1, "Timer1");
-        if (pumps == 3)
+        }
+        if (pumps == 3) {
             engine.RunActionScript("Broken", false, false, -1, "Timer1");
+        }
     };
     Run(Lines({"SetVar \"[a]\" \"1\"", "SetVar \"[a]\" \"2\"", "SetVar \"[a]\" \"3\"",
                "SetVar \"[a]\" \"4\""}),

@@ -38,8 +38,9 @@ TEST(VariablesFile, ParsesLinesNamesAndLineBreaks) {
     };
     for (const Case& c : cases) {
         std::vector<std::pair<std::string, std::string>> parsed;
-        for (const Variable& v : ParseVariablesFile(c.bytes))
+        for (const Variable& v : ParseVariablesFile(c.bytes)) {
             parsed.emplace_back(v.name, v.value);
+        }
         EXPECT_EQ(parsed, c.expected) << c.label;
     }
 }
@@ -53,8 +54,8 @@ TEST_F(VariableCommandsTest, SaveWritesEveryUserVariableInOrder) {
     store.SetLastError("stale");
     store.SetLastError("");
     SaveVariables(store, "C:\\vars.txt");
-    EXPECT_EQ(host.files["C:\\vars.txt"], "COUNT=2\r\n"
-                                          "Text=line one[#13][#10]line two[#10]\r\n");
+    EXPECT_EQ(host.diskFiles["C:\\vars.txt"], "COUNT=2\r\n"
+                                              "Text=line one[#13][#10]line two[#10]\r\n");
 }
 
 TEST_F(VariableCommandsTest, SaveAndLoadRoundTrip) {
@@ -76,7 +77,7 @@ TEST_F(VariableCommandsTest, FileErrorsGoToLastError) {
     host.fileErrors["C:\\locked.txt"] = 5;
     SaveVariables(store, "C:\\locked.txt");
     EXPECT_EQ(lastError(), "Access denied!");
-    EXPECT_EQ(host.files.count("C:\\locked.txt"), 0u);
+    EXPECT_EQ(host.diskFiles.count("C:\\locked.txt"), 0u);
     LoadVariables(store, "C:\\missing.txt");
     EXPECT_EQ(lastError(), "File not found!");
     SaveVariables(store, "C:\\fine.txt"); // success clears the error
@@ -84,7 +85,7 @@ TEST_F(VariableCommandsTest, FileErrorsGoToLastError) {
 }
 
 TEST_F(VariableCommandsTest, LoadGoesThroughSetVariable) {
-    host.files["C:\\in.txt"] = "PubTitle=Loaded\r\nTime=noon\r\ni=2\r\nItem[i]=x\r\n";
+    host.diskFiles["C:\\in.txt"] = "PubTitle=Loaded\r\nTime=noon\r\ni=2\r\nItem[i]=x\r\n";
     LoadVariables(store, "C:\\in.txt");
     EXPECT_EQ(host.caption, "Loaded");             // writable system variable acts
     EXPECT_EQ(store.findUser("Time"), nullptr);    // read-only one refuses
@@ -104,8 +105,9 @@ TEST_F(VariableCommandsTest, ClearRemovesEachUserVariableWithItsNotification) {
 }
 
 TEST_F(VariableCommandsTest, DeleteArrayRemovesBaseZeroToCount) {
-    for (const char* name : {"Item0", "Item1", "Item2", "Item3", "Item4", "Other1"})
+    for (const char* name : {"Item0", "Item1", "Item2", "Item3", "Item4", "Other1"}) {
         store.SetVariable(name, "v");
+    }
     host.notifications.clear();
     DeleteArray(store, "Item", "3");
     EXPECT_EQ(store.userCount(), 2u);

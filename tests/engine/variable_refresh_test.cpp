@@ -17,8 +17,9 @@ TEST(ClockTickVariables, DateVariablesOnlyWhenTheDayChanged) {
     EXPECT_EQ(ClockTickVariables(evening, evening), time);
     std::vector<std::string_view> both = time;
     for (std::string_view date :
-         {"[DATESHORT]", "[DATELONG]", "[MONTH]", "[MONTHNUM]", "[DAY]", "[DAYNUM]", "[YEAR]"})
+         {"[DATESHORT]", "[DATELONG]", "[MONTH]", "[MONTHNUM]", "[DAY]", "[DAYNUM]", "[YEAR]"}) {
         both.push_back(date);
+    }
     EXPECT_EQ(ClockTickVariables(evening, nextDay), both);
 }
 

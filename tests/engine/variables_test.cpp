@@ -147,8 +147,9 @@ TEST_F(VariablesTest, SystemVariablesReadThroughTheHost) {
         {"HDSerialNum", "305441741"},
         {"QuarvelVersion", "411.4"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(store.GetVariable(c.name), c.expected) << c.name;
+    }
 }
 
 TEST_F(VariablesTest, SystemVariablesWhenTheSystemCannotSay) {
@@ -158,9 +159,9 @@ TEST_F(VariablesTest, SystemVariablesWhenTheSystemCannotSay) {
         std::string expected;
     };
     const Case cases[] = {
-        {"Time", [](FakeHost& h) { h.clock.hour = 0; }, "12:05:09 AM"},
-        {"Time", [](FakeHost& h) { h.clock.hour = 12; }, "12:05:09 PM"},
-        {"Time24", [](FakeHost& h) { h.clock.hour = 7; }, "7:05:09"},
+        {"Time", [](FakeHost& h) { h.time.hour = 0; }, "12:05:09 AM"},
+        {"Time", [](FakeHost& h) { h.time.hour = 12; }, "12:05:09 PM"},
+        {"Time24", [](FakeHost& h) { h.time.hour = 7; }, "7:05:09"},
         {"PageTitle", [](FakeHost& h) { h.pageTitles.clear(); }, ""},
         {"PageNumber", [](FakeHost& h) { h.pageTitles.clear(); }, ""},
         {"ScreenColors", [](FakeHost& h) { h.bitsPerPixel = 4; }, "16"},
@@ -201,8 +202,9 @@ TEST_F(VariablesTest, StoreKeepsOrderCaseAndRemovesEmptyValues) {
     set("b", "");      // empty removes
     set("b", "again"); // and a new one goes to the end
     std::vector<std::pair<std::string, std::string>> listed;
-    for (const Variable& v : store.userVariables())
+    for (const Variable& v : store.userVariables()) {
         listed.emplace_back(v.name, v.value);
+    }
     const std::vector<std::pair<std::string, std::string>> expected{
         {"a", "1"}, {"c", "3"}, {"COUNT", "2"}, {"b", "again"}};
     EXPECT_EQ(listed, expected);
@@ -267,7 +269,7 @@ TEST_F(VariablesTest, AHostThatWatchesNothingIsToldNothing) {
     set("Clipboard", "copied"); // the write still acts on the host
     EXPECT_EQ(store.GetVariable("count"), "2");
     EXPECT_EQ(store.GetVariable("gone"), "");
-    EXPECT_EQ(host.clipboard, "copied");
+    EXPECT_EQ(host.clipboardData, "copied");
     EXPECT_TRUE(host.notifications.empty());
 }
 
@@ -303,16 +305,17 @@ TEST_F(VariablesTest, ReadOnlySystemVariablesRefuse) {
     set("[pubdir]", "x");
     EXPECT_EQ(lastError(), "Cannot modify value of read-only global variable [pubdir].");
     EXPECT_EQ(store.findUser("Time"), nullptr);
-    for (const Notification& n : host.notifications)
+    for (const Notification& n : host.notifications) {
         EXPECT_EQ(n.name, "[LASTERROR]");
+    }
 }
 
 TEST_F(VariablesTest, WritableSystemVariablesActOnTheHost) {
     store.setShowErrors(false);
     set("Clipboard", "copied");
-    EXPECT_EQ(host.clipboard, "copied");
+    EXPECT_EQ(host.clipboardData, "copied");
     set("Clipboard", "");
-    EXPECT_EQ(host.clipboard, "");
+    EXPECT_EQ(host.clipboardData, "");
     set("WindowLeft", " 1 2");
     set("WindowTop", "x"); // not an integer: 0
     set("WindowWidth", "300");
@@ -332,7 +335,7 @@ TEST_F(VariablesTest, WritableSystemVariablesActOnTheHost) {
     set("PubTitle", "New title");
     EXPECT_EQ(host.caption, "New title");
     set("MailServer", "smtp.example.org");
-    EXPECT_EQ(host.mail, "smtp.example.org");
+    EXPECT_EQ(host.mailServerName, "smtp.example.org");
     EXPECT_TRUE(host.mailSetByScript);
     EXPECT_EQ(store.userCount(), 0u); // nothing became a user variable
     EXPECT_EQ(host.notifications.front(), (Notification{"[CLIPBOARD]", "copied"}));

@@ -397,6 +397,7 @@ TEST(WmfPlayer, DibPatternBrushesTile) {
 }
 
 TEST(MetafilePlayers, HostileRecordsAreIgnoredSafely) {
+    EnsureGuiApplication(); // text records reach the font code only with one
     std::vector<std::vector<std::uint8_t>> inputs;
     // Point counts far beyond the record, objects out of range, restores
     // without saves.
@@ -411,6 +412,12 @@ TEST(MetafilePlayers, HostileRecordsAreIgnoredSafely) {
                           {37, 12345},
                           {34, 0xFFFFFFFF},
                           {84, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1000, 0xFFFFFF00, 0}}));
+    // A font whose height and escapement are the most negative int, then
+    // text in it (ExtTextOutA: two characters at offset 76).
+    inputs.push_back(
+        Emf({{82, 1, 0x80000000, 0, 0x80000000, 0, 400, 0, 0},
+             {37, 1},
+             {83, 0, 0, 0, 0, 1, 0, 0, 10, 10, 2, 76, 0, 0, 0, 0, 0, 0, 'A' | 'B' << 8}}));
     auto truncated = FilledRectangle().bytes();
     truncated.resize(truncated.size() - 9);
     inputs.push_back(truncated);

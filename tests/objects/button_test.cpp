@@ -5,6 +5,7 @@
 #include "objects/object_host.h"
 #include "objects/variable_watch.h"
 #include "platform/codepage.h"
+#include "test_page.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -40,6 +41,7 @@ public:
     explicit Host(QWidget& page) : page_(page) {}
     bool showMarquee() const override { return marquee; }
     bool switchingPublication() const override { return switching; }
+    bool startingUp() const override { return starting; }
     void setVariable(std::string_view name, std::string_view value) override {
         const std::string key = Key(name);
         writes.push_back(key + "=" + std::string(value));
@@ -78,6 +80,7 @@ public:
 
     bool marquee = false;
     bool switching = false;
+    bool starting = false;
     std::map<std::string, std::string> values;
     std::vector<std::string> writes;
     std::map<std::string, QImage> pictures;
@@ -90,16 +93,11 @@ class Buttons : public ::testing::Test {
 protected:
     Buttons() {
         page.resize(300, 200);
-        InstallObjectHost(&host);
-        SetStartingUp(false);
-    }
-    ~Buttons() override {
-        InstallObjectHost(nullptr);
-        SetStartingUp(true);
+        page.setHost(&host);
     }
 
     template <typename T>
-    T* Make(int type, std::string name, std::initializer_list<const char*> keys = {}) {
+    T* Make(ObjectType type, std::string name, std::initializer_list<const char*> keys = {}) {
         auto* button = static_cast<T*>(CreateObject(type, &page, &sink));
         button->setName(std::move(name));
         button->setGeometry(10, 10, 80, 24);
@@ -134,7 +132,7 @@ protected:
         QApplication::sendEvent(w, &event);
     }
 
-    QWidget page;
+    TestPage page;
     Sink sink;
     Host host{page};
 };
@@ -169,7 +167,7 @@ TEST_F(Buttons, PressDragAndReleaseClickOnlyInside) {
     };
     for (const Row& row : rows) {
         sink.calls.clear();
-        auto* button = Make<TQuarvelPushBtn>(3, "Go");
+        auto* button = Make<TQuarvelPushBtn>(ObjectType::PushButton, "Go");
         for (std::size_t i = 0; i < row.steps.size(); ++i) {
             Mouse(button, row.steps[i].first, row.steps[i].second);
             EXPECT_EQ(button->CurrentState(), row.statesAfterEachStep[i]) << row.name << " " << i;
@@ -180,7 +178,7 @@ TEST_F(Buttons, PressDragAndReleaseClickOnlyInside) {
 }
 
 TEST_F(Buttons, RightClickRunsItsOwnActionWithoutAPressedLook) {
-    auto* button = Make<TQuarvelPushBtn>(3, "Go");
+    auto* button = Make<TQuarvelPushBtn>(ObjectType::PushButton, "Go");
     Mouse(button, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton);
     EXPECT_EQ(button->CurrentState(), 0);
     Mouse(button, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton);
@@ -188,11 +186,11 @@ TEST_F(Buttons, RightClickRunsItsOwnActionWithoutAPressedLook) {
 }
 
 TEST_F(Buttons, DisabledButtonsIgnoreClicksAndHotKeys) {
-    auto* button = Make<TQuarvelPushBtn>(3, "Go", {"ENABLED=No"});
+    auto* button = Make<TQuarvelPushBtn>(ObjectType::PushButton, "Go", {"ENABLED=No"});
     Click(button);
     button->HotKeyClick();
     EXPECT_TRUE(sink.calls.empty());
-    auto* enabled = Make<TQuarvelPushBtn>(3, "Ok");
+    auto* enabled = Make<TQuarvelPushBtn>(ObjectType::PushButton, "Ok");
     enabled->HotKeyClick();
     EXPECT_EQ(sink.calls, std::vector<std::string>{"click Ok"});
 }
@@ -201,7 +199,7 @@ TEST_F(Buttons, EnterAndSpaceClickOnlyWithTheMarquee) {
     for (bool marquee : {false, true}) {
         host.marquee = marquee;
         sink.calls.clear();
-        auto* button = Make<TQuarvelPushBtn>(3, "Go");
+        auto* button = Make<TQuarvelPushBtn>(ObjectType::PushButton, "Go");
         Start();
         EXPECT_EQ(button->focusPolicy() != Qt::NoFocus, marquee);
         page.show();
@@ -217,7 +215,7 @@ TEST_F(Buttons, EnterAndSpaceClickOnlyWithTheMarquee) {
 }
 
 TEST_F(Buttons, CheckBoxTogglesAndWritesItsVariable) {
-    auto* box = Make<TQuarvelCheckBox>(12, "Box", {"VARNAME=Sound"});
+    auto* box = Make<TQuarvelCheckBox>(ObjectType::CheckBox, "Box", {"VARNAME=Sound"});
     Start();
     EXPECT_TRUE(host.writes.empty()) << "an unchecked box leaves its variable alone";
     Click(box);
@@ -234,7 +232,7 @@ TEST_F(Buttons, CheckBoxTogglesAndWritesItsVariable) {
 }
 
 TEST_F(Buttons, CheckBoxFollowsItsVariable) {
-    auto* box = Make<TQuarvelCheckBox>(12, "Box", {"VARNAME=Sound"});
+    auto* box = Make<TQuarvelCheckBox>(ObjectType::CheckBox, "Box", {"VARNAME=Sound"});
     const struct {
         const char* value;
         int state;
@@ -250,9 +248,10 @@ TEST_F(Buttons, CheckBoxFollowsItsVariable) {
 // The player sends a variable notice only when an object acts on it: a
 // caption that shows the variable, a check box bound to it.
 TEST_F(Buttons, ObjectsAnswerWhichVariablesTheyWatch) {
-    auto* shows = Make<TQuarvelPushBtn>(3, "Shows", {"TEXT=Score: [Score] of [max]"});
-    auto* plain = Make<TQuarvelPushBtn>(3, "Plain", {"TEXT=Start"});
-    auto* box = Make<TQuarvelCheckBox>(12, "Box", {"VARNAME=Sound"});
+    auto* shows =
+        Make<TQuarvelPushBtn>(ObjectType::PushButton, "Shows", {"TEXT=Score: [Score] of [max]"});
+    auto* plain = Make<TQuarvelPushBtn>(ObjectType::PushButton, "Plain", {"TEXT=Start"});
+    auto* box = Make<TQuarvelCheckBox>(ObjectType::CheckBox, "Box", {"VARNAME=Sound"});
     EXPECT_TRUE(AnyObjectWatchesVariable("score"));
     EXPECT_TRUE(AnyObjectWatchesVariable("MAX"));
     EXPECT_TRUE(AnyObjectWatchesVariable("sound"));
@@ -267,14 +266,15 @@ TEST_F(Buttons, ObjectsAnswerWhichVariablesTheyWatch) {
     EXPECT_FALSE(AnyObjectWatchesVariable("score"));
     delete box;
     EXPECT_FALSE(AnyObjectWatchesVariable("sound"));
-    Make<TQuarvelRadioBtn>(13, "Radio", {"VARNAME=Colour", "TEXT=Red"});
+    Make<TQuarvelRadioBtn>(ObjectType::RadioButton, "Radio", {"VARNAME=Colour", "TEXT=Red"});
     EXPECT_TRUE(AnyObjectWatchesVariable("colour"));
 }
 
 TEST_F(Buttons, InitialStatesAtStart) {
-    auto* down = Make<TQuarvelCheckBox>(12, "A", {"VARNAME=A", "INITSTATE=1"});
-    auto* up = Make<TQuarvelCheckBox>(12, "B", {"VARNAME=B"});
-    auto* radio = Make<TQuarvelRadioBtn>(13, "C", {"VARNAME=R", "TEXT=Blue", "INITSTATE=1"});
+    auto* down = Make<TQuarvelCheckBox>(ObjectType::CheckBox, "A", {"VARNAME=A", "INITSTATE=1"});
+    auto* up = Make<TQuarvelCheckBox>(ObjectType::CheckBox, "B", {"VARNAME=B"});
+    auto* radio = Make<TQuarvelRadioBtn>(ObjectType::RadioButton, "C",
+                                         {"VARNAME=R", "TEXT=Blue", "INITSTATE=1"});
     host.values["[B]"] = "Checked"; // loaded earlier: shown at the next change only
     Start();
     EXPECT_EQ(down->CurrentState(), 1);
@@ -284,15 +284,17 @@ TEST_F(Buttons, InitialStatesAtStart) {
     // While another publication is switched in, unchecked ones clear theirs.
     host.writes.clear();
     host.switching = true;
-    auto* other = Make<TQuarvelRadioBtn>(13, "D", {"VARNAME=S", "TEXT=Red"});
+    auto* other = Make<TQuarvelRadioBtn>(ObjectType::RadioButton, "D", {"VARNAME=S", "TEXT=Red"});
     (void)other;
     Start();
     EXPECT_EQ(host.writes, (std::vector<std::string>{"[A]=Checked", "[B]=", "[R]=Blue", "[S]="}));
 }
 
 TEST_F(Buttons, RadioButtonsWithOneVariableFormAGroup) {
-    auto* first = Make<TQuarvelRadioBtn>(13, "First", {"VARNAME=Colour", "TEXT=Red"});
-    auto* second = Make<TQuarvelRadioBtn>(13, "Second", {"VARNAME=Colour", "TEXT=Green"});
+    auto* first =
+        Make<TQuarvelRadioBtn>(ObjectType::RadioButton, "First", {"VARNAME=Colour", "TEXT=Red"});
+    auto* second =
+        Make<TQuarvelRadioBtn>(ObjectType::RadioButton, "Second", {"VARNAME=Colour", "TEXT=Green"});
     Start();
     Click(first);
     EXPECT_EQ(host.values["[COLOUR]"], "Red");
@@ -314,7 +316,8 @@ TEST_F(Buttons, RadioButtonsWithOneVariableFormAGroup) {
 }
 
 TEST_F(Buttons, RadioCaptionsAreWrittenPrepared) {
-    auto* radio = Make<TQuarvelRadioBtn>(13, "R", {"VARNAME=Shop", "TEXT=Salt & ^Pepper"});
+    auto* radio = Make<TQuarvelRadioBtn>(ObjectType::RadioButton, "R",
+                                         {"VARNAME=Shop", "TEXT=Salt & ^Pepper"});
     Click(radio);
     EXPECT_EQ(host.values["[SHOP]"], "Salt && &Pepper");
     EXPECT_EQ(radio->CurrentState(), 1);
@@ -339,9 +342,11 @@ TEST_F(Buttons, PicturesFollowTheButtonState) {
     up.setPixel(0, 9, qRgb(255, 255, 255)); // the transparent colour
     host.pictures["up.bmp"] = up;
     auto* library = Make<TQuarvelPushBtn>(
-        3, "Lib", {"IMAGESTYLE=1", "LIBIMAGE=strip.bmp", "BEVELWIDTH=0", "LINEWIDTH=0"});
-    auto* single = Make<TQuarvelPushBtn>(
-        3, "One", {"IMAGESTYLE=2", "UPIMAGE=up.bmp", "BEVELWIDTH=0", "LINEWIDTH=0"});
+        ObjectType::PushButton, "Lib",
+        {"IMAGESTYLE=1", "LIBIMAGE=strip.bmp", "BEVELWIDTH=0", "LINEWIDTH=0"});
+    auto* single =
+        Make<TQuarvelPushBtn>(ObjectType::PushButton, "One",
+                              {"IMAGESTYLE=2", "UPIMAGE=up.bmp", "BEVELWIDTH=0", "LINEWIDTH=0"});
     auto centre = [](QWidget* w) { return w->grab().toImage().pixelColor(40, 12); };
     EXPECT_EQ(centre(library), QColor(Qt::red)) << "up: first frame";
     Mouse(library, QEvent::MouseButtonPress, {5, 5});
@@ -361,7 +366,8 @@ TEST_F(Buttons, PicturesFollowTheButtonState) {
 
 TEST_F(Buttons, APlaceholderForALibraryStripIsDrawnWhole) {
     auto* button = Make<TQuarvelPushBtn>(
-        3, "Lib", {"IMAGESTYLE=1", "LIBIMAGE=missing.bmp", "BEVELWIDTH=0", "LINEWIDTH=0"});
+        ObjectType::PushButton, "Lib",
+        {"IMAGESTYLE=1", "LIBIMAGE=missing.bmp", "BEVELWIDTH=0", "LINEWIDTH=0"});
     // 80 x 24 button, 30 x 10 picture centred: x 25..54; a third would be 10 wide.
     const QImage shown = button->grab().toImage();
     EXPECT_EQ(shown.pixelColor(27, 12), QColor(Qt::red));
@@ -370,14 +376,14 @@ TEST_F(Buttons, APlaceholderForALibraryStripIsDrawnWhole) {
 }
 
 TEST_F(Buttons, HoverRaisesEnterAndLeaveOnceAndNotWhileStartingUp) {
-    auto* button = Make<TQuarvelPushBtn>(3, "Go");
+    auto* button = Make<TQuarvelPushBtn>(ObjectType::PushButton, "Go");
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(button, &enter);
     QApplication::sendEvent(button, &enter);
     QApplication::sendEvent(button, &leave);
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"enter Go", "exit Go"}));
-    SetStartingUp(true);
+    host.starting = true;
     sink.calls.clear();
     QApplication::sendEvent(button, &enter);
     EXPECT_TRUE(button->Hot());

@@ -12,6 +12,7 @@
 #include "objects/text_objects.h"
 #include "objects/timer_media.h"
 #include "objects/web_browser.h"
+#include "test_page.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -97,30 +98,40 @@ TEST(ObjectBase, DefaultsSettersAndDrawMode) {
 
 TEST(ObjectBase, KeysGoOnlyToClassesThatTakeThem) {
     QWidget page;
+    using enum ObjectType;
     struct Case {
-        int type;
+        ObjectType type;
         std::string_view line;
         bool taken;
     };
     const Case cases[] = {
-        {5, "X=12px", true},
-        {5, "TEXT=hello", false},
-        {5, "FONT=Arial", false},
-        {3, "TEXT=Go", true},
-        {3, "OBJRACTION=Beep", true},
-        {12, "OBJRACTION=Beep", false},
-        {12, "VARNAME=v", true},
-        {8, "HINT=h", false},
-        {2, "HINT=h", true},
-        {15, "FONT=Arial", false},
-        {15, "INTERVAL=-250", true},
-        {16, "FONTSIZE=3", false},
-        {16, "MIN=5", true},
-        {14, "NAVCOMPACTION=x", true},
-        {4, "PICTZOOMFACTOR=3", true},
-        {20, "ENABLED=No", true},
-        {7, "Y2=3", true},
-        {6, "X2=3", false},
+        {Rectangle, "X=12px", true},
+        {Rectangle, "TEXT=hello", false},
+        {Rectangle, "FONT=Arial", false},
+        {PushButton, "TEXT=Go", true},
+        {PushButton, "OBJRACTION=Beep", true},
+        {CheckBox, "OBJRACTION=Beep", false},
+        {CheckBox, "VARNAME=v", true},
+        {PushButton, "VARNAME=v", false},
+        {Text, "HINT=h", false},
+        {Article, "HINT=h", true},
+        {Article, "TEXT=t", false},
+        {Timer, "FONT=Arial", false},
+        {Timer, "INTERVAL=-250", true},
+        {Timer, "OBJENTERACTION=Beep", false},
+        {TrackBar, "FONTSIZE=3", false},
+        {TrackBar, "KEY=65", false},
+        {TrackBar, "MIN=5", true},
+        {EditField, "KEY=65", true},
+        {WebBrowser, "NAVCOMPACTION=x", true},
+        {WebBrowser, "OBJENTERACTION=x", true},
+        {WebBrowser, "HINT=h", false},
+        {MediaPlayer, "HINT=h", false},
+        {MediaPlayer, "VARNAME=v", true},
+        {Picture, "PICTZOOMFACTOR=3", true},
+        {Group, "ENABLED=No", true},
+        {Line, "Y2=3", true},
+        {Circle, "X2=3", false},
     };
     for (const Case& c : cases) {
         TQuarvelObj* o = CreateObject(c.type, &page, nullptr);
@@ -132,18 +143,19 @@ TEST(ObjectBase, KeysGoOnlyToClassesThatTakeThem) {
 
 TEST(ObjectBase, ClassKeyRules) {
     QWidget page;
-    auto* pushButton = static_cast<TQuarvelPushBtn*>(CreateObject(3, &page, nullptr));
+    using enum ObjectType;
+    auto* pushButton = static_cast<TQuarvelPushBtn*>(CreateObject(PushButton, &page, nullptr));
     pushButton->applyKey(DecodeKeyLine("IMAGESTYLE=9"));
     EXPECT_EQ(pushButton->ImageStyle(), 0);
     pushButton->applyKey(DecodeKeyLine("OBJACTION=GotoPage A\xB6"
                                        "Beep"));
     EXPECT_EQ(pushButton->ClickAction(), "GotoPage A\r\nBeep");
 
-    auto* check = static_cast<TQuarvelCheckBox*>(CreateObject(12, &page, nullptr));
+    auto* check = static_cast<TQuarvelCheckBox*>(CreateObject(CheckBox, &page, nullptr));
     check->applyKey(DecodeKeyLine("VARNAME=Choice"));
     EXPECT_EQ(check->VarName(), "[Choice]");
 
-    auto* track = static_cast<TQuarvelTrackBar*>(CreateObject(16, &page, nullptr));
+    auto* track = static_cast<TQuarvelTrackBar*>(CreateObject(TrackBar, &page, nullptr));
     track->applyKey(DecodeKeyLine("MIN=200"));
     EXPECT_EQ(track->Maximum(), 201);
     track->applyKey(DecodeKeyLine("MAX=50"));
@@ -151,50 +163,49 @@ TEST(ObjectBase, ClassKeyRules) {
     track->applyKey(DecodeKeyLine("ALIGN=7"));
     EXPECT_EQ(track->Orientation(), 0);
 
-    auto* edit = static_cast<TQuarvelEditField*>(CreateObject(9, &page, nullptr));
+    auto* edit = static_cast<TQuarvelEditField*>(CreateObject(EditField, &page, nullptr));
     edit->applyKey(DecodeKeyLine("EDITMASK=999"));
     edit->applyKey(DecodeKeyLine("EDITCASE=3"));
     edit->applyKey(DecodeKeyLine("EDITPASSWORD=Yes"));
     EXPECT_EQ(edit->CharCase(), 0);
     EXPECT_EQ(edit->EditMask(), "");
 
-    auto* picture = static_cast<TQuarvelPicture*>(CreateObject(4, &page, nullptr));
+    auto* picture = static_cast<TQuarvelPicture*>(CreateObject(Picture, &page, nullptr));
     picture->applyKey(DecodeKeyLine("PICTZOOMFACTOR=-3"));
     EXPECT_EQ(picture->ZoomFactor(), 10);
 
-    auto* timer = static_cast<TQuarvelTimer*>(CreateObject(15, &page, nullptr));
+    auto* timer = static_cast<TQuarvelTimer*>(CreateObject(Timer, &page, nullptr));
     timer->applyKey(DecodeKeyLine("INTERVAL=-250"));
     EXPECT_EQ(timer->Interval(), 250);
     EXPECT_EQ(timer->size(), QSize(32, 32));
 
-    auto* text = static_cast<TQuarvelText*>(CreateObject(8, &page, nullptr));
+    auto* text = static_cast<TQuarvelText*>(CreateObject(Text, &page, nullptr));
     EXPECT_EQ(text->Txt(), "");
-    EXPECT_EQ(CreateObject(21, &page, nullptr), nullptr);
-    EXPECT_EQ(CreateObject(1, &page, nullptr), nullptr);
 }
 
 TEST(ObjectEvents, WiringFollowsTheClass) {
     QWidget page;
     RecordingSink sink;
-    SetStartingUp(false);
+    using enum ObjectType;
     struct Case {
-        int type;
+        ObjectType type;
         ObjectEvent event;
         std::string expected; // empty: nothing runs
     };
     const Case cases[] = {
-        {3, ObjectEvent::Click, "click:o"},
-        {3, ObjectEvent::RightClick, "done:o"},
-        {3, ObjectEvent::MouseEnter, "enter:o"},
-        {9, ObjectEvent::Change, "click:o"},
-        {15, ObjectEvent::Timer, "click:o"},
-        {15, ObjectEvent::MouseEnter, ""},
-        {14, ObjectEvent::NavigateComplete, "cancel:o"},
-        {18, ObjectEvent::Play, "play:o"},
-        {19, ObjectEvent::DonePlaying, "done:o"},
-        {8, ObjectEvent::Hyperlink, "link:o:code"},
-        {5, ObjectEvent::Click, ""},
-        {20, ObjectEvent::MouseLeave, ""},
+        {PushButton, ObjectEvent::Click, "click:o"},
+        {PushButton, ObjectEvent::RightClick, "done:o"},
+        {PushButton, ObjectEvent::MouseEnter, "enter:o"},
+        {CheckBox, ObjectEvent::RightClick, ""},
+        {EditField, ObjectEvent::Change, "click:o"},
+        {Timer, ObjectEvent::Timer, "click:o"},
+        {Timer, ObjectEvent::MouseEnter, ""},
+        {WebBrowser, ObjectEvent::NavigateComplete, "cancel:o"},
+        {MediaPlayer, ObjectEvent::Play, "play:o"},
+        {Animator, ObjectEvent::DonePlaying, "done:o"},
+        {Text, ObjectEvent::Hyperlink, "link:o:code"},
+        {Rectangle, ObjectEvent::Click, ""},
+        {Group, ObjectEvent::MouseLeave, ""},
     };
     for (const Case& c : cases) {
         sink.calls.clear();
@@ -202,19 +213,19 @@ TEST(ObjectEvents, WiringFollowsTheClass) {
         o->setName("o");
         o->raiseEvent(c.event, c.event == ObjectEvent::Hyperlink ? "code" : "");
         if (c.expected.empty()) {
-            EXPECT_TRUE(sink.calls.empty()) << c.type;
+            EXPECT_TRUE(sink.calls.empty()) << ObjectClassName(c.type);
         } else {
-            EXPECT_EQ(sink.calls, std::vector<std::string>{c.expected}) << c.type;
+            EXPECT_EQ(sink.calls, std::vector<std::string>{c.expected}) << ObjectClassName(c.type);
         }
     }
 }
 
 TEST(ObjectEvents, DeferredEventsArriveLaterAndNotWhileStarting) {
-    QWidget page;
+    StartingHost host;
+    TestPage page(&host);
     RecordingSink sink;
-    TQuarvelObj* field = CreateObject(9, &page, &sink);
+    TQuarvelObj* field = CreateObject(ObjectType::EditField, &page, &sink);
     field->setName("f");
-    SetStartingUp(false);
     field->postDeferredEvent(kDeferredChange);
     field->postDeferredEvent(kDeferredMouseEnter);
     EXPECT_TRUE(sink.calls.empty()); // queued, not raised inside the poster
@@ -222,11 +233,10 @@ TEST(ObjectEvents, DeferredEventsArriveLaterAndNotWhileStarting) {
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"click:f", "enter:f"}));
 
     sink.calls.clear();
-    SetStartingUp(true);
+    host.starting = true;
     field->postDeferredEvent(kDeferredMouseLeave);
     QCoreApplication::processEvents();
     EXPECT_TRUE(sink.calls.empty());
-    SetStartingUp(false);
 }
 
 TEST(ObjectMessages, BroadcastInChildOrderThroughGroups) {
@@ -291,15 +301,13 @@ struct FakeHost : ObjectHost {
 
 TEST(Captions, PrepareCaption) {
     FakeHost host;
-    InstallObjectHost(&host);
     struct Case {
         std::string_view in, out;
     };
     for (const Case& c : {Case{"^File & more", "&File && more"}, Case{"Hi [NAME]", "Hi Ann"},
                           Case{"plain", "plain"}, Case{"a^^b", "a&&b"}}) {
-        EXPECT_EQ(PrepareCaption(c.in), c.out) << c.in;
+        EXPECT_EQ(PrepareCaption(host, c.in), c.out) << c.in;
     }
-    InstallObjectHost(nullptr);
 }
 
 TEST(Captions, FontSizeIsFixedAt96Dpi) {
@@ -328,19 +336,20 @@ namespace {
 
 TEST(HotKeys, FirstVisibleMatchInCreationOrderThroughGroups) {
     QWidget page;
-    auto* hiddenButton = CreateObject(3, &page, nullptr);
+    using enum ObjectType;
+    auto* hiddenButton = CreateObject(PushButton, &page, nullptr);
     hiddenButton->applyKey(DecodeKeyLine("KEY=65"));
     hiddenButton->applyKey(DecodeKeyLine("VISIBLE=No"));
-    auto* hiddenGroup = CreateObject(20, &page, nullptr);
-    auto* inHiddenGroup = CreateObject(3, hiddenGroup, nullptr);
+    auto* hiddenGroup = CreateObject(Group, &page, nullptr);
+    auto* inHiddenGroup = CreateObject(PushButton, hiddenGroup, nullptr);
     inHiddenGroup->applyKey(DecodeKeyLine("KEY=65"));
     hiddenGroup->applyKey(DecodeKeyLine("VISIBLE=No"));
-    auto* group = CreateObject(20, &page, nullptr);
-    auto* field = CreateObject(9, group, nullptr);
+    auto* group = CreateObject(Group, &page, nullptr);
+    auto* field = CreateObject(EditField, group, nullptr);
     field->applyKey(DecodeKeyLine("KEY=$4041")); // Ctrl+A
-    auto* button = CreateObject(3, &page, nullptr);
+    auto* button = CreateObject(PushButton, &page, nullptr);
     button->applyKey(DecodeKeyLine("KEY=65"));
-    auto* later = CreateObject(3, &page, nullptr);
+    auto* later = CreateObject(PushButton, &page, nullptr);
     later->applyKey(DecodeKeyLine("KEY=65"));
 
     EXPECT_EQ(FindHotKeyTarget(&page, 65), button);
@@ -350,21 +359,22 @@ TEST(HotKeys, FirstVisibleMatchInCreationOrderThroughGroups) {
 }
 
 TEST(ObjectEvents, MouseEnterAndLeaveOnlyAfterStartUpAndWhenEnabled) {
-    QWidget page;
+    StartingHost host;
+    TestPage page(&host);
     page.resize(100, 100);
     RecordingSink sink;
-    TQuarvelObj* button = CreateObject(3, &page, &sink);
+    TQuarvelObj* button = CreateObject(ObjectType::PushButton, &page, &sink);
     button->setName("b");
     button->setGeometry(10, 10, 20, 20);
     page.show();
     QEnterEvent enter(QPointF(1, 1), QPointF(11, 11), QPointF(11, 11));
     QEvent leave(QEvent::Leave);
 
-    SetStartingUp(true);
+    host.starting = true;
     QApplication::sendEvent(button, &enter);
     QApplication::sendEvent(button, &leave);
     EXPECT_TRUE(sink.calls.empty());
-    SetStartingUp(false);
+    host.starting = false;
     QApplication::sendEvent(button, &enter);
     QApplication::sendEvent(button, &leave);
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"enter:b", "exit:b"}));
@@ -390,10 +400,9 @@ TEST(Hints, VariablesShowTheirValueEachTimeTheHintAppears) {
             return out;
         }
     } host;
-    InstallObjectHost(&host);
-    QWidget page;
+    TestPage page(&host);
     page.resize(50, 50);
-    TQuarvelObj* button = CreateObject(3, &page, nullptr);
+    TQuarvelObj* button = CreateObject(ObjectType::PushButton, &page, nullptr);
     button->setGeometry(0, 0, 20, 20);
     button->applyKey(DecodeKeyLine("HINT=Count [N]"));
     page.show();
@@ -402,7 +411,6 @@ TEST(Hints, VariablesShowTheirValueEachTimeTheHintAppears) {
         QApplication::sendEvent(button, &help);
         EXPECT_EQ(QToolTip::text(), QString::fromLatin1(expected));
     }
-    InstallObjectHost(nullptr);
 }
 
 } // namespace

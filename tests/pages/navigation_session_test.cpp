@@ -38,15 +38,10 @@ protected:
                 pages.AddPage(name, pages.PageCount())->CreateBackground();
             background->SetDisplayRect(QRect(0, 0, 200, 100));
         }
-        objects::InstallObjectHost(&session);
-        objects::SetStartingUp(false);
-    }
-    ~Session() override {
-        objects::InstallObjectHost(nullptr);
-        objects::SetStartingUp(true);
+        session.setStartingUp(false);
     }
     template <typename T>
-    T* Make(int page, int type, std::initializer_list<const char*> keys) {
+    T* Make(int page, objects::ObjectType type, std::initializer_list<const char*> keys) {
         auto* object =
             static_cast<T*>(objects::CreateObject(type, pages.Page(page)->Background(), &session));
         object->setGeometry(0, 0, 80, 20);
@@ -74,9 +69,10 @@ protected:
 };
 
 TEST_F(Session, AttachStartsObjectsAndClicksRunTheirScriptsAsTheirOwner) {
-    Make<objects::TQuarvelCheckBox>(2, 12, {"VARNAME=Agreed", "INITSTATE=1"});
-    auto* button =
-        Make<objects::TQuarvelPushBtn>(1, 3, {"NAME=Go", "OBJACTION=SetVar \"[who]\" \"[Self]\""});
+    Make<objects::TQuarvelCheckBox>(2, objects::ObjectType::CheckBox,
+                                    {"VARNAME=Agreed", "INITSTATE=1"});
+    auto* button = Make<objects::TQuarvelPushBtn>(
+        1, objects::ObjectType::PushButton, {"NAME=Go", "OBJACTION=SetVar \"[who]\" \"[Self]\""});
     Click(button);
     EXPECT_EQ(Var("who"), "") << "nothing runs before the engine is attached";
     session.attach(engine, {}, {}, false);
@@ -87,8 +83,10 @@ TEST_F(Session, AttachStartsObjectsAndClicksRunTheirScriptsAsTheirOwner) {
 
 TEST_F(Session, StoreChangesReachEveryPageAndClockTicksOnlyTheShownOne) {
     session.attach(engine, {}, {}, false);
-    auto* shown = Make<objects::TQuarvelCheckBox>(1, 12, {"VARNAME=Sound"});
-    auto* hidden = Make<objects::TQuarvelCheckBox>(2, 12, {"VARNAME=Sound"});
+    auto* shown =
+        Make<objects::TQuarvelCheckBox>(1, objects::ObjectType::CheckBox, {"VARNAME=Sound"});
+    auto* hidden =
+        Make<objects::TQuarvelCheckBox>(2, objects::ObjectType::CheckBox, {"VARNAME=Sound"});
     pages.SetPageIndex(1);
     variables.SetVariable("Sound", "TRUE");
     EXPECT_EQ(shown->CurrentState(), 1);
@@ -102,8 +100,10 @@ TEST_F(Session, StoreChangesReachEveryPageAndClockTicksOnlyTheShownOne) {
 
 TEST_F(Session, RadioGroupThroughTheRealStore) {
     session.attach(engine, {}, {}, false);
-    auto* red = Make<objects::TQuarvelRadioBtn>(1, 13, {"VARNAME=Colour", "TEXT=Red"});
-    auto* blue = Make<objects::TQuarvelRadioBtn>(2, 13, {"VARNAME=Colour", "TEXT=Blue"});
+    auto* red = Make<objects::TQuarvelRadioBtn>(1, objects::ObjectType::RadioButton,
+                                                {"VARNAME=Colour", "TEXT=Red"});
+    auto* blue = Make<objects::TQuarvelRadioBtn>(2, objects::ObjectType::RadioButton,
+                                                 {"VARNAME=Colour", "TEXT=Blue"});
     Click(red);
     EXPECT_EQ(Var("Colour"), "Red");
     Click(blue);

@@ -1,3 +1,4 @@
+#include "objects/object_host.h"
 #include "objects/shapes.h"
 #include "pages/page_list.h"
 #include "pages/page_show.h"
@@ -94,6 +95,25 @@ TEST(PageList, MasterPageSharing) {
 
     ShareMasterPage(p.list, 3); // shows it again, on page 3's look
     EXPECT_EQ(master->parentWidget(), p.list.Page(3)->Background());
+}
+
+TEST(PageList, ObjectsReachTheHostOfTheirPageList) {
+    Pages p;
+    struct Marquee : objects::ObjectHost {
+        bool showMarquee() const override { return true; }
+    } host;
+    auto* onMaster = new objects::TQuarvelRect(p.list.Page(0)->Background());
+    auto* onPage = new objects::TQuarvelRect(p.list.Page(1)->Background());
+    EXPECT_EQ(&onPage->Host(), &objects::NullObjectHost());
+    p.list.setObjectHost(&host);
+    EXPECT_EQ(&onPage->Host(), &host);
+    EXPECT_EQ(&onMaster->Host(), &host);
+    ShareMasterPage(p.list, 1); // the master background now sits in page 1's
+    EXPECT_EQ(&onMaster->Host(), &host);
+    p.list.setObjectHost(nullptr);
+    EXPECT_EQ(&onPage->Host(), &objects::NullObjectHost());
+    objects::TQuarvelRect loose(nullptr); // on no page
+    EXPECT_EQ(&loose.Host(), &objects::NullObjectHost());
 }
 
 TEST(PageShow, MessagesInOrder) {

@@ -1,0 +1,50 @@
+#pragma once
+// The dialogs scripts open: message, input and folder boxes, the find form,
+// and the help viewer.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarvel::engine {
+
+// The message dialog: title, text ("|" and CR break lines), the captions of
+// its buttons separated by "|", and a picture (a publication file name or
+// empty).
+struct QueryBoxRequest {
+    std::string title;
+    std::string text;
+    std::string buttons;
+    std::string picture;
+};
+
+class Dialogs {
+public:
+    // The pressed button's number (1 for the first), 0 when closed otherwise.
+    virtual int queryBox(const QueryBoxRequest& request) = 0;
+    // The error dialog: the text with the publication's error title, a single
+    // OK button and its alert-box picture.
+    virtual void showError(std::string_view text) = 0;
+    // An input box; nullopt when cancelled.
+    virtual std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
+                                                std::string_view initial) = 0;
+    // The folder chooser, `initial` preselected (Windows view); the chosen
+    // folder, nullopt when cancelled.
+    virtual std::optional<std::string> folderBox(std::string_view title,
+                                                 std::string_view initial) = 0;
+    // The find form over the pages in `scope` (Find): shown for the user to
+    // type the text.
+    virtual void openFind(std::string_view scope) = 0;
+    // Prepares the find form without showing it and finds `text` in `scope`
+    // (FindFirst); a failure sets [LastError].
+    virtual void findFirst(std::string_view text, std::string_view scope) = 0;
+    // The next match of the find form's text, when the form exists (FindNext).
+    virtual void findNext() = 0;
+    // Opens the help viewer on `helpFile` at `topic` (the contents when empty).
+    virtual void openHelp(std::string_view helpFile, std::string_view topic) = 0;
+
+protected:
+    ~Dialogs() = default;
+};
+
+} // namespace quarvel::engine
