@@ -688,7 +688,7 @@ std::optional<double> EvaluateNumber(std::string_view expression, char decimalSe
     return Parser(std::string_view(text, length)).run();
 }
 
-std::string FormatNumber(double value, int decimals, char decimalSeparator) {
+void FormatNumberInto(double value, int decimals, char decimalSeparator, std::string& out) {
     if (value == 0) {
         value = 0; // no "-0"
     }
@@ -698,24 +698,32 @@ std::string FormatNumber(double value, int decimals, char decimalSeparator) {
         char digits[24];
         const auto printed =
             std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
-        std::string text(digits, printed.ptr);
+        out.assign(digits, printed.ptr);
         if (decimals > 0) {
-            text.push_back(decimalSeparator);
-            text.append(static_cast<std::size_t>(std::min(decimals, 18)), '0');
+            out.push_back(decimalSeparator);
+            out.append(static_cast<std::size_t>(std::min(decimals, 18)), '0');
         }
-        return text;
+        return;
     }
-    if (decimals < 0) {
-        return FormatGeneral(value, decimalSeparator);
-    }
-    return FormatFixed(value, decimals, decimalSeparator);
+    out = decimals < 0 ? FormatGeneral(value, decimalSeparator)
+                       : FormatFixed(value, decimals, decimalSeparator);
+}
+
+std::string FormatNumber(double value, int decimals, char decimalSeparator) {
+    std::string text;
+    FormatNumberInto(value, decimals, decimalSeparator, text);
+    return text;
+}
+
+bool EvaluatesToItself(std::string_view expression, int decimals) {
+    return decimals <= 0 && IsPrintedWhole(expression);
 }
 
 std::string Evaluate(std::string_view expression, int decimals, char decimalSeparator) {
     // A whole number already written as it would print (up to 15 digits, no
     // leading zero, no "-0") is its own result when no decimals are asked
     // for: Math evaluates the already evaluated text once more.
-    if (decimals <= 0 && IsPrintedWhole(expression)) {
+    if (EvaluatesToItself(expression, decimals)) {
         return std::string(expression);
     }
     std::optional<double> value = EvaluateNumber(expression, decimalSeparator);

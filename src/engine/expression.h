@@ -31,6 +31,14 @@ std::optional<double> WholeSumOrDifference(std::string_view left, char op, std::
 // the separator.
 std::string FormatNumber(double value, int decimals, char decimalSeparator);
 
+// FormatNumber into `out` (replacing its text).
+void FormatNumberInto(double value, int decimals, char decimalSeparator, std::string& out);
+
+// Whether Evaluate gives `expression` back unchanged without looking further:
+// a whole number written as it prints (up to 15 digits, no leading zero, no
+// "-0") when no decimals are asked for.
+bool EvaluatesToItself(std::string_view expression, int decimals);
+
 // EvaluateNumber then FormatNumber; "Error" on failure.
 std::string Evaluate(std::string_view expression, int decimals, char decimalSeparator);
 

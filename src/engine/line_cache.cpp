@@ -108,7 +108,7 @@ LineCache::Substituted LineCache::substitute(int i, VariableStore& variables, bo
         if (left != nullptr && right != nullptr) {
             if (const std::optional<double> value = WholeSumOrDifference(
                     left->value, argument.sumOperator, right->value, separator_)) {
-                param = FormatNumber(*value, -1, separator_);
+                FormatNumberInto(*value, -1, separator_, param);
                 return Substituted::kPrepared;
             }
         }

@@ -77,7 +77,12 @@ void Random(CommandContext& c) {
 }
 
 void Math(CommandContext& c) {
-    c.SetResult(3, Evaluate(c.P(1), c.Integer(2), c.host().clock().decimalSeparator()));
+    const int decimals = c.Integer(2);
+    if (EvaluatesToItself(c.P(1), decimals)) {
+        c.SetResult(3, c.P(1)); // already evaluated while the argument was prepared
+        return;
+    }
+    c.SetResult(3, Evaluate(c.P(1), decimals, c.host().clock().decimalSeparator()));
 }
 
 void SystemInfo(CommandContext& c) {
