@@ -269,12 +269,13 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
 
 void ScriptEngine::runLines(TActionScriptRec& run) {
     const bool tracing = host_.diagnostics().tracing();
+    EventLoop& eventLoop = host_.eventLoop(); // asked once, not on every line
     bool first = true;
     while (run.LineNo_ < run.lineCount() && queuedScript_.empty() && !run.ReturnRequested_ &&
            !abortScripts_ && !closing_) {
-        host_.eventLoop().restartIdleTimer();
+        eventLoop.restartIdleTimer();
         if (!first) {
-            host_.eventLoop().pumpMessages(suspendCount_ == 0 ? PumpMode::All : PumpMode::EscOnly);
+            eventLoop.pumpMessages(suspendCount_ == 0 ? PumpMode::All : PumpMode::EscOnly);
             // A nested script may have failed or closed the window meanwhile.
             if (abortScripts_ || closing_ || !queuedScript_.empty()) {
                 break;
