@@ -29,7 +29,8 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The tour as the packer writes it: its definition and its two pictures.
+// The tour as the packer writes it: its definition, its two pictures and
+// its animation (stored, as the flic player reads it in place).
 void WriteTour(const std::filesystem::path& target) {
     const std::filesystem::path tour = std::filesystem::path(QUARVEL_SOURCE_DIR) / "examples/tour";
     container::ArchiveWriter writer(std::vector<std::uint8_t>{'M', 'Z'});
@@ -38,6 +39,7 @@ void WriteTour(const std::filesystem::path& target) {
     for (const char* picture : {"logo.bmp", "paper.bmp"}) {
         writer.add({picture, 0, ReadAll(tour / picture), true});
     }
+    writer.add({"ball.flc", 0, ReadAll(tour / "ball.flc"), false});
     const std::vector<std::uint8_t> file = writer.finish({});
     std::ofstream(target, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
