@@ -77,7 +77,7 @@ void Random(CommandContext& c) {
 }
 
 void Math(CommandContext& c) {
-    const int decimals = c.Integer(2);
+    const int decimals = c.integer(2);
     if (EvaluatesToItself(c.P(1), decimals)) {
         c.SetResult(3, c.P(1)); // already evaluated while the argument was prepared
         return;

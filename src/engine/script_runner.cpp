@@ -77,7 +77,7 @@ void CommandContext::SetResult(int n, std::string_view value) const {
         engine.variables().SetVariable(name, value);
     }
 }
-const std::string* CommandContext::UserValue(int n) const {
+const std::string* CommandContext::userValue(int n) const {
     const std::string& name = P(n);
     if (VariableSlot* slot = line != nullptr ? line->resultSlot(n) : nullptr) {
         const Variable* entry = engine.variables().resolve(name, *slot);
@@ -85,7 +85,7 @@ const std::string* CommandContext::UserValue(int n) const {
     }
     return ContainsBracket(name) ? nullptr : engine.variables().findUser(name);
 }
-std::int32_t CommandContext::Integer(int n) const {
+std::int32_t CommandContext::integer(int n) const {
     if (line != nullptr) {
         if (const std::optional<std::int32_t> value = line->fixedInteger(n)) {
             return *value;
@@ -564,13 +564,13 @@ void ScriptEngine::registerControlFlow() {
                 c.ScriptError(platform::Message(platform::msg::LoopNeedsVariable));
                 return;
             }
-            c.SetResult(3, std::to_string(c.Integer(1)));
+            c.SetResult(3, std::to_string(c.integer(1)));
             return;
         }
         c.run.LoopAgain_ = false;
-        const std::int64_t from = c.Integer(1);
-        const std::int64_t to = c.Integer(2);
-        const std::string* stored = c.UserValue(3);
+        const std::int64_t from = c.integer(1);
+        const std::int64_t to = c.integer(2);
+        const std::string* stored = c.userValue(3);
         const std::int64_t current =
             ReadInteger(stored != nullptr ? *stored : variables.GetVariable(name));
         bool finished;

@@ -146,10 +146,10 @@ struct CommandContext {
     // The value of the user variable named by argument n (a ptVarName
     // argument), nullptr when it names no user variable or a name with
     // brackets left in it.
-    const std::string* UserValue(int n) const;
+    const std::string* userValue(int n) const;
     // Argument n read as an integer (blanks removed, decimal, invalid text
     // is 0).
-    std::int32_t Integer(int n) const;
+    std::int32_t integer(int n) const;
 };
 
 using CommandHandler = std::function<void(CommandContext&)>;

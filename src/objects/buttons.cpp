@@ -544,8 +544,8 @@ bool TQuarvelStateButton::applyOwnKey(const KeyLine& line) {
     return TQuarvelButton::applyOwnKey(line);
 }
 
-void TQuarvelStateButton::WatchedVariables(std::vector<std::string>& upperNames) const {
-    TQuarvelButton::WatchedVariables(upperNames);
+void TQuarvelStateButton::watchedVariables(std::vector<std::string>& upperNames) const {
+    TQuarvelButton::watchedVariables(upperNames);
     std::string_view name = VarName();
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
         name = name.substr(1, name.size() - 2);

@@ -143,7 +143,7 @@ public:
     // No outline and no fill: the glyph and the caption lie on the page.
     void PaintObject(QPainter&) override {}
     // The caption's variables and the bound one.
-    void WatchedVariables(std::vector<std::string>& upperNames) const override;
+    void watchedVariables(std::vector<std::string>& upperNames) const override;
 
 protected:
     bool applyOwnKey(const pubdef::KeyLine& line) override;

@@ -412,7 +412,7 @@ void TQuarvelObj::applyTabStop(bool tabStop) {
 
 // A caption repaints for every "[NAME]" it holds: for each "]", the text from
 // each "[" after the previous "]".
-void TQuarvelObj::WatchedVariables(std::vector<std::string>& upperNames) const {
+void TQuarvelObj::watchedVariables(std::vector<std::string>& upperNames) const {
     if (!acceptedKeys_.has(KeyGroup::Caption) || txt_.find('[') == std::string::npos) {
         return;
     }

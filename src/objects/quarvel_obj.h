@@ -142,7 +142,7 @@ public:
     // player sends no notice that nobody acts on. The base names those its
     // caption shows (objects with a caption); a class that acts on more
     // names them too (and calls VariableWatchChanged() when that changes).
-    virtual void WatchedVariables(std::vector<std::string>& upperNames) const;
+    virtual void watchedVariables(std::vector<std::string>& upperNames) const;
 
     // Placement on the page.
     QPoint GroupOffset() const;

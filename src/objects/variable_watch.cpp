@@ -39,7 +39,7 @@ void Collect(Registry& registry) {
     registry.shapes.reset();
     std::vector<std::string> names;
     for (const TQuarvelObj* object : registry.live) {
-        object->WatchedVariables(names);
+        object->watchedVariables(names);
     }
     for (std::string& name : names) {
         registry.shapes.set(ShapeOf(name.size(), name.front()));
