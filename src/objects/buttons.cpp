@@ -558,6 +558,17 @@ bool TQuarvelStateButton::applyOwnKey(const KeyLine& line) {
     return TQuarvelButton::applyOwnKey(line);
 }
 
+void TQuarvelStateButton::watchedVariables(std::vector<std::string>& upperNames) const {
+    TQuarvelButton::watchedVariables(upperNames);
+    std::string_view name = VarName();
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
+        name = name.substr(1, name.size() - 2);
+    }
+    if (!name.empty()) {
+        upperNames.push_back(platform::CurrentCodePage().upper(name));
+    }
+}
+
 void TQuarvelStateButton::writeVariable(std::string_view value) {
     Host().setVariable(VarName(), value);
 }

@@ -6,6 +6,8 @@
 #include "objects/display_text.h"
 #include "objects/object_host.h"
 #include "objects/page_surface.h"
+#include "objects/variable_watch.h"
+#include "platform/codepage.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -16,7 +18,6 @@
 #include <QPointer>
 #include <QToolTip>
 #include <QVarLengthArray>
-#include <unordered_set>
 #include <vector>
 
 namespace quarvel::objects {
@@ -33,28 +34,21 @@ public:
     int code;
 };
 
-// Every page object alive; only the user-interface thread creates them.
-std::unordered_set<const QObject*>& LiveObjects() {
-    static std::unordered_set<const QObject*> live;
-    return live;
-}
-
 } // namespace
 
 TQuarvelObj* AsPageObject(QObject* object) {
-    return object != nullptr && LiveObjects().count(object) != 0 ? static_cast<TQuarvelObj*>(object)
-                                                                 : nullptr;
+    return object != nullptr ? FindLiveObject(object) : nullptr;
 }
 
 TQuarvelObj::TQuarvelObj(QWidget* parent) : QWidget(parent), fillColor_(kColorButtonFace) {
-    LiveObjects().insert(static_cast<QObject*>(this));
     // Not a tab stop, no background of its own, no mouse tracking: Qt's
     // defaults for a plain widget.
     setAttribute(Qt::WA_NoSystemBackground);
+    AddLiveObject(this);
 }
 
 TQuarvelObj::~TQuarvelObj() {
-    LiveObjects().erase(static_cast<QObject*>(this));
+    RemoveLiveObject(this);
 }
 
 void TQuarvelObj::setTxt(std::string text) {
@@ -62,6 +56,7 @@ void TQuarvelObj::setTxt(std::string text) {
         return;
     }
     txt_ = std::move(text);
+    VariableWatchChanged(); // a caption may show other variables now
     update();
 }
 
@@ -243,6 +238,7 @@ bool TQuarvelObj::applyGroupKey(const KeyLine& line) {
         return true;
     case Key::VarName:
         varName_ = line.text;
+        VariableWatchChanged();
         return true;
     default:
         return applyFontKey(line);
@@ -417,6 +413,25 @@ int TQuarvelObj::objectMessage(const ObjectMessage& message) {
 
 void TQuarvelObj::applyTabStop(bool tabStop) {
     setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+// A caption repaints for every "[NAME]" it holds: for each "]", the text from
+// each "[" after the previous "]".
+void TQuarvelObj::watchedVariables(std::vector<std::string>& upperNames) const {
+    if (!acceptedKeys_.has(KeyGroup::Caption) || txt_.find('[') == std::string::npos) {
+        return;
+    }
+    const std::string upper = platform::CurrentCodePage().upper(txt_);
+    std::size_t from = 0;
+    for (std::size_t close = upper.find(']'); close != std::string::npos;
+         from = close + 1, close = upper.find(']', from)) {
+        for (std::size_t open = upper.find('[', from); open < close;
+             open = upper.find('[', open + 1)) {
+            if (close > open + 1) {
+                upperNames.push_back(upper.substr(open + 1, close - open - 1));
+            }
+        }
+    }
 }
 
 bool TQuarvelObj::RepaintIfCaptionShows(const ObjectMessage& message) {

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarvel::objects {
 
@@ -138,6 +139,12 @@ public:
     // the reactions of the accepted key groups and the tab-stop rule; a
     // class handles its own messages and passes the rest on to its base.
     virtual int objectMessage(const ObjectMessage& message);
+    // Variable notices (OM_VARIABLECHANGED): appends the names (upper case,
+    // without brackets) of the variables this object acts on, so that the
+    // player sends no notice that nobody acts on. The base names those its
+    // caption shows (objects with a caption); a class that acts on more
+    // names them too (and calls VariableWatchChanged() when that changes).
+    virtual void watchedVariables(std::vector<std::string>& upperNames) const;
 
     // What the object commands ask of the class; the defaults are the
     // answers of a class with nothing of its own to say.

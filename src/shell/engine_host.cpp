@@ -20,6 +20,7 @@
 #include "engine/variables.h"
 #include "objects/article.h"
 #include "objects/find_object.h"
+#include "objects/variable_watch.h"
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "platform/atomic_file.h"
@@ -650,6 +651,12 @@ bool EngineHost::articleJumpTo(std::string_view name, std::string_view bookmark)
 void EngineHost::notifyVariableChanged(std::string_view bracketedName,
                                        const std::optional<std::string>& value) {
     form_.session().broadcastVariable(bracketedName, value);
+}
+
+// Only the objects act on variable notices: a change none of them watches
+// sends none.
+bool EngineHost::watchesVariable(std::string_view name) {
+    return objects::AnyObjectWatchesVariable(name);
 }
 
 // --- the pointer -----------------------------------------------------------------

@@ -167,8 +167,8 @@ public:
     bool articleJumpTo(std::string_view name, std::string_view bookmark) override;
     void notifyVariableChanged(std::string_view bracketedName,
                                const std::optional<std::string>& value) override;
-    // Every change is broadcast: the objects decide whether it concerns them.
-    bool watchesVariable(std::string_view name) override { return true; }
+    // A change no object acts on sends no notice (objects/variable_watch.h).
+    bool watchesVariable(std::string_view name) override;
 
     // --- engine::EventLoop ---
     void pumpMessages(engine::PumpMode mode) override;
