@@ -15,6 +15,17 @@ const std::string& TQuarvelInputObj::noticeValue(const ObjectMessage& message) {
     return message.value != nullptr ? *message.value : kEmpty;
 }
 
+void TQuarvelInputObj::watchedVariables(std::vector<std::string>& upperNames) const {
+    TQuarvelObj::watchedVariables(upperNames);
+    std::string_view name = VarName();
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
+        name = name.substr(1, name.size() - 2);
+    }
+    if (!name.empty()) {
+        upperNames.push_back(platform::CurrentCodePage().upper(name));
+    }
+}
+
 void TQuarvelInputObj::writeVariable(std::string_view value) {
     if (!VarName().empty()) {
         Host().setVariable(VarName(), value);

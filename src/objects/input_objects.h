@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarvel::objects {
 
@@ -28,6 +29,8 @@ class TQuarvelInputObj : public TQuarvelObj {
 public:
     TQuarvelInputObj(QWidget* parent, KeyGroups keys) : TQuarvelObj(parent) { acceptKeys(keys); }
     const std::string& ChangeAction() const { return MainAction(); }
+    // The bound variable.
+    void watchedVariables(std::vector<std::string>& upperNames) const override;
 
 protected:
     // Whether `message` is OM_VARIABLECHANGED for the bound variable.

@@ -3,6 +3,7 @@
 #include "objects/caption.h"
 #include "objects/colors.h"
 #include "objects/object_host.h"
+#include "objects/variable_watch.h"
 #include "platform/codepage.h"
 
 #include <QFontMetrics>
@@ -400,6 +401,11 @@ int TQuarvelItemsObj::objectMessage(const ObjectMessage& message) {
         break;
     }
     return TQuarvelInputObj::objectMessage(message);
+}
+
+void TQuarvelItemsObj::watchedVariables(std::vector<std::string>& upperNames) const {
+    TQuarvelInputObj::watchedVariables(upperNames);
+    AppendBracketedNames(Txt(), upperNames);
 }
 
 // --- the object commands ----------------------------------------------------------------

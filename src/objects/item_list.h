@@ -123,6 +123,8 @@ public:
     QRect showMatch(int position) override;
 
     int objectMessage(const ObjectMessage& message) override;
+    // The bound variable and those the item text names.
+    void watchedVariables(std::vector<std::string>& upperNames) const override;
     // The object commands: invalidating, the focus and the window handle of
     // the inner control.
     void refreshObject() override { update(); }

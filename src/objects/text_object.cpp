@@ -3,6 +3,7 @@
 #include "objects/object_factory.h"
 #include "objects/object_messages.h"
 #include "objects/rich_text_layout.h"
+#include "objects/variable_watch.h"
 #include "richtext/document_loader.h"
 
 #include <QTextDocument>
@@ -87,6 +88,11 @@ void TQuarvelText::Refresh() {
     if (Viewer()) {
         fill();
     }
+}
+
+void TQuarvelText::watchedVariables(std::vector<std::string>& upperNames) const {
+    RichTextObject::watchedVariables(upperNames);
+    AppendBracketedNames(Txt(), upperNames);
 }
 
 int TQuarvelText::objectMessage(const ObjectMessage& message) {

@@ -7,7 +7,9 @@
 // nobody watches costs no look-up and builds no text: that is what lets a
 // script loop run at full speed inside the player.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QObject;
 
@@ -18,6 +20,11 @@ class TQuarvelObj;
 // Whether any live object acts on a change of the variable `name` (as
 // written, any case, without brackets).
 bool AnyObjectWatchesVariable(std::string_view name);
+
+// Appends the names (upper case, without brackets) of the "[NAME]"
+// references in `text`: for each "]", the text from each "[" after the
+// previous "]".
+void AppendBracketedNames(std::string_view text, std::vector<std::string>& upperNames);
 
 // What an object calls when it starts, stops or changes watching (the
 // object base does it on construction, destruction and a new caption).
