@@ -6,8 +6,15 @@
 // window's navigation session is the host of every page it runs.
 
 #include <QImage>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace quarvel::container {
+class ImageCache;
+} // namespace quarvel::container
 
 namespace quarvel::objects {
 
@@ -33,6 +40,16 @@ public:
     // A publication picture by file name; a null image when it cannot be
     // had. `placeholder` is set when the bad-image placeholder stands in.
     virtual QImage picture(const std::string& name, bool* placeholder) { return {}; }
+    // The image cache that picture objects draw from (each paint fetches
+    // and releases); null when the host has none.
+    virtual container::ImageCache* imageCache() { return nullptr; }
+    // The bytes of a publication file: the archive entry of that name, else
+    // the disk file; nullopt when neither can be read or it is larger than
+    // `limit` bytes.
+    virtual std::optional<std::vector<std::uint8_t>> fileBytes(const std::string& name,
+                                                               std::size_t limit) {
+        return std::nullopt;
+    }
 };
 
 // The host of objects that are on no page: substitutes nothing, has no
