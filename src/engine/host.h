@@ -28,6 +28,7 @@
 #include "engine/services/mail.h"
 #include "engine/services/main_window.h"
 #include "engine/services/pages.h"
+#include "engine/services/picture_objects.h"
 #include "engine/services/publication.h"
 #include "engine/services/system_facts.h"
 
@@ -48,6 +49,7 @@ public:
     virtual Pages& pages() = 0;
     virtual EventLoop& eventLoop() = 0;
     virtual Diagnostics& diagnostics() = 0;
+    virtual PictureObjects& pictureObjects() = 0;
 };
 
 } // namespace quarvel::engine

@@ -3,6 +3,7 @@
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
+#include "commands/picture_commands.h"
 #include "commands/text_file_io.h"
 #include "container/archive.h"
 #include "dialogs/find_form.h"
@@ -134,6 +135,7 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
     commands::RegisterDialogCommands(engine_->Handlers());
     commands::RegisterFindCommands(engine_->Handlers());
+    commands::RegisterPictureCommands(engine_->Handlers());
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
