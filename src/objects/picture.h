@@ -95,7 +95,7 @@ private:
     bool fileHasVariables_ = false;
     bool imageValid_ = false;
     bool isMetafile_ = false;
-    QSize imageSize_;
+    QSize imageSize_{0, 0};
     PicturePaintMode paintMode_ = PicturePaintMode::Normal;
     bool scrollBars_ = false;
     std::int32_t transColor_ = pubdef::kNoTransparentColor;
