@@ -3,10 +3,10 @@
 // bars, file names with variables, drawing checked pixel by pixel, and the
 // animator's loops, done event, rewinding, restart and refusals.
 #include "container/image_cache.h"
+#include "gif_writer.h"
 #include "objects/animator.h"
 #include "objects/object_factory.h"
 #include "objects/picture.h"
-#include "gif_writer.h"
 #include "test_page.h"
 
 #include <QApplication>
@@ -320,8 +320,8 @@ TEST_F(PictureObject, AnimatorRefusesHugeGifsWithThePlaceholder) {
     EXPECT_TRUE(huge->ShowsPlaceholder());
     huge->grab();
     // Frames outside a small screen are clipped away.
-    host.files["out.gif"] = WriteGif(8, 8, {0, 0xFF0000}, {SolidFrame(0, 0, 8, 8, 0),
-                                                           SolidFrame(500, 500, 4, 4, 1)});
+    host.files["out.gif"] =
+        WriteGif(8, 8, {0, 0xFF0000}, {SolidFrame(0, 0, 8, 8, 0), SolidFrame(500, 500, 4, 4, 1)});
     auto* out = Make<TQuarvelAnimator>(ObjectType::Animator, page, {"FILENAME=out.gif"});
     Enter(out);
     ASSERT_TRUE(out->HasGif());

@@ -1,0 +1,182 @@
+// What pictures and animations cost on a page, each against a reference
+// measured in the same run:
+//  1. a 640 x 480 animated GIF at 25 frames per second playing on a shown
+//     page for 10 s: the process's CPU time over the wall time (the share of
+//     one core), printed beside the CPU time of decoding its frames alone;
+//  2. a picture fitted keeping its proportions into a 1920 x 1080 page,
+//     repainted, against QPainter::drawImage of the same scaled picture.
+// Run the release build: build/release/bin/bench_pictures [seconds].
+#include "container/image_cache.h"
+#include "gif_writer.h"
+#include "imaging/gif_animation.h"
+#include "objects/animator.h"
+#include "objects/object_factory.h"
+#include "objects/picture.h"
+#include "test_page.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+using namespace quarvel;
+
+namespace {
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// 25 frames of 640 x 480 noise over moving bands, 4 cs each (25 per second).
+std::vector<std::uint8_t> MovieGif() {
+    std::mt19937 random(7);
+    std::vector<std::uint32_t> colours;
+    for (int i = 0; i < 128; ++i) {
+        colours.push_back(static_cast<std::uint32_t>(random()) & 0xFFFFFF);
+    }
+    std::vector<testing::GifFrameSpec> frames;
+    for (int f = 0; f < 25; ++f) {
+        testing::GifFrameSpec frame = testing::SolidFrame(0, 0, 640, 480, 0, 4);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                frame.pixels[y * 640 + x] =
+                    static_cast<std::uint8_t>(((x + f * 8) / 16 + y / 16 + (random() & 3)) & 0x7F);
+            }
+        }
+        frames.push_back(std::move(frame));
+    }
+    return testing::WriteGif(640, 480, colours, frames);
+}
+
+class MemoryPictures final : public container::PictureSource {
+public:
+    QImage picture;
+    int loadEntry(std::string_view, imaging::TQVImageView& view) override {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+        return view.LoadFromStream({data, static_cast<std::size_t>(bytes.size())}) ? 0 : 2;
+    }
+    bool loadFile(std::string_view, imaging::TQVImageView&) override { return false; }
+    std::int64_t fileTime(std::string_view) override { return 0; }
+    std::optional<QSize> entryPictureSize(std::string_view) override { return picture.size(); }
+    std::optional<QSize> filePictureSize(std::string_view) override { return std::nullopt; }
+};
+
+struct BenchHost : objects::ObjectHost {
+    MemoryPictures source;
+    container::ImageCache cache{source};
+    std::vector<std::uint8_t> gif;
+    container::ImageCache* imageCache() override { return &cache; }
+    std::optional<std::vector<std::uint8_t>> fileBytes(const std::string&, std::size_t) override {
+        return gif;
+    }
+};
+
+void Animation(double seconds) {
+    BenchHost host;
+    host.gif = MovieGif();
+
+    // The reference: decoding and composing every frame once, alone.
+    const double decodeStart = CpuSeconds();
+    auto animation = imaging::GifAnimation::Open(host.gif);
+    for (int i = 0; i < animation->frameCount(); ++i) {
+        (void)animation->screen(i);
+    }
+    const double decodeCpu = CpuSeconds() - decodeStart;
+
+    objects::TestPage page(&host);
+    page.resize(800, 600);
+    page.show();
+    auto* animator = static_cast<objects::TQuarvelAnimator*>(
+        objects::CreateObject(objects::ObjectType::Animator, &page, nullptr));
+    animator->setBeingRead(true);
+    animator->applyKey(pubdef::DecodeKeyLine("FILENAME=movie.gif"));
+    animator->setBeingRead(false);
+    QElapsedTimer wall;
+    const double cpuStart = CpuSeconds();
+    wall.start();
+    animator->objectMessage({.id = objects::OM_PAGEENTER});
+    animator->objectMessage({.id = objects::OM_PAGESHOWN});
+    int frames = 0;
+    int last = -1;
+    while (wall.elapsed() < seconds * 1000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (animator->CurrentFrame() != last) {
+            last = animator->CurrentFrame();
+            ++frames;
+        }
+    }
+    const double cpu = CpuSeconds() - cpuStart;
+    const double elapsed = wall.elapsed() / 1000.0;
+    std::printf("animation 640x480 at 25 fps for %.1f s: %d frames shown, CPU %.3f s\n", elapsed,
+                frames, cpu);
+    std::printf("  decoding its 25 frames alone: CPU %.3f s\n", decodeCpu);
+    std::printf("  share of one core while playing: %.1f %% (limit 15 %%)\n",
+                100.0 * cpu / elapsed);
+    std::printf("  playing CPU / decoding CPU: %.2f\n", cpu / decodeCpu);
+}
+
+void AspectFit() {
+    BenchHost host;
+    QImage picture(1280, 720, QImage::Format_RGB888);
+    std::mt19937 random(3);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, static_cast<int>(random() & 0xFF)));
+        }
+    }
+    host.source.picture = picture;
+    objects::TestPage page(&host);
+    page.resize(1920, 1080);
+    auto* object = static_cast<objects::TQuarvelPicture*>(
+        objects::CreateObject(objects::ObjectType::Picture, &page, nullptr));
+    object->setBeingRead(true);
+    for (const char* key :
+         {"X=0", "Y=0", "W=1920", "H=1080", "LINEWIDTH=0", "PICTSTYLE=2", "FILENAME=still.bmp"}) {
+        object->applyKey(pubdef::DecodeKeyLine(key));
+    }
+    object->setBeingRead(false);
+
+    QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    constexpr int kRounds = 60;
+    QElapsedTimer clock;
+    object->render(&target); // the first paint stretches once
+    clock.start();
+    for (int i = 0; i < kRounds; ++i) {
+        object->render(&target);
+    }
+    const double objectMs = clock.nsecsElapsed() / 1e6 / kRounds;
+
+    const QImage scaled =
+        picture.scaled(QSize(1920, 1080), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    clock.restart();
+    for (int i = 0; i < kRounds; ++i) {
+        QPainter painter(&target);
+        painter.drawImage(0, 0, scaled);
+    }
+    const double drawMs = clock.nsecsElapsed() / 1e6 / kRounds;
+    std::printf("aspect-fit picture on a 1920x1080 page: repaint %.3f ms, drawImage of the "
+                "scaled picture %.3f ms\n",
+                objectMs, drawMs);
+    std::printf("  repaint / drawImage: %.2f (limit 2)\n", objectMs / drawMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    AspectFit();
+    Animation(seconds > 0 ? seconds : 10.0);
+    return 0;
+}
