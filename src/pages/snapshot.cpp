@@ -26,9 +26,12 @@ QString SnapshotWriter::write(TQVPageList& pages, int index) {
     if (page == nullptr) {
         return {};
     }
-    const QImage image = ComposePage(pages, index);
+    return write(ComposePage(pages, index), page->Caption());
+}
+
+QString SnapshotWriter::write(const QImage& image, const std::string& pageName) {
     QDir().mkpath(directory_);
-    const QString path = QDir(directory_).filePath(FileName(++count_, page->Caption()));
+    const QString path = QDir(directory_).filePath(FileName(++count_, pageName));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
         return {};

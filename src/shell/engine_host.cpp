@@ -4,6 +4,7 @@
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
 #include "commands/picture_commands.h"
+#include "commands/media_commands.h"
 #include "commands/text_file_io.h"
 #include "container/archive.h"
 #include "dialogs/find_form.h"
@@ -22,6 +23,7 @@
 #include "platform/read_file.h"
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
+#include "shell/media_service.h"
 #include "shell/run_mode.h"
 #include "shell/work_form.h"
 
@@ -136,6 +138,8 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterDialogCommands(engine_->Handlers());
     commands::RegisterFindCommands(engine_->Handlers());
     commands::RegisterPictureCommands(engine_->Handlers());
+    commands::RegisterMediaCommands(engine_->Handlers());
+    media_ = std::make_unique<MediaService>(form_);
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
@@ -145,6 +149,10 @@ EngineHost::~EngineHost() {
     form_.removeEventFilter(closeWatcher_.get());
 }
 
+engine::Media& EngineHost::media() {
+    return *media_;
+}
+
 void EngineHost::attachPages() {
     // StartupAction runs with the first page shown (page navigation).
     const pubdef::PublicationSettings& settings = form_.settings();
@@ -152,6 +160,7 @@ void EngineHost::attachPages() {
                            settings.showMarquee);
     if (pages::PageNavigator* navigator = form_.session().navigator()) {
         navigator->hooks().restartIdleTimer = [this] { restartIdleTimer(); };
+        media_->attach(*navigator);
     }
     form_.session().setSwitchingPublication(false);
 }

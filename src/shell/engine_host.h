@@ -32,6 +32,7 @@ class VariableStore;
 
 namespace quarvel::shell {
 
+class MediaService;
 class TWorkForm;
 
 struct EngineHostOptions {
@@ -81,6 +82,7 @@ public:
     engine::Files& files() override { return *this; }
     engine::Dialogs& dialogs() override { return *this; }
     engine::Pages& pages() override { return *this; }
+    engine::Media& media() override;
     engine::EventLoop& eventLoop() override { return *this; }
     engine::Diagnostics& diagnostics() override { return *this; }
     engine::PictureObjects& pictureObjects() override { return *this; }
@@ -205,6 +207,7 @@ private:
     char decimalSeparator_ = '.';
     std::function<void()> restartIdle_;
     std::unique_ptr<CloseWatcher> closeWatcher_;
+    std::unique_ptr<MediaService> media_;
     std::chrono::steady_clock::time_point lastEscCheck_{};
     std::chrono::steady_clock::time_point lastIdleRestart_{};
 };

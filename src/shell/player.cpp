@@ -2,6 +2,7 @@
 
 #include "container/display_mode.h"
 #include "dialogs/headless_dialogs.h"
+#include "media/media_list.h"
 #include "shell/engine_host.h"
 #include "shell/player_options.h"
 #include "shell/run_mode.h"
@@ -39,6 +40,7 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     SetPlayerOptions({line.headless, line.trace, line.snapshotDir});
     if (line.headless) {
         dialogs::EnableHeadlessDialogs(line.answers);
+        media::EnableHeadlessMediaLines();
     }
     container::PublicationDisplayMode().setBackend(OpenX11DisplayBackend());
 

@@ -10,6 +10,7 @@
 #include "dialogs/dialog_font.h"
 #include "dialogs/query_box.h"
 #include "imaging/image_view.h"
+#include "media/media_list.h"
 #include "objects/object_messages.h"
 #include "pages/archive_pictures.h"
 #include "pages/navigation_session.h"
@@ -389,6 +390,15 @@ void TWorkForm::firstPaint() {
     });
 }
 
+void TWorkForm::writeFrameSnapshot() {
+    if (CurrentPlayerOptions().snapshotDir.empty() || pageList_ == nullptr || !snapshots_) {
+        return;
+    }
+    const pages::TQVPage* page = pageList_->Page(pageList_->PageIndex());
+    const QRect area(pageList_->mapTo(this, QPoint(0, 0)), pageList_->size());
+    snapshots_->write(grab(area).toImage(), page != nullptr ? page->Caption() : std::string());
+}
+
 void TWorkForm::writeSnapshot(int index) {
     const std::string& directory = CurrentPlayerOptions().snapshotDir;
     if (directory.empty() || pageList_ == nullptr) {
@@ -460,6 +470,8 @@ void TWorkForm::cleanUp() {
         return;
     }
     cleanedUp_ = true;
+    // Players draw on the pages and the window: they end before those go.
+    media::StopAllMedia();
     splash_.reset();
     blankForm_.reset();
     // Pages and objects go first: they hand their pictures back to the cache.

@@ -79,6 +79,9 @@ public:
     // The password dialog's texts, from the language strings.
     dialogs::PasswordTexts passwordTexts() const;
     bool firstPaintPending() const { return firstPaintPending_; }
+    // --snapshot: the page area as it shows now (an animation player's
+    // frame just drawn), under the current page's name.
+    void writeFrameSnapshot();
 
     // What the window's behaviour (keys, timers, kiosk keys, vetoes) adds to
     // the first paint, the close query and the close handler.

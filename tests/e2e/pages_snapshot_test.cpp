@@ -7,6 +7,7 @@
 // of circles and rounded corners, the end pixel of a line, and the last
 // column and row of a rectangle drawn without a pen.
 #include "platform/byte_writer.h"
+#include "player_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -380,23 +381,11 @@ protected:
     // its own under `folder`; returns the snapshot folder.
     static QString RunPlayer(const QString& folder, const QStringList& arguments, int status) {
         const QString own = QDir(work_->path()).filePath(folder);
-        for (const char* sub : {"runtime", "tmp", "data", "config", "shots"}) {
-            QDir().mkpath(own + "/" + sub);
-        }
-        QFile::setPermissions(own + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", own + "/runtime");
-        env.insert("TMPDIR", own + "/tmp");
-        env.insert("XDG_DATA_HOME", own + "/data");
-        env.insert("XDG_CONFIG_HOME", own + "/config");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        run.setProcessEnvironment(env);
-        run.start(QStringLiteral(QUARVEL_PLAYER),
-                  QStringList{"--headless", "--snapshot", own + "/shots"} + arguments);
-        EXPECT_TRUE(run.waitForFinished(60000));
-        EXPECT_EQ(run.exitCode(), status) << run.readAllStandardError().toStdString();
+        QDir().mkpath(own + "/shots");
+        const auto run = quarvel::e2e::RunPlayerIn(
+            own, QStringList{"--headless", "--snapshot", own + "/shots"} + arguments);
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, status) << run.standardError.toStdString();
         return own + "/shots";
     }
 

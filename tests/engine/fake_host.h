@@ -24,6 +24,7 @@ class FakeHost : public Host,
                  public Files,
                  public Dialogs,
                  public Pages,
+                 public Media,
                  public EventLoop,
                  public Diagnostics,
                  public PictureObjects {
@@ -108,6 +109,9 @@ public:
         bool operator==(const FindRequest&) const = default;
     };
     std::vector<FindRequest> finds;
+    std::vector<FlicPlay> flics;
+    std::vector<CartoonPlay> cartoons;
+    std::vector<std::string> mediaStops;
 
     // --- Host: every service is this object ---
     Clock& clock() override { return *this; }
@@ -119,6 +123,7 @@ public:
     Files& files() override { return *this; }
     Dialogs& dialogs() override { return *this; }
     Pages& pages() override { return *this; }
+    Media& media() override { return *this; }
     EventLoop& eventLoop() override { return *this; }
     Diagnostics& diagnostics() override { return *this; }
     PictureObjects& pictureObjects() override { return *this; }
@@ -332,6 +337,10 @@ public:
         return true;
     }
     void showPage(int index) override { pagesShown.push_back(index); }
+
+    void playFlic(const FlicPlay& request) override { flics.push_back(request); }
+    void playCartoon(const CartoonPlay& request) override { cartoons.push_back(request); }
+    void stopMedia(std::string_view what) override { mediaStops.emplace_back(what); }
 
     void pumpMessages(PumpMode mode) override { pumps.push_back(mode); }
     void delay(int milliseconds) override { delays.push_back(milliseconds); }
