@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QTimer>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -105,19 +106,26 @@ void Animation(double seconds) {
     wall.start();
     animator->objectMessage({.id = objects::OM_PAGEENTER});
     animator->objectMessage({.id = objects::OM_PAGESHOWN});
+    // The player's own event loop, idle between frames.
     int frames = 0;
-    int last = -1;
-    while (wall.elapsed() < seconds * 1000) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    int last = animator->CurrentFrame();
+    QTimer watch;
+    // Frames are counted on a slow watch (each frame is shown 40 ms).
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         if (animator->CurrentFrame() != last) {
             last = animator->CurrentFrame();
             ++frames;
         }
-    }
+    });
+    watch.start(200);
+    loop.exec();
     const double cpu = CpuSeconds() - cpuStart;
     const double elapsed = wall.elapsed() / 1000.0;
-    std::printf("animation 640x480 at 25 fps for %.1f s: %d frames shown, CPU %.3f s\n", elapsed,
-                frames, cpu);
+    std::printf(
+        "animation 640x480 at 25 fps for %.1f s: frame changes seen every 200 ms: %d, CPU %.3f s\n",
+        elapsed, frames, cpu);
     std::printf("  decoding its 25 frames alone: CPU %.3f s\n", decodeCpu);
     std::printf("  share of one core while playing: %.1f %% (limit 15 %%)\n",
                 100.0 * cpu / elapsed);
