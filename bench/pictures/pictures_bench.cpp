@@ -8,6 +8,7 @@
 // Run the release build: build/release/bin/bench_pictures [seconds].
 #include "container/image_cache.h"
 #include "gif_writer.h"
+#include "memory_pictures.h"
 #include "imaging/gif_animation.h"
 #include "objects/animator.h"
 #include "objects/object_factory.h"
@@ -15,7 +16,6 @@
 #include "test_page.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
@@ -54,25 +54,8 @@ std::vector<std::uint8_t> MovieGif() {
     return testing::WriteGif(640, 480, colours, frames);
 }
 
-class MemoryPictures final : public container::PictureSource {
-public:
-    QImage picture;
-    int loadEntry(std::string_view, imaging::TQVImageView& view) override {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "BMP");
-        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-        return view.LoadFromStream({data, static_cast<std::size_t>(bytes.size())}) ? 0 : 2;
-    }
-    bool loadFile(std::string_view, imaging::TQVImageView&) override { return false; }
-    std::int64_t fileTime(std::string_view) override { return 0; }
-    std::optional<QSize> entryPictureSize(std::string_view) override { return picture.size(); }
-    std::optional<QSize> filePictureSize(std::string_view) override { return std::nullopt; }
-};
-
 struct BenchHost : objects::ObjectHost {
-    MemoryPictures source;
+    testing::MemoryPictures source;
     container::ImageCache cache{source};
     std::vector<std::uint8_t> gif;
     container::ImageCache* imageCache() override { return &cache; }
@@ -141,7 +124,7 @@ void AspectFit() {
             picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, static_cast<int>(random() & 0xFF)));
         }
     }
-    host.source.picture = picture;
+    host.source.pictures["still.bmp"] = picture;
     objects::TestPage page(&host);
     page.resize(1920, 1080);
     auto* object = static_cast<objects::TQuarvelPicture*>(

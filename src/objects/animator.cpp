@@ -1,9 +1,9 @@
 #include "objects/animator.h"
 
 #include "imaging/bad_image.h"
+#include "objects/image_file_name.h"
 #include "objects/object_factory.h"
 #include "objects/object_host.h"
-#include "platform/codepage.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -29,13 +29,6 @@ const ObjectClassRegistration kAnimator({
                     kMouseLeaveRunsExitAction,
                     {E::DonePlaying, H::RunDoneAction}}),
 });
-
-std::string WithoutBang(std::string name) {
-    if (!name.empty() && name.front() == '!') {
-        name.erase(0, 1);
-    }
-    return name;
-}
 
 } // namespace
 
@@ -107,7 +100,7 @@ void TQuarvelAnimator::setImageFile(std::string file) {
         return;
     }
     imageFile_ = std::move(file);
-    fileHasVariables_ = imageFile_.find('[') != std::string::npos;
+    fileHasVariables_ = HasVariables(imageFile_);
     if (imageFile_.empty()) {
         StopGif(true);
     } else {
@@ -122,7 +115,7 @@ void TQuarvelAnimator::LoadGif() {
         return;
     }
     StopGif(false);
-    resolvedFile_ = WithoutBang(fileHasVariables_ ? Host().substitute(imageFile_) : imageFile_);
+    resolvedFile_ = ResolveImageFile(Host(), imageFile_);
     frames_.reset();
     placeholder_ = false;
     current_ = 0;
@@ -262,9 +255,7 @@ int TQuarvelAnimator::objectMessage(const ObjectMessage& message) {
         showing_ = false;
         break;
     case OM_VARIABLECHANGED:
-        if (fileHasVariables_ &&
-            platform::CurrentCodePage().upper(imageFile_).find(message.variableName) !=
-                std::string::npos) {
+        if (fileHasVariables_ && FileNameShows(imageFile_, message.variableName)) {
             LoadGif();
         }
         break;

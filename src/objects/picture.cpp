@@ -3,6 +3,7 @@
 #include "container/cursors.h"
 #include "container/image_cache.h"
 #include "imaging/image_view.h"
+#include "objects/image_file_name.h"
 #include "objects/object_factory.h"
 #include "objects/object_host.h"
 #include "platform/codepage.h"
@@ -46,13 +47,6 @@ QCursor ScreenCursor(int slot, Qt::CursorShape fallback) {
 bool PaletteScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr && screen->depth() <= 8;
-}
-
-std::string WithoutBang(std::string name) {
-    if (!name.empty() && name.front() == '!') {
-        name.erase(0, 1);
-    }
-    return name;
 }
 
 bool EndsWithMetafileExtension(const std::string& name) {
@@ -140,7 +134,7 @@ void TQuarvelPicture::setImageFile(std::string file) {
         return;
     }
     imageFile_ = std::move(file);
-    fileHasVariables_ = imageFile_.find('[') != std::string::npos;
+    fileHasVariables_ = HasVariables(imageFile_);
     LoadImageInfo();
 }
 
@@ -218,7 +212,7 @@ void TQuarvelPicture::LoadImageInfo() {
         return;
     }
     loadPending_ = false;
-    resolvedFile_ = WithoutBang(fileHasVariables_ ? Host().substitute(imageFile_) : imageFile_);
+    resolvedFile_ = ResolveImageFile(Host(), imageFile_);
     imageValid_ = false;
     isMetafile_ = false;
     imageSize_ = QSize(0, 0);
@@ -329,8 +323,7 @@ void TQuarvelPicture::applyTabStop(bool tabStop) {
 
 int TQuarvelPicture::objectMessage(const ObjectMessage& message) {
     if (message.id == OM_VARIABLECHANGED && fileHasVariables_ &&
-        platform::CurrentCodePage().upper(imageFile_).find(message.variableName) !=
-            std::string::npos) {
+        FileNameShows(imageFile_, message.variableName)) {
         LoadImageInfo();
     }
     if (message.id == OM_START || message.id == OM_LAYOUTCHANGED) {

@@ -4,13 +4,13 @@
 // animator's loops, done event, rewinding, restart and refusals.
 #include "container/image_cache.h"
 #include "gif_writer.h"
+#include "memory_pictures.h"
 #include "objects/animator.h"
 #include "objects/object_factory.h"
 #include "objects/picture.h"
 #include "test_page.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -22,29 +22,7 @@ namespace {
 
 using pubdef::DecodeKeyLine;
 
-class MemoryPictures final : public container::PictureSource {
-public:
-    std::map<std::string, QImage> pictures;
-    int loadEntry(std::string_view name, imaging::TQVImageView& view) override {
-        auto it = pictures.find(std::string(name));
-        if (it == pictures.end()) {
-            return 1;
-        }
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        it->second.save(&buffer, "BMP");
-        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-        return view.LoadFromStream({data, static_cast<std::size_t>(bytes.size())}) ? 0 : 2;
-    }
-    bool loadFile(std::string_view, imaging::TQVImageView&) override { return false; }
-    std::int64_t fileTime(std::string_view) override { return 0; }
-    std::optional<QSize> entryPictureSize(std::string_view name) override {
-        auto it = pictures.find(std::string(name));
-        return it == pictures.end() ? std::nullopt : std::optional<QSize>(it->second.size());
-    }
-    std::optional<QSize> filePictureSize(std::string_view) override { return std::nullopt; }
-};
+using testing::MemoryPictures;
 
 struct PictureHost : ObjectHost {
     MemoryPictures source;
@@ -219,6 +197,43 @@ TEST_F(PictureObject, CursorsFollowPanningAndTheClickAction) {
                                         {"W=100", "H=100", "FILENAME=a.bmp", "OBJACTION=Exit"});
     QApplication::sendEvent(click, &move);
     EXPECT_EQ(click->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(PictureObject, DraggingPansBothScrollBars) {
+    auto* p = Make<TQuarvelPicture>(ObjectType::Picture, page,
+                                    {"W=200", "H=100", "FILENAME=big.bmp", "SCROLLBAR=Yes",
+                                     "PICTMOUSEPAN=Yes"});
+    const auto send = [p](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(p->mapToGlobal(at)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(p, &event);
+    };
+    send(QEvent::MouseButtonPress, {100, 50}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {70, 40}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {60, 45}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(p->ScrollX(), 40); // anchor minus pointer, move by move
+    EXPECT_EQ(p->ScrollY(), 5);
+    send(QEvent::MouseButtonRelease, {60, 45}, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, {10, 10}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(p->ScrollX(), 40) << "panning ends with the button";
+    EXPECT_EQ(p->HorzScrollBar()->value(), 40);
+}
+
+TEST_F(PictureObject, TransparentColourLeavesItsPixelsUnpainted) {
+    QImage holed = Gradient(20, 10);
+    for (int x = 0; x < 5; ++x) {
+        holed.setPixel(x, 2, qRgb(255, 0, 255));
+    }
+    host.source.pictures["holed.bmp"] = holed;
+    auto* p = Make<TQuarvelPicture>(ObjectType::Picture, page,
+                                    {"W=40", "H=20", "LINEWIDTH=0", "FILLCOLOR=65280",
+                                     "FILENAME=holed.bmp", "PICTTRANSCOLOR=16711935",
+                                     "PICTZOOMFACTOR=200"});
+    const QImage shot = p->grab().toImage();
+    EXPECT_EQ(shot.pixel(3, 4) | 0xFF000000u, qRgb(0, 255, 0)) << "the fill shows through";
+    EXPECT_EQ(shot.pixel(12, 4) | 0xFF000000u, holed.pixel(6, 2) | 0xFF000000u);
+    EXPECT_EQ(shot.pixel(0, 0) | 0xFF000000u, holed.pixel(0, 0) | 0xFF000000u);
 }
 
 // --- animator -------------------------------------------------------------------------
