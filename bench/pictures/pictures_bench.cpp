@@ -8,8 +8,8 @@
 // Run the release build: build/release/bin/bench_pictures [seconds].
 #include "container/image_cache.h"
 #include "gif_writer.h"
-#include "memory_pictures.h"
 #include "imaging/gif_animation.h"
+#include "memory_pictures.h"
 #include "objects/animator.h"
 #include "objects/object_factory.h"
 #include "objects/picture.h"

@@ -42,7 +42,8 @@ QImage SourcePicture() {
 }
 
 const char* const kDefinition =
-    "TITLE=Pictures\r\nSCREENWIDTH=160\r\nSCREENHEIGHT=120\r\nMasterPage\r\n"
+    "TITLE=Pictures\r\nSCREENWIDTH=160\r\nSCREENHEIGHT=120\r\n"
+    "MasterPage\r\n"
     "NewPage=Natural\r\nPAGECOLOR=8405024\r\n"
     "ObjectType=4\r\nNAME=p\r\nX=10\r\nY=10\r\nW=60\r\nH=50\r\nLINEWIDTH=0\r\n"
     "FILLCOLOR=16777215\r\nFILENAME=source.bmp\r\n"
@@ -61,6 +62,12 @@ const char* const kDefinition =
     "NewPage=Faded\r\nPAGECOLOR=8405024\r\n"
     "ObjectType=4\r\nNAME=p\r\nX=10\r\nY=10\r\nW=40\r\nH=30\r\nLINEWIDTH=0\r\n"
     "FILLCOLOR=16777215\r\nFILENAME=source.bmp\r\nOPACITY=16\r\n"
+    "NewPage=Magnified\r\nPAGECOLOR=8405024\r\n"
+    "ObjectType=4\r\nNAME=m\r\nX=10\r\nY=10\r\nW=100\r\nH=80\r\nLINEWIDTH=0\r\n"
+    "FILLCOLOR=16777215\r\nFILENAME=source.bmp\r\n"
+    "NewPage=Scrolled\r\nPAGECOLOR=8405024\r\n"
+    "ObjectType=4\r\nNAME=p\r\nX=10\r\nY=10\r\nW=80\r\nH=70\r\nLINEWIDTH=0\r\n"
+    "FILLCOLOR=16777215\r\nFILENAME=source.bmp\r\nSCROLLBAR=Yes\r\nOPACITY=8\r\n"
     "NewPage=Animated\r\nPAGECOLOR=8405024\r\n"
     "ObjectType=19\r\nNAME=anim\r\nX=20\r\nY=20\r\nW=5\r\nH=5\r\nLINEWIDTH=0\r\n"
     "FILLCOLOR=16777215\r\nFILENAME=anim.gif\r\nAUTOSIZE=Yes\r\n";
@@ -154,14 +161,22 @@ protected:
     // pixel alone).
     using Source = std::function<std::optional<QRgb>(int x, int y)>;
     static void Compare(const QString& page, QRect object, std::optional<QRgb> fill,
-                        const Source& source, int tolerance = 0) {
-        const QImage shot = Play(page);
+                        const Source& source, int tolerance = 0,
+                        std::optional<QRect> comparedOnly = std::nullopt) {
+        Compare(Play(page), page, object, fill, source, tolerance, comparedOnly);
+    }
+    static void Compare(const QImage& shot, const QString& page, QRect object,
+                        std::optional<QRgb> fill, const Source& source, int tolerance,
+                        std::optional<QRect> comparedOnly) {
         const std::string name = page.toStdString();
         ASSERT_FALSE(shot.isNull()) << "no snapshot of " << name;
         ASSERT_EQ(shot.size(), QSize(kWidth, kHeight)) << name;
         int wrong = 0;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
+                if (comparedOnly && !comparedOnly->contains(x, y)) {
+                    continue;
+                }
                 QRgb want = kPage;
                 if (object.contains(x, y)) {
                     if (fill) {
@@ -243,6 +258,34 @@ TEST_F(PicturesThroughThePlayer, HalfOpacityMixesPictureAndFill) {
             return qRgb((qRed(*p) + 255) / 2, (qGreen(*p) + 255) / 2, (qBlue(*p) + 255) / 2);
         },
         12);
+}
+
+// PictureMagnify from the start-up script (the sign dropped: zoom 200),
+// then the page is shown: its picture is twice its size.
+TEST_F(PicturesThroughThePlayer, PictureMagnifyZoomsByScript) {
+    QByteArray definition(kDefinition);
+    definition.replace("MasterPage\r\n",
+                       "STARTUPACTION=PictureMagnify \"m\" \"-200\"\xb6GotoPage \"Magnified\"\r\n"
+                       "MasterPage\r\n");
+    const QDir dir(work_->path());
+    Pack("magnify", definition,
+         {dir.filePath("source.bmp") + "=source.bmp", dir.filePath("anim.gif") + "=anim.gif"});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const Run run =
+        RunPlayer("magnify", {"--exit-after", "1", dir.filePath("magnify.exe"), "/KNatural"});
+    Compare(
+        QImage(run.shots + "/002-Magnified.png"), "Magnified", {10, 10, 100, 80}, kWhite,
+        [](int x, int y) { return At((x - 10) / 2, (y - 10) / 2); }, 0, std::nullopt);
+}
+
+// With scroll bars the picture is drawn opaque whatever its opacity (the
+// bars themselves are the style's and are not compared).
+TEST_F(PicturesThroughThePlayer, ScrollBarsDrawThePictureOpaque) {
+    Compare(
+        "Scrolled", {10, 10, 80, 70}, kWhite, [](int x, int y) { return At(x - 10, y - 10); }, 0,
+        QRect(0, 0, 50, 40));
 }
 
 TEST_F(PicturesThroughThePlayer, AnimatorShowsItsFirstFrameAtTheGifsSize) {

@@ -200,9 +200,9 @@ TEST_F(PictureObject, CursorsFollowPanningAndTheClickAction) {
 }
 
 TEST_F(PictureObject, DraggingPansBothScrollBars) {
-    auto* p = Make<TQuarvelPicture>(ObjectType::Picture, page,
-                                    {"W=200", "H=100", "FILENAME=big.bmp", "SCROLLBAR=Yes",
-                                     "PICTMOUSEPAN=Yes"});
+    auto* p = Make<TQuarvelPicture>(
+        ObjectType::Picture, page,
+        {"W=200", "H=100", "FILENAME=big.bmp", "SCROLLBAR=Yes", "PICTMOUSEPAN=Yes"});
     const auto send = [p](QEvent::Type type, QPoint at, Qt::MouseButton button,
                           Qt::MouseButtons buttons) {
         QMouseEvent event(type, QPointF(at), QPointF(p->mapToGlobal(at)), button, buttons,
