@@ -146,18 +146,25 @@ void AspectFit() {
     }
     const double objectMs = clock.nsecsElapsed() / 1e6 / kRounds;
 
+    // The references: the same scaled picture as decoded (24 bits) and in
+    // the screen's pixel format (what the object keeps).
+    const auto drawTime = [&](const QImage& scaled) {
+        clock.restart();
+        for (int i = 0; i < kRounds; ++i) {
+            QPainter painter(&target);
+            painter.drawImage(0, 0, scaled);
+        }
+        return clock.nsecsElapsed() / 1e6 / kRounds;
+    };
     const QImage scaled =
         picture.scaled(QSize(1920, 1080), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    clock.restart();
-    for (int i = 0; i < kRounds; ++i) {
-        QPainter painter(&target);
-        painter.drawImage(0, 0, scaled);
-    }
-    const double drawMs = clock.nsecsElapsed() / 1e6 / kRounds;
-    std::printf("aspect-fit picture on a 1920x1080 page: repaint %.3f ms, drawImage of the "
-                "scaled picture %.3f ms\n",
-                objectMs, drawMs);
-    std::printf("  repaint / drawImage: %.2f (limit 2)\n", objectMs / drawMs);
+    const double decodedMs = drawTime(scaled);
+    const double screenMs = drawTime(scaled.convertToFormat(QImage::Format_RGB32));
+    std::printf("aspect-fit picture on a 1920x1080 page: repaint %.3f ms; drawImage of the "
+                "scaled picture %.3f ms (24-bit), %.3f ms (32-bit)\n",
+                objectMs, decodedMs, screenMs);
+    std::printf("  repaint / drawImage: %.2f against 24-bit, %.2f against 32-bit (limit 2)\n",
+                objectMs / decodedMs, objectMs / screenMs);
 }
 
 } // namespace
