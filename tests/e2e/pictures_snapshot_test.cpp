@@ -96,6 +96,7 @@ protected:
         const QDir dir(work_->path());
         ASSERT_TRUE(SourcePicture().save(dir.filePath("source.bmp"), "BMP"));
         WriteBytes(dir.filePath("anim.gif"), AnimationGif(1));
+        WriteBytes(dir.filePath("fast.gif"), AnimationGif(2));
         Pack("pictures", kDefinition,
              {dir.filePath("source.bmp") + "=source.bmp", dir.filePath("anim.gif") + "=anim.gif"});
     }
@@ -315,12 +316,12 @@ TEST_F(PicturesThroughThePlayer, DoneActionRunsOnceAfterTheLastLoop) {
                        "ObjectType=19\r\nNAME=anim\r\nX=0\r\nY=0\r\nW=30\r\nH=20\r\n"
                        "FILENAME=anim.gif\r\nLOOPTIMES=") +
             QByteArray::number(c.loops) + "\r\nOBJDONEACTION=SetVar \"[Done]\" \"[Done]x\"\r\n";
-        Pack(c.name, definition, {dir.filePath("anim.gif") + "=anim.gif"});
+        Pack(c.name, definition, {dir.filePath("fast.gif") + "=anim.gif"});
         if (HasFatalFailure()) {
             return;
         }
-        // Three frames of 100 ms (delays of 1 cs play at 100 ms) make a
-        // loop of 0.3 s; the run lasts long enough for several more loops.
+        // Three frames of 20 ms make a loop of 60 ms; the run lasts long
+        // enough for many more loops, even on a slow machine.
         const Run run = RunPlayer(
             c.name, {"--trace", "--exit-after", "2", dir.filePath(QString(c.name) + ".exe")});
         EXPECT_EQ(run.stderrText.count("SetVar \"[Done]\""), c.runs)
