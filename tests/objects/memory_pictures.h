@@ -8,13 +8,23 @@
 #include <QImage>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace quarvel::testing {
 
 class MemoryPictures final : public container::PictureSource {
 public:
     std::map<std::string, QImage> pictures;
+    // Entries kept as their bytes (metafiles), with the size their record gives.
+    struct Raw {
+        std::vector<std::uint8_t> bytes;
+        QSize size;
+    };
+    std::map<std::string, Raw> raw;
     int loadEntry(std::string_view name, imaging::TQVImageView& view) override {
+        if (auto bytes = raw.find(std::string(name)); bytes != raw.end()) {
+            return view.LoadFromStream(bytes->second.bytes) ? 0 : 2;
+        }
         auto it = pictures.find(std::string(name));
         if (it == pictures.end()) {
             return 1;
@@ -29,6 +39,9 @@ public:
     bool loadFile(std::string_view, imaging::TQVImageView&) override { return false; }
     std::int64_t fileTime(std::string_view) override { return 0; }
     std::optional<QSize> entryPictureSize(std::string_view name) override {
+        if (auto bytes = raw.find(std::string(name)); bytes != raw.end()) {
+            return bytes->second.size;
+        }
         auto it = pictures.find(std::string(name));
         return it == pictures.end() ? std::nullopt : std::optional<QSize>(it->second.size());
     }

@@ -236,6 +236,61 @@ TEST_F(PictureObject, TransparentColourLeavesItsPixelsUnpainted) {
     EXPECT_EQ(shot.pixel(0, 0) | 0xFF000000u, holed.pixel(0, 0) | 0xFF000000u);
 }
 
+// A placeable WMF whose blue rectangle covers its whole 100 x 100 frame.
+std::vector<std::uint8_t> BlueSquareWmf() {
+    std::vector<std::uint8_t> out;
+    const auto u16 = [&out](int v) {
+        out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    };
+    const auto u32 = [&](std::uint32_t v) {
+        u16(static_cast<int>(v & 0xFFFF));
+        u16(static_cast<int>(v >> 16));
+    };
+    const auto record = [&](int function, std::initializer_list<int> words) {
+        u32(static_cast<std::uint32_t>(3 + words.size()));
+        u16(function);
+        for (const int w : words) {
+            u16(w);
+        }
+    };
+    u32(0x9AC6CDD7); // placeable key, handle, frame 0,0 to 100,100 at 96 per inch
+    for (const int v : {0, 0, 0, 100, 100, 96}) {
+        u16(v);
+    }
+    u32(0);
+    u16(0);
+    u16(1); // standard header: memory, 9 words, version 3
+    u16(9);
+    u16(0x0300);
+    u32(0);
+    u16(8);
+    u32(0);
+    u16(0);
+    record(0x020B, {0, 0});                 // SetWindowOrg
+    record(0x020C, {100, 100});             // SetWindowExt
+    record(0x02FC, {0, 0x0000, 0x00FF, 0}); // CreateBrushIndirect: solid blue
+    record(0x012D, {0});                    // SelectObject
+    record(0x02FA, {5, 0, 0, 0, 0});        // CreatePenIndirect: null pen
+    record(0x012D, {1});
+    record(0x041B, {101, 101, 0, 0}); // Rectangle bottom, right, top, left
+    u32(3);
+    u16(0);
+    return out;
+}
+
+TEST_F(PictureObject, MetafilesPlayAtTheObjectsSizeWhenStretched) {
+    host.source.raw["square.wmf"] = {BlueSquareWmf(), QSize(100, 100)};
+    auto* p = Make<TQuarvelPicture>(ObjectType::Picture, page,
+                                    {"W=50", "H=200", "LINEWIDTH=0", "FILLCOLOR=16777215",
+                                     "FILENAME=square.wmf", "PICTSTYLE=1"});
+    EXPECT_TRUE(p->IsMetafile());
+    const QImage shot = p->grab().toImage();
+    for (const QPoint at : {QPoint(2, 2), QPoint(45, 190), QPoint(25, 100)}) {
+        EXPECT_EQ(shot.pixel(at) | 0xFF000000u, qRgb(0, 0, 255)) << at.x() << "," << at.y();
+    }
+}
+
 // --- animator -------------------------------------------------------------------------
 
 using quarvel::testing::SolidFrame;
