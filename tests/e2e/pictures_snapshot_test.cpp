@@ -6,6 +6,7 @@
 // drawing rules, computed here from the source's own pixels. A second
 // publication counts the runs of an animator's DoneAction in the --trace
 // output: once after the last of three loops, never with LoopCount 0.
+#include "player_process.h"
 #include "tests/objects/gif_writer.h"
 
 #include <QDir>
@@ -131,24 +132,12 @@ protected:
     };
     static Run RunPlayer(const QString& folder, const QStringList& arguments) {
         const QString own = QDir(work_->path()).filePath(folder);
-        for (const char* sub : {"runtime", "tmp", "data", "config", "shots"}) {
-            QDir().mkpath(own + "/" + sub);
-        }
-        QFile::setPermissions(own + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", own + "/runtime");
-        env.insert("TMPDIR", own + "/tmp");
-        env.insert("XDG_DATA_HOME", own + "/data");
-        env.insert("XDG_CONFIG_HOME", own + "/config");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        run.setProcessEnvironment(env);
-        run.start(QStringLiteral(QUARVEL_PLAYER),
-                  QStringList{"--headless", "--snapshot", own + "/shots"} + arguments);
-        EXPECT_TRUE(run.waitForFinished(60000));
-        EXPECT_EQ(run.exitCode(), 3) << run.readAllStandardError().toStdString();
-        return {own + "/shots", QString::fromUtf8(run.readAllStandardError())};
+        QDir().mkpath(own + "/shots");
+        const quarvel::e2e::PlayerRun run = quarvel::e2e::RunPlayerIn(
+            own, QStringList{"--headless", "--snapshot", own + "/shots"} + arguments);
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 3) << run.standardError.toStdString();
+        return {own + "/shots", QString::fromUtf8(run.standardError)};
     }
 
     static QImage Play(const QString& page) {
