@@ -190,10 +190,7 @@ void TQuarvelAnimator::PlayGif(long long loops) {
 
 void TQuarvelAnimator::StopGif(bool byScript) {
     if (frames_ == nullptr) {
-        if (byScript) {
-            playing_ = false;
-        }
-        return;
+        return; // nothing held: nothing to stop (the page is not shown)
     }
     loopEvent_ = false;
     timer_.stop();

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTransform>
 
 namespace quarvel::objects {
 
@@ -37,6 +38,16 @@ const ObjectClassRegistration kPicture({
 
 // Zooms above this show the busy cursor while the picture is drawn.
 constexpr int kBusyZoom = 200;
+
+// A picture drawn larger than this many pixels is sampled straight onto the
+// screen through the clip, and its transparency region is built at its own
+// size and scaled: a zoom of some thousand percent must not make copies of
+// gigabytes.
+constexpr std::int64_t kMaxStretchPixels = std::int64_t{16} << 20;
+
+bool Huge(QSize size) {
+    return std::int64_t{size.width()} * size.height() > kMaxStretchPixels;
+}
 
 // The publication's cursor of a screen-cursor slot, else the built-in one.
 QCursor ScreenCursor(int slot, Qt::CursorShape fallback) {
@@ -348,6 +359,21 @@ int TQuarvelPicture::effectiveOpacity() const {
 void TQuarvelPicture::drawImage(QPainter& painter, const imaging::TQVImageView& view,
                                 const QRect& target) {
     const int opacity = effectiveOpacity();
+    if (Huge(target.size()) && !view.IsMeta() && !view.BadImage()) {
+        QImage source = view.IsIcon() ? view.Icon() : view.Bitmap();
+        if (!view.IsIcon() && !view.AlphaChannel().isNull()) {
+            source = source.convertToFormat(QImage::Format_ARGB32);
+            source.setAlphaChannel(view.AlphaChannel());
+        }
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (opacity < kFullOpacity) {
+            painter.setOpacity(opacity / double(kFullOpacity));
+        }
+        painter.drawImage(QRectF(target), source);
+        painter.restore();
+        return;
+    }
     const bool plainBitmap = !view.IsMeta() && !view.IsIcon() && !view.BadImage() &&
                              view.AlphaChannel().isNull() && opacity >= kFullOpacity;
     if (!plainBitmap || view.Bitmap().size() == target.size()) {
@@ -388,7 +414,17 @@ void TQuarvelPicture::paintContent(QPainter& painter) {
         }
         if (got.region()) {
             painter.save();
-            painter.setClipRegion(got.region()->translated(target.topLeft()), Qt::IntersectClip);
+            QRegion clip = got.region()->translated(target.topLeft());
+            const QSize own(got.image()->ImageWidth(), got.image()->ImageHeight());
+            if (Huge(target.size()) && !own.isEmpty() && own != target.size()) {
+                // Built at the picture's own size: scaled to the drawn size.
+                QTransform scale;
+                scale.translate(target.left(), target.top());
+                scale.scale(double(target.width()) / own.width(),
+                            double(target.height()) / own.height());
+                clip = scale.map(*got.region());
+            }
+            painter.setClipRegion(clip, Qt::IntersectClip);
             drawImage(painter, *got.image(), target);
             painter.restore();
         } else {
@@ -407,15 +443,16 @@ void TQuarvelPicture::paintContent(QPainter& painter) {
                 drawImage(painter, *got.image(), area);
             }
         } else {
-            const CachedPicture got(cache, resolvedFile_, transColor_, target.width(),
-                                    target.height());
+            const QSize built = Huge(target) ? QSize(-1, -1) : target;
+            const CachedPicture got(cache, resolvedFile_, transColor_, built.width(),
+                                    built.height());
             drawClipped(got, area);
         }
     } else if (!scrollBars_ && transparencyWanted()) {
         const QSize target = zoomFactor_ == 100 ? imageSize_ : ZoomedSize(imageSize_, zoomFactor_);
-        const CachedPicture got(cache, resolvedFile_, transColor_,
-                                zoomFactor_ == 100 ? -1 : target.width(),
-                                zoomFactor_ == 100 ? -1 : target.height());
+        const bool own = zoomFactor_ == 100 || Huge(target);
+        const CachedPicture got(cache, resolvedFile_, transColor_, own ? -1 : target.width(),
+                                own ? -1 : target.height());
         drawClipped(got, QRect(corner + centring(target), target));
     } else {
         const CachedPicture got(cache, resolvedFile_, container::kNoRegion, -1, -1);

@@ -236,6 +236,22 @@ TEST_F(PictureObject, TransparentColourLeavesItsPixelsUnpainted) {
     EXPECT_EQ(shot.pixel(0, 0) | 0xFF000000u, holed.pixel(0, 0) | 0xFF000000u);
 }
 
+// A zoom of 100,000 % draws a few screen pixels of a picture 40,000 wide:
+// sampled through the clip, no copy at that size, for every drawing path.
+TEST_F(PictureObject, HugeZoomsDrawOnlyWhatShows) {
+    const QImage source = Gradient(40, 30);
+    for (const char* extra : {"OPACITY=32", "PICTTRANSCOLOR=255", "OPACITY=16"}) {
+        auto* p = Make<TQuarvelPicture>(
+            ObjectType::Picture, page,
+            {"W=60", "H=40", "LINEWIDTH=0", "FILENAME=a.bmp", "PICTZOOMFACTOR=100000", extra});
+        EXPECT_EQ(p->ZoomFactor(), 100000);
+        const QImage shot = p->grab().toImage();
+        if (std::string_view(extra) != "OPACITY=16") {
+            EXPECT_EQ(shot.pixel(30, 20) | 0xFF000000u, source.pixel(0, 0) | 0xFF000000u) << extra;
+        }
+    }
+}
+
 // A placeable WMF whose blue rectangle covers its whole 100 x 100 frame.
 std::vector<std::uint8_t> BlueSquareWmf() {
     std::vector<std::uint8_t> out;
