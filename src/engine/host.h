@@ -30,6 +30,7 @@
 #include "engine/services/media.h"
 #include "engine/services/pages.h"
 #include "engine/services/picture_objects.h"
+#include "engine/services/printing.h"
 #include "engine/services/publication.h"
 #include "engine/services/system_facts.h"
 
@@ -48,6 +49,7 @@ public:
     virtual Files& files() = 0;
     virtual Dialogs& dialogs() = 0;
     virtual Pages& pages() = 0;
+    virtual Printing& printing() = 0;
     virtual Media& media() = 0;
     virtual EventLoop& eventLoop() = 0;
     virtual Diagnostics& diagnostics() = 0;
