@@ -405,7 +405,7 @@ int TQuarvelItemsObj::objectMessage(const ObjectMessage& message) {
 
 void TQuarvelItemsObj::watchedVariables(std::vector<std::string>& upperNames) const {
     TQuarvelInputObj::watchedVariables(upperNames);
-    AppendBracketedNames(Txt(), upperNames);
+    AppendBracketedNames(platform::CurrentCodePage().upper(Txt()), upperNames);
 }
 
 // --- the object commands ----------------------------------------------------------------

@@ -417,9 +417,10 @@ void TQuarvelObj::applyTabStop(bool tabStop) {
 
 // A caption repaints for every "[NAME]" it holds.
 void TQuarvelObj::watchedVariables(std::vector<std::string>& upperNames) const {
-    if (acceptedKeys_.has(KeyGroup::Caption)) {
-        AppendBracketedNames(txt_, upperNames);
+    if (!acceptedKeys_.has(KeyGroup::Caption) || txt_.find('[') == std::string::npos) {
+        return;
     }
+    AppendBracketedNames(platform::CurrentCodePage().upper(txt_), upperNames);
 }
 
 bool TQuarvelObj::RepaintIfCaptionShows(const ObjectMessage& message) {

@@ -3,7 +3,6 @@
 #include "objects/object_factory.h"
 #include "objects/object_messages.h"
 #include "objects/rich_text_layout.h"
-#include "objects/variable_watch.h"
 #include "richtext/document_loader.h"
 
 #include <QTextDocument>
@@ -88,11 +87,6 @@ void TQuarvelText::Refresh() {
     if (Viewer()) {
         fill();
     }
-}
-
-void TQuarvelText::watchedVariables(std::vector<std::string>& upperNames) const {
-    RichTextObject::watchedVariables(upperNames);
-    AppendBracketedNames(Txt(), upperNames);
 }
 
 int TQuarvelText::objectMessage(const ObjectMessage& message) {

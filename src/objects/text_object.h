@@ -25,8 +25,6 @@ public:
     void Refresh();
 
     int objectMessage(const ObjectMessage& message) override;
-    // The variables the text shows, so their notices reach it.
-    void watchedVariables(std::vector<std::string>& upperNames) const override;
 
 protected:
     bool applyOwnKey(const pubdef::KeyLine& line) override;

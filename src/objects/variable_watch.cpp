@@ -52,23 +52,6 @@ void Collect(Registry& registry) {
 
 } // namespace
 
-void AppendBracketedNames(std::string_view text, std::vector<std::string>& upperNames) {
-    if (text.find('[') == std::string_view::npos) {
-        return;
-    }
-    const std::string upper = platform::CurrentCodePage().upper(text);
-    std::size_t from = 0;
-    for (std::size_t close = upper.find(']'); close != std::string::npos;
-         from = close + 1, close = upper.find(']', from)) {
-        for (std::size_t open = upper.find('[', from); open < close;
-             open = upper.find('[', open + 1)) {
-            if (close > open + 1) {
-                upperNames.push_back(upper.substr(open + 1, close - open - 1));
-            }
-        }
-    }
-}
-
 void VariableWatchChanged() {
     ++TheRegistry().epoch;
 }
@@ -83,6 +66,19 @@ void RemoveLiveObject(TQuarvelObj* object) {
     Registry& registry = TheRegistry();
     registry.live.erase(static_cast<const QObject*>(object));
     ++registry.epoch;
+}
+
+void AppendBracketedNames(std::string_view upperText, std::vector<std::string>& upperNames) {
+    std::size_t from = 0;
+    for (std::size_t close = upperText.find(']'); close != std::string_view::npos;
+         from = close + 1, close = upperText.find(']', from)) {
+        for (std::size_t open = upperText.find('[', from); open < close;
+             open = upperText.find('[', open + 1)) {
+            if (close > open + 1) {
+                upperNames.emplace_back(upperText.substr(open + 1, close - open - 1));
+            }
+        }
+    }
 }
 
 TQuarvelObj* FindLiveObject(const QObject* object) {

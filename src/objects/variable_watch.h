@@ -17,14 +17,14 @@ namespace quarvel::objects {
 
 class TQuarvelObj;
 
+// Appends the name inside every "[NAME]" of `upperText` (for each "]", the
+// text from each "[" after the previous "]"), as captions and merge fields
+// read them.
+void AppendBracketedNames(std::string_view upperText, std::vector<std::string>& upperNames);
+
 // Whether any live object acts on a change of the variable `name` (as
 // written, any case, without brackets).
 bool AnyObjectWatchesVariable(std::string_view name);
-
-// Appends the names (upper case, without brackets) of the "[NAME]"
-// references in `text`: for each "]", the text from each "[" after the
-// previous "]".
-void AppendBracketedNames(std::string_view text, std::vector<std::string>& upperNames);
 
 // What an object calls when it starts, stops or changes watching (the
 // object base does it on construction, destruction and a new caption).
