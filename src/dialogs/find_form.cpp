@@ -1,6 +1,7 @@
 #include "dialogs/find_form.h"
 
 #include "dialogs/dialog_font.h"
+#include "dialogs/dialog_frame.h"
 #include "dialogs/headless_dialogs.h"
 #include "dialogs/query_box.h"
 #include "objects/group.h"
@@ -61,8 +62,7 @@ void CollectObjects(QWidget* container, std::vector<objects::TQuarvelObj*>& out)
 
 TFindForm::TFindForm(QWidget* parent) : QDialog(parent) {
     setFont(DialogFont());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kFixedDialogFlags | Qt::WindowStaysOnTopHint);
     setModal(false);
     prompt_ = new QLabel(this);
     prompt_->setTextFormat(Qt::PlainText);
