@@ -286,6 +286,9 @@ void TWorkForm::showPublication() {
     // The page area appears with the first paint.
     pageList_->hide();
     firstPaintPending_ = true;
+    // The splash stays up for its time on its own; the window follows it
+    // rather than covering it.
+    closeSplash();
     show();
     rememberedPosition_ = pos();
     if (settings_.windowStyle == 2) {
@@ -293,7 +296,6 @@ void TWorkForm::showPublication() {
                    settings_.shapeTransparentColor);
     }
     ApplyX11FrameHints(*this, settings_.windowStyle, settings_.windowProps);
-    closeSplash();
     if (blankForm_) {
         blankForm_.reset();
     }
