@@ -40,13 +40,14 @@ QRect TransitionPresenter::pageArea() const {
     return QRect(background->mapTo(&pages_, area.topLeft()), area.size());
 }
 
-void TransitionPresenter::captureScreen() {
+void TransitionPresenter::captureScreen(bool keep) {
     const QRect area = pageArea();
     // Before the first page the window showed no page: the start page is
-    // revealed over a blank area.
+    // revealed over a blank area. Every later one starts from the page
+    // before it, whether or not that page came with an effect.
     const bool first = !pageShown_;
     pageShown_ = true;
-    if (area.isEmpty() || pages_.isHidden() || first) {
+    if (!keep || area.isEmpty() || pages_.isHidden() || first) {
         screen_ = QImage();
         return;
     }
