@@ -15,7 +15,7 @@ PasswordOutcome AskPassword(std::string_view expected, const PasswordTexts& text
     const platform::CodePage& codePage = platform::CurrentCodePage();
     const QString title = codePage.toUnicode(texts.title);
     const QString message = platform::ShownLines(codePage.toUnicode(texts.message));
-    
+
     std::optional<std::string> entry;
     if (HeadlessDialogs()) {
         PrintHeadlessDialog(title, message,

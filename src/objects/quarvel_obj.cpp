@@ -6,6 +6,7 @@
 #include "objects/display_text.h"
 #include "objects/object_host.h"
 #include "objects/page_surface.h"
+#include "platform/shown_lines.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -22,6 +23,9 @@ namespace {
 
 using pubdef::Key;
 using pubdef::KeyLine;
+
+// Hints are drawn in the hint window's font: 8-point MS Sans Serif.
+const ObjectFont kHintFont{};
 
 const QEvent::Type kDeferredEventType = static_cast<QEvent::Type>(QEvent::User + OM_DEFERREDEVENT);
 
@@ -563,7 +567,11 @@ bool TQuarvelObj::event(QEvent* event) {
         const std::string text =
             hint_.find('[') != std::string::npos ? Host().substitute(hint_) : hint_;
         auto* help = static_cast<QHelpEvent*>(event);
-        QToolTip::showText(help->globalPos(), ToDisplayText(text), this);
+        // The hint window's own font, as on the platform the titles were
+        // made for; "|" and CRs break its lines.
+        QToolTip::setFont(CaptionFont(kHintFont));
+        QToolTip::showText(help->globalPos(),
+                           platform::ShownLines(ToDisplayText(text, font_.charset)), this);
         return true;
     }
     return QWidget::event(event);
