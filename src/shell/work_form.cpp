@@ -296,6 +296,10 @@ void TWorkForm::showPublication() {
                    settings_.shapeTransparentColor);
     }
     ApplyX11FrameHints(*this, settings_.windowStyle, settings_.windowProps);
+    // A page larger than the work area: the whole window, frame included,
+    // is fitted into it once the window manager has drawn the frame.
+    FitFrameIntoWorkArea(*this, *pageList_, windowStyleRequest(pageList_->size()));
+    rememberedPosition_ = pos();
     if (blankForm_) {
         blankForm_.reset();
     }
@@ -315,16 +319,20 @@ void TWorkForm::showPublication() {
 // `SizeWindow`, after loading: the window style decides the frame, where the
 // window goes and where the page sits in it.
 void TWorkForm::sizeWindow(int pageWidth, int pageHeight) {
+    ApplyWindowStyle(*this, *pageList_, windowStyleRequest(QSize(pageWidth, pageHeight)));
+    setWindowTitle(platform::CurrentCodePage().toUnicode(applicationTitle_));
+}
+
+WindowStyleRequest TWorkForm::windowStyleRequest(QSize page) const {
     const auto color = static_cast<std::uint32_t>(settings_.backgroundColor);
     WindowStyleRequest request;
     request.windowStyle = settings_.windowStyle;
     request.windowProps = settings_.windowProps;
     request.windowOrder = settings_.windowOrder;
     request.background = QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    request.page = QSize(pageWidth, pageHeight);
+    request.page = page;
     request.keepPosition = switching_ && (switchOptions_ & 1) == 0;
-    ApplyWindowStyle(*this, *pageList_, request);
-    setWindowTitle(platform::CurrentCodePage().toUnicode(applicationTitle_));
+    return request;
 }
 
 void TWorkForm::closeForSwitch() {

@@ -6,7 +6,11 @@
 # - the first transition after a start page without an effect starts from
 #   that page: while "Wipe Right" reveals page Two, the part not yet reached
 #   shows page One's red, never white;
-# - a hint shows in a tool tip, "|" breaking its lines.
+# - a hint shows in a tool tip, "|" breaking its lines (its text is as tall
+#   as two lines of the one-line hint's);
+# - a page larger than the screen keeps the whole window, title bar and
+#   frame, on the screen; Tab to a button outside the view scrolls it into
+#   view, and the mouse pointer moves along with the page.
 #
 #   xvfb_pages.sh QUARVEL QUARVEL_PACK TOUR WORK_DIR
 set -euo pipefail
@@ -35,11 +39,23 @@ mapfile -t first < <(button First 20 1)
 mapfile -t second < <(button Second 80 2)
 publication Focus "TITLE=Focus" "SCREENWIDTH=200" "SCREENHEIGHT=140" "SHOWMARQUEE=Yes" \
   "MasterPage" "NewPage=One" "${first[@]}" "${second[@]}"
+# Two buttons with hints, one of them two lines long.
+publication Hints "TITLE=Hints" "SCREENWIDTH=300" "SCREENHEIGHT=200" "MasterPage" "NewPage=One" \
+  "OBJECTTYPE=3" "NAME=Short" "X=20" "Y=20" "W=120" "H=30" "TEXT=Short" "HINT=One line" \
+  "OBJECTTYPE=3" "NAME=Long" "X=20" "Y=120" "W=120" "H=30" "TEXT=Long" "HINT=Top line|Bottom line"
 # Page One (red, no effect) goes on to page Two (blue, slow wipe) after a
 # moment; a hint over page Two's rectangle.
 publication Wipe "TITLE=Wipe" "SCREENWIDTH=400" "SCREENHEIGHT=300" "MasterPage" \
   "NewPage=One" "PAGECOLOR=255" $'PGENTERACTION=Delay "1500"\xb6GotoPage "Two"' \
   "NewPage=Two" "PAGECOLOR=16711680" "PAGEEFFECT=Wipe Right" "EFFECTSPEED=10"
+
+# A page larger than the 1024 x 768 screen, with a red button in its far
+# corner that the Tab key reaches.
+publication Large "TITLE=Large" "SCREENWIDTH=1200" "SCREENHEIGHT=900" "SHOWMARQUEE=Yes" \
+  "MasterPage" "NewPage=One" \
+  "OBJECTTYPE=3" "NAME=Near" "X=10" "Y=10" "W=120" "H=30" "TEXT=Near" "TABORDER=1" \
+  "OBJECTTYPE=3" "NAME=Far" "X=1050" "Y=840" "W=120" "H=30" "TEXT=Far" "FILLCOLOR=255" \
+  "TABORDER=2"
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -uo pipefail
@@ -61,6 +77,76 @@ if id=$(window Focus); then
   else
     echo "focus frame: not visible"
   fi
+fi
+kill -TERM "$player" 2>/dev/null
+wait "$player" 2>/dev/null
+
+# The tool tip over a button: the height of its text.
+tip_text_height() { # PLAYER MAIN_WINDOW X Y
+  xdotool mousemove --window "$2" "$3" "$4"
+  sleep 0.2
+  xdotool mousemove --window "$2" $(($3 + 2)) "$4"
+  local w
+  for _ in $(seq 60); do
+    for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+      [[ $w == "$2" ]] && continue
+      shot "$w" "$WORK/tip.png" 2>/dev/null || continue
+      read -r tw th < <(identify -format '%w %h' "$WORK/tip.png")
+      content_height "$WORK/tip.png" "$((tw - 4))x$((th - 4))+2+2"
+      return
+    done
+    sleep 0.05
+  done
+  echo 0
+}
+"$QUARVEL" --exit-after 20 "$WORK/Hints.exe" &
+player=$!
+if id=$(window Hints); then
+  sleep 0.5
+  one=$(tip_text_height "$player" "$id" 60 35)
+  xdotool mousemove --window "$id" 250 180
+  sleep 0.5
+  two=$(tip_text_height "$player" "$id" 60 135)
+  echo "hint text heights: $one, $two" >&2
+  if ((one > 0 && 10 * two >= 17 * one)); then
+    echo "hint with |: two lines"
+  else
+    echo "hint with |: one line"
+  fi
+fi
+kill -TERM "$player" 2>/dev/null
+wait "$player" 2>/dev/null
+
+reds() { # how many pixels of the window are the far button's red
+  shot "$1" "$WORK/large.png"
+  convert "$WORK/large.png" -fill black +opaque '#ff0000' -fill white -opaque '#ff0000' \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+"$QUARVEL" --exit-after 20 "$WORK/Large.exe" &
+player=$!
+if id=$(window Large); then
+  sleep 1
+  read -r X Y WIDTH HEIGHT < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4}
+    /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+  read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  if [[ -n ${bottom:-} ]] && ((X - left >= 0 && Y - top >= 0 &&
+    X + WIDTH + right <= 1024 && Y + HEIGHT + bottom <= 768)); then
+    echo "large page: frame on the screen"
+  else
+    echo "large page: frame off the screen ($X,$Y ${WIDTH}x$HEIGHT, frame ${left:-?} ${right:-?} ${top:-?} ${bottom:-?})"
+  fi
+  echo "far button before Tab: $(( $(reds "$id") > 0 ? 1 : 0 ))"
+  xdotool mousemove --window "$id" 400 300
+  sleep 0.2
+  eval "$(xdotool getmouselocation --shell)"
+  before_x=$X before_y=$Y
+  xdotool windowfocus --sync "$id" key Tab
+  sleep 0.5
+  echo "far button after Tab: $(( $(reds "$id") > 0 ? 1 : 0 ))"
+  eval "$(xdotool getmouselocation --shell)"
+  echo "pointer moved by $((X - before_x)),$((Y - before_y))" >&2
+  ((X < before_x && Y < before_y)) && echo "pointer along with the page: yes" ||
+    echo "pointer along with the page: no"
 fi
 kill -TERM "$player" 2>/dev/null
 wait "$player" 2>/dev/null
@@ -91,6 +177,11 @@ INSIDE
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
 expected='focus frame: visible
+hint with |: two lines
+large page: frame on the screen
+far button before Tab: 0
+far button after Tab: 1
+pointer along with the page: yes
 right edge during the change: red blue'
 if [[ $(cat "$work/report") != "$expected" ]]; then
   printf 'xvfb_pages: expected\n%s\ngot\n' "$expected" >&2
