@@ -67,3 +67,42 @@ set(QUARVEL_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ct
 set(QUARVEL_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   CACHE STRING "Environment of every test")
 set(QUARVEL_FUZZ_ENV "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+# Real windows: every test that needs a display runs through
+# tests/e2e/with_display.sh, which starts a virtual X server of its own (and a
+# window manager, tray host or D-Bus session when asked) and stops it after.
+set(QUARVEL_WITH_DISPLAY ${CMAKE_SOURCE_DIR}/tests/e2e/with_display.sh)
+set(QUARVEL_DISPLAY_TOOLS_MISSING "")
+foreach(tool Xvfb xdpyinfo xprop xwininfo xdotool openbox trayer dbus-run-session python3)
+  string(MAKE_C_IDENTIFIER "QUARVEL_TOOL_${tool}" tool_var)
+  find_program(${tool_var} ${tool})
+  if(NOT ${tool_var})
+    list(APPEND QUARVEL_DISPLAY_TOOLS_MISSING ${tool})
+  endif()
+endforeach()
+if(QUARVEL_DISPLAY_TOOLS_MISSING)
+  set(QUARVEL_HAVE_DISPLAY_TOOLS OFF)
+else()
+  set(QUARVEL_HAVE_DISPLAY_TOOLS ON)
+endif()
+
+# quarvel_add_display_test(NAME COMMAND ... [DISPLAY options...] [TIMEOUT s]
+# [LABELS ...]) — a test run on a real display: COMMAND runs through
+# with_display.sh with the DISPLAY options (--wm, --tray, --dbus,
+# --screen WxHxD); labelled xvfb, and left out where the X tools are missing.
+function(quarvel_add_display_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND;DISPLAY;LABELS" ${ARGN})
+  if(NOT QUARVEL_HAVE_DISPLAY_TOOLS)
+    message(STATUS "${name} left out: ${QUARVEL_DISPLAY_TOOLS_MISSING} missing")
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  # The runner stops the command first, so that it can end its helpers.
+  math(EXPR limit "${ARG_TIMEOUT} - 20")
+  add_test(NAME ${name}
+    COMMAND bash ${QUARVEL_WITH_DISPLAY} ${ARG_DISPLAY} --timeout ${limit} -- ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${ARG_LABELS};xvfb" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${QUARVEL_TEST_ENV}")
+endfunction()

@@ -12,4 +12,4 @@ if [[ -n "${DISPLAY:-}" || " $* " == *" --headless "* ]]; then
   exec build/release/bin/quarvel "$@" "$tour"
 fi
 echo "play: no DISPLAY, playing in a virtual X server (Xvfb)"
-exec xvfb-run -a -s "-screen 0 1024x768x24" build/release/bin/quarvel "$@" "$tour"
+exec bash tests/e2e/with_display.sh --wm --timeout 86400 -- build/release/bin/quarvel "$@" "$tour"

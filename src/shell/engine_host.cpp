@@ -3,7 +3,9 @@
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
+#include "commands/mail_commands.h"
 #include "commands/media_commands.h"
+#include "commands/print_commands.h"
 #include "commands/text_file_io.h"
 #include "container/archive.h"
 #include "dialogs/find_form.h"
@@ -22,7 +24,10 @@
 #include "platform/read_file.h"
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
+#include "shell/mail_service.h"
 #include "shell/media_service.h"
+#include "shell/player_options.h"
+#include "shell/print_service.h"
 #include "shell/run_mode.h"
 #include "shell/work_form.h"
 
@@ -120,6 +125,13 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     if (point.size() == 1 && point[0].unicode() < 128) {
         decimalSeparator_ = static_cast<char>(point[0].unicode());
     }
+    mail_ = std::make_unique<MailService>(form_);
+    const PlayerOptions& player = CurrentPlayerOptions();
+    printing_ = std::make_unique<PrintService>(
+        form_,
+        printing::PrintSettings{QString::fromStdString(player.printToDir), player.headless,
+                                ToUnicode(form_.applicationTitle())},
+        [this](std::string_view text) { showError(text); });
     variables_ = std::make_unique<engine::VariableStore>(*this);
     engine_ = std::make_unique<engine::ScriptEngine>(*this, *variables_);
     const pubdef::PublicationSettings& settings = form_.settings();
@@ -136,11 +148,21 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
     commands::RegisterDialogCommands(engine_->Handlers());
     commands::RegisterFindCommands(engine_->Handlers());
+    commands::RegisterMailCommands(engine_->Handlers());
+    commands::RegisterPrintCommands(engine_->Handlers());
     commands::RegisterMediaCommands(engine_->Handlers());
     media_ = std::make_unique<MediaService>(form_);
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
+}
+
+engine::Mail& EngineHost::mail() {
+    return *mail_;
+}
+
+engine::Printing& EngineHost::printing() {
+    return *printing_;
 }
 
 EngineHost::~EngineHost() {
@@ -388,10 +410,6 @@ std::optional<std::string> EngineHost::userName() {
         return std::nullopt;
     }
     return FromUnicode(name);
-}
-
-void EngineHost::setMailServer(std::string_view server, bool) {
-    mailServer_ = std::string(server);
 }
 
 // --- files ------------------------------------------------------------------------

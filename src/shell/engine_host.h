@@ -32,6 +32,8 @@ class VariableStore;
 
 namespace quarvel::shell {
 
+class MailService;
+class PrintService;
 class MediaService;
 class TWorkForm;
 
@@ -47,7 +49,6 @@ class EngineHost final : public engine::Host,
                          engine::MainWindow,
                          engine::Publication,
                          engine::SystemFacts,
-                         engine::Mail,
                          engine::Files,
                          engine::Dialogs,
                          engine::Pages,
@@ -77,10 +78,11 @@ public:
     engine::MainWindow& mainWindow() override { return *this; }
     engine::Publication& publication() override { return *this; }
     engine::SystemFacts& system() override { return *this; }
-    engine::Mail& mail() override { return *this; }
+    engine::Mail& mail() override;
     engine::Files& files() override { return *this; }
     engine::Dialogs& dialogs() override { return *this; }
     engine::Pages& pages() override { return *this; }
+    engine::Printing& printing() override;
     engine::Media& media() override;
     engine::EventLoop& eventLoop() override { return *this; }
     engine::Diagnostics& diagnostics() override { return *this; }
@@ -135,10 +137,6 @@ public:
     std::optional<engine::SystemVersion> systemVersion() override { return std::nullopt; }
     std::optional<std::uint32_t> volumeSerialNumber() override { return std::nullopt; }
 
-    // --- engine::Mail ---
-    std::string mailServer() override { return mailServer_; }
-    void setMailServer(std::string_view server, bool setByScript) override;
-
     // --- engine::Files ---
     std::string currentDirectory() override;
     bool setCurrentDirectory(std::string_view path) override;
@@ -192,7 +190,8 @@ private:
     std::unique_ptr<engine::VariableStore> variables_;
     std::unique_ptr<engine::ScriptEngine> engine_;
     engine::QtMessagePump pump_;
-    std::string mailServer_;
+    std::unique_ptr<MailService> mail_;
+    std::unique_ptr<PrintService> printing_;
     // Where scripts put the pointer (page-area coordinates): a display
     // without a pointer (offscreen) keeps it here.
     std::optional<std::pair<int, int>> pointer_;

@@ -23,9 +23,20 @@
 #                      relative to the work folder (TMPDIR is its tmp/)
 #   expected-content/  files the run must leave in the work folder (beside the
 #                      publication, where [PubDir] points), compared byte for byte
+#   run.sh             a scripted case: run instead of the player, for what one
+#                      run cannot show (several players, input, what the window
+#                      manager reports); it gets QUARVEL, QUARVEL_PACK, TOUR,
+#                      WORK (its work folder), CASE_DIR and SOURCE_DIR, and
+#                      passes when it ends with the expected status; its output
+#                      is checked as the player's would be
+#   display            the case needs a real display: the player (or run.sh)
+#                      runs in a virtual X server of its own through
+#                      with_display.sh, with the options listed here, one per
+#                      line (--wm, --tray, --dbus, --screen WxHxD)
 set -euo pipefail
 
 case_dir=$1 work=$2 quarvel=$3 pack=$4 tour=$5
+here=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$case_dir")
 rm -rf "$work"
 mkdir -p "$work"
@@ -79,8 +90,23 @@ else
   args=(--headless "$pub")
 fi
 
+limit=60
+command=("$quarvel" "${args[@]}")
+if [[ -f $case_dir/run.sh ]]; then
+  limit=150
+  export QUARVEL=$quarvel QUARVEL_PACK=$pack TOUR=$tour WORK=$work CASE_DIR=$case_dir
+  export SOURCE_DIR=${here%/tests/e2e}
+  command=(bash "$case_dir/run.sh")
+fi
+if [[ -f $case_dir/display ]]; then
+  mapfile -t display_options < <(lines_of "$case_dir/display")
+  command=(bash "$here/with_display.sh" "${display_options[@]}" --timeout "$limit" -- "${command[@]}")
+else
+  command=(timeout "$limit" "${command[@]}")
+fi
+
 status=0
-timeout 60 "$quarvel" "${args[@]}" >"$work/stdout" 2>"$work/stderr" || status=$?
+"${command[@]}" >"$work/stdout" 2>"$work/stderr" || status=$?
 
 expected_status=0
 [[ -f $case_dir/expected-status ]] && expected_status=$(lines_of "$case_dir/expected-status")

@@ -1,4 +1,5 @@
-# Shared by the real-window reader checks (sourced inside the display).
+# Helpers of the real-window cases (sourced by their run.sh, inside the
+# display with_display.sh gives them).
 #
 # window TITLE          the id of the visible window so named, or a clear failure
 # shot ID FILE          a picture of the window's client area
@@ -43,15 +44,4 @@ frame_parts() {
   local sizes=no
   grep -q -e _NET_WM_ACTION_RESIZE -e _NET_WM_ACTION_MAXIMIZE <<<"$actions" && sizes=yes
   echo "boxes: ${out[*]:-none}; resizable: $sizes"
-}
-
-# The window manager the checks run under; returns once it has announced itself.
-start_window_manager() {
-  openbox >/dev/null 2>&1 &
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.05
-  done
-  echo "the window manager did not start" >&2
-  return 1
 }

@@ -24,6 +24,7 @@ class FakeHost : public Host,
                  public Files,
                  public Dialogs,
                  public Pages,
+                 public Printing,
                  public Media,
                  public EventLoop,
                  public Diagnostics {
@@ -69,6 +70,9 @@ public:
     std::optional<std::uint32_t> serial = 0x1234ABCDu;
     std::string mailServerName;
     bool mailSetByScript = false;
+    std::string detectedMailServer;
+    MailTransportOptions transport;
+    bool sending = false;
     std::string cwd = "Z:\\home\\ann";
     bool cwdAccepts = true;
     // false: no object listens, so no change notice is wanted
@@ -108,6 +112,20 @@ public:
         bool operator==(const FindRequest&) const = default;
     };
     std::vector<FindRequest> finds;
+    struct PrintRequest {
+        std::string command, file, header, footer;
+        int percent = 0;
+        double widthInches = 0, heightInches = 0;
+        bool operator==(const PrintRequest&) const = default;
+    };
+    std::vector<PrintRequest> prints;
+    bool printSetupConfirms = true;
+    std::vector<bool> sendingSeen; // setSendingMail calls
+    int progressShown = 0;
+    int progressClosed = 0;
+    std::vector<int> progressUpdates;
+    // The update at which the user presses Cancel (from 1); 0: never.
+    int cancelAtUpdate = 0;
     std::vector<FlicPlay> flics;
     std::vector<CartoonPlay> cartoons;
     std::vector<std::string> mediaStops;
@@ -122,6 +140,7 @@ public:
     Files& files() override { return *this; }
     Dialogs& dialogs() override { return *this; }
     Pages& pages() override { return *this; }
+    Printing& printing() override { return *this; }
     Media& media() override { return *this; }
     EventLoop& eventLoop() override { return *this; }
     Diagnostics& diagnostics() override { return *this; }
@@ -212,6 +231,43 @@ public:
     void setMailServer(std::string_view server, bool byScript) override {
         mailServerName = std::string(server);
         mailSetByScript = byScript;
+    }
+    bool mailServerChosen() override { return mailSetByScript; }
+    std::string detectMailServer() override { return detectedMailServer; }
+    MailTransportOptions mailTransportOptions() override { return transport; }
+    bool sendingMail() override { return sending; }
+    void setSendingMail(bool value) override {
+        sending = value;
+        sendingSeen.push_back(value);
+    }
+    void showMailProgress(std::string_view, std::string_view) override { ++progressShown; }
+    bool updateMailProgress(int percent) override {
+        progressUpdates.push_back(percent);
+        return cancelAtUpdate == 0 || static_cast<int>(progressUpdates.size()) < cancelAtUpdate;
+    }
+    void closeMailProgress() override { ++progressClosed; }
+
+    // A page of that name that is not the master page.
+    bool printPage(std::string_view name) override {
+        prints.push_back({"PrintPage", std::string(name), {}, {}});
+        for (std::size_t i = 1; i < pageTitles.size(); ++i) {
+            if (pageTitles[i] == name) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void printImageFile(std::string_view file, int percent, double width, double height) override {
+        prints.push_back({"PrintImageFile", std::string(file), {}, {}, percent, width, height});
+    }
+    void printTextFile(std::string_view header, std::string_view footer,
+                       std::string_view file) override {
+        prints.push_back(
+            {"PrintTextFile", std::string(file), std::string(header), std::string(footer)});
+    }
+    bool printSetup() override {
+        prints.push_back({"PrintSetup", {}, {}, {}});
+        return printSetupConfirms;
     }
 
     std::string currentDirectory() override { return cwd; }

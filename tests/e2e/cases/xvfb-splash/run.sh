@@ -3,18 +3,11 @@
 # centred on the screen and on top (its picture is what the screen's centre
 # shows) for about its 1500 ms while the main window is not yet shown, and
 # the main window follows it. The demo publication shows a splash too.
-#
-#   xvfb_splash.sh QUARVEL QUARVEL_PACK TOUR WORK_DIR
-set -euo pipefail
-quarvel=$1 pack=$2 tour=$3 work=$4
-here=$(cd "$(dirname "$0")" && pwd)
-
-rm -rf "$work"
-mkdir -p "$work"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export TMPDIR="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-export QUARVEL="$quarvel" WORK="$work" LIB="$here/xvfb_lib.sh" TOUR="$tour"
+# Run by run_case.sh in a virtual X server with a window manager (see
+# display).
+set -uo pipefail
+work=$WORK quarvel=$QUARVEL pack=$QUARVEL_PACK
+source "$SOURCE_DIR/tests/e2e/xvfb_lib.sh"
 
 # A red 200 x 100 splash over a page the size of the screen's centre.
 convert -size 200x100 xc:'#ff0000' BMP3:"$work/splash.bmp"
@@ -23,10 +16,6 @@ printf '%s\r\n' "TITLE=Splashed" "SCREENWIDTH=400" "SCREENHEIGHT=300" "BKNDCOLOR
 "$pack" -o "$work/splashed.exe" --runtime "$quarvel" --splash splash.bmp "$work/splashed.pub" \
   "$work/splash.bmp=splash.bmp" >/dev/null
 
-cat >"$work/inside.sh" <<'INSIDE'
-set -uo pipefail
-source "$LIB"
-start_window_manager || exit 1
 now() { date +%s%N; }
 centre() { # the colour at the screen's centre
   import -window root -crop 1x1+512+384 +repage "$WORK/centre.png" 2>/dev/null && pixel "$WORK/centre.png" 0 0
@@ -84,16 +73,3 @@ done
 echo "tour splash: $found"
 kill -TERM "$player" 2>/dev/null
 wait "$player" 2>/dev/null
-INSIDE
-
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
-expected='splash on top at the centre: yes
-main window hidden meanwhile: yes
-shown for its time: yes
-main window after the splash: yes
-tour splash: yes'
-if [[ $(cat "$work/report") != "$expected" ]]; then
-  printf 'xvfb_splash: expected\n%s\ngot\n' "$expected" >&2
-  cat "$work/report" "$work/stderr" >&2
-  exit 1
-fi

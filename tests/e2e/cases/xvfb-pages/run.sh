@@ -11,18 +11,11 @@
 # - a page larger than the screen keeps the whole window, title bar and
 #   frame, on the screen; Tab to a button outside the view scrolls it into
 #   view, and the mouse pointer moves along with the page.
-#
-#   xvfb_pages.sh QUARVEL QUARVEL_PACK TOUR WORK_DIR
-set -euo pipefail
-quarvel=$1 pack=$2 work=$4
-here=$(cd "$(dirname "$0")" && pwd)
-
-rm -rf "$work"
-mkdir -p "$work"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export TMPDIR="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-export QUARVEL="$quarvel" WORK="$work" LIB="$here/xvfb_lib.sh"
+# Run by run_case.sh in a virtual X server with a window manager (see
+# display).
+set -uo pipefail
+work=$WORK quarvel=$QUARVEL pack=$QUARVEL_PACK
+source "$SOURCE_DIR/tests/e2e/xvfb_lib.sh"
 
 publication() { # NAME LINE...
   local name=$1
@@ -57,10 +50,6 @@ publication Large "TITLE=Large" "SCREENWIDTH=1200" "SCREENHEIGHT=900" "SHOWMARQU
   "OBJECTTYPE=3" "NAME=Far" "X=1050" "Y=840" "W=120" "H=30" "TEXT=Far" "FILLCOLOR=255" \
   "TABORDER=2"
 
-cat >"$work/inside.sh" <<'INSIDE'
-set -uo pipefail
-source "$LIB"
-start_window_manager || exit 1
 
 "$QUARVEL" --exit-after 20 "$WORK/Focus.exe" &
 player=$!
@@ -173,18 +162,3 @@ if id=$(window Wipe); then
 fi
 kill -TERM "$player" 2>/dev/null
 wait "$player" 2>/dev/null
-INSIDE
-
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
-expected='focus frame: visible
-hint with |: two lines
-large page: frame on the screen
-far button before Tab: 0
-far button after Tab: 1
-pointer along with the page: yes
-right edge during the change: red blue'
-if [[ $(cat "$work/report") != "$expected" ]]; then
-  printf 'xvfb_pages: expected\n%s\ngot\n' "$expected" >&2
-  cat "$work/report" "$work/stderr" >&2
-  exit 1
-fi

@@ -2,21 +2,14 @@
 # A publication that allows one running copy: a second start while the first
 # runs ends at once (status 0, no window), and the first goes on; once the
 # first has ended, a new copy starts normally.
-#
-#   single_instance.sh QUARVEL QUARVEL_PACK WORK_DIR
+# Run by run_case.sh, which sets QUARVEL, QUARVEL_PACK and WORK.
 set -euo pipefail
-quarvel=$1 pack=$2 work=$3
-
-rm -rf "$work"
-mkdir -p "$work"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export TMPDIR="$work" XDG_DATA_HOME="$work/data"
+quarvel=$QUARVEL pack=$QUARVEL_PACK work=$WORK
 printf 'TITLE=Only One\r\nMasterPage\r\nNewPage=One\r\n' >"$work/RUNTIME.PUB"
 "$pack" -o "$work/only.exe" --runtime "$quarvel" --single-instance "$work/RUNTIME.PUB"
 
 fail() {
-  echo "single_instance: $*" >&2
+  echo "single-instance: $*" >&2
   exit 1
 }
 

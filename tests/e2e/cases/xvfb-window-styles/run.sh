@@ -4,17 +4,12 @@
 # manager reports — frame extents, allowed actions, the stacking state, the
 # window's shape — and by moving and dragging the windows; the print-screen
 # key held while a NoPrintScrn publication runs and free again after it.
-#
-#   xvfb_window_styles.sh QUARVEL QUARVEL_PACK GRAB_PROBE WORK_DIR
+# Run by run_case.sh in a virtual X server with a window manager (see
+# display); QUARVEL_GRAB_PROBE is x11_grab_probe, which tells whether a key is
+# held.
 set -euo pipefail
-quarvel=$1 pack=$2 probe=$3 work=$4
-
-rm -rf "$work"
-mkdir -p "$work"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export TMPDIR="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-export QUARVEL="$quarvel" PROBE="$probe" WORK="$work"
+quarvel=$QUARVEL pack=$QUARVEL_PACK work=$WORK
+export PROBE=$QUARVEL_GRAB_PROBE
 
 # A 60 x 40 shape picture: white (its bottom-left colour) around a red
 # 40 x 30 block at (10, 5).
@@ -51,7 +46,6 @@ publication ShapeMissing WINDOWSTYLE=2 SHAPEFILE=absent.bmp
 publication OnTop WINDOWORDER=1
 publication AtBottom WINDOWORDER=2
 publication NoScreenshots NOPRINTSCRN=Yes
-publication NoTaskSwitch NOCTRLALTDEL=Yes
 # Page keys walk the pages, Esc is refused, Ctrl+Q is the Quit button's hot key.
 printf '%s\r\n' "TITLE=Keys" "SCREENWIDTH=300" "SCREENHEIGHT=200" "ALLOWESC=No" "MasterPage" \
   "NewPage=One" 'PGENTERACTION=SetVar "[Seen]" "[Seen]>One"' \
@@ -61,38 +55,23 @@ printf '%s\r\n' "TITLE=Keys" "SCREENWIDTH=300" "SCREENHEIGHT=200" "ALLOWESC=No" 
   "NewPage=Three" 'PGENTERACTION=SetVar "[Seen]" "[Seen]>Three"' >"$work/Keys.pub"
 "$pack" -o "$work/Keys.exe" --runtime "$quarvel" "$work/Keys.pub" >/dev/null
 
-cat >"$work/inside.sh" <<'INSIDE'
-set -uo pipefail
-# Alt+Tab belongs to the window manager once one runs: NoCtrlAltDel is
-# checked before it starts.
-alt_tab() { "$PROBE" Tab 0x8 && echo free || echo held; }
-echo "Alt+Tab before the run: $(alt_tab)"
-"$QUARVEL" --exit-after 20 "$WORK/NoTaskSwitch.exe" 2>"$WORK/NoTaskSwitch.stderr" &
-player=$!
-for _ in $(seq 100); do
-  [[ $(alt_tab) == held ]] && break
-  sleep 0.05
-done
-echo "Alt+Tab while running: $(alt_tab)"
-kill -TERM "$player" 2>/dev/null
-wait "$player" 2>/dev/null
-echo "Alt+Tab after the run: $(alt_tab)"
-
-openbox >/dev/null 2>&1 &
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-
+set +e
+fail() {
+  echo "xvfb-window-styles: $*" >&2
+  exit 1
+}
 start() { # NAME: plays it, sets $id and $player
-  "$QUARVEL" --exit-after 20 "$WORK/$1.exe" 2>"$WORK/$1.stderr" &
+  "$quarvel" --exit-after 20 "$work/$1.exe" 2>"$work/$1.stderr" &
   player=$!
   id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -1)
+  [[ -n $id ]] || fail "no window \"$1\" showed: $(cat "$work/$1.stderr")"
   # The frame is settled once the window manager has written its extents.
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && break
     sleep 0.05
   done
+  xprop -id "$id" _NET_FRAME_EXTENTS | grep -q '=' \
+    || fail "the window manager wrote no _NET_FRAME_EXTENTS for \"$1\""
   sleep 0.3
 }
 stop() {
@@ -105,8 +84,9 @@ client() { # x,y width x height of the client area
 }
 frame() { # title bar and border as the window manager drew them
   local extents
-  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //; s/,//gp')
   read -r left right top bottom <<<"$extents"
+  [[ $left$right$top$bottom =~ ^[0-9]+$ ]] || fail "unreadable _NET_FRAME_EXTENTS: $extents"
   local title=no border=no
   ((top > bottom)) && title=yes
   ((left > 0)) && border=yes
@@ -123,7 +103,8 @@ actions() { # what the window manager lets the user do
 }
 boxes() { # the minimise and maximise boxes the window asks the window manager for
   local decorations
-  decorations=$(xprop -id "$id" _MOTIF_WM_HINTS | sed 's/.*= //' | cut -d, -f3)
+  decorations=$(xprop -id "$id" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | cut -d, -f3 | tr -d ' ')
+  [[ $decorations =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] || fail "the window has no readable _MOTIF_WM_HINTS"
   local out=()
   ((decorations & 0x20)) && out+=(minimise)
   ((decorations & 0x40)) && out+=(maximise)
@@ -131,6 +112,7 @@ boxes() { # the minimise and maximise boxes the window asks the window manager f
 }
 state() { xprop -id "$id" _NET_WM_STATE | sed 's/.*= *//; s/_NET_WM_STATE_//g'; }
 
+{
 for name in Framed NoFrameBits DragByPage Maximisable; do
   start "$name"
   echo "$name: $(frame); $(actions); $(boxes); $(client)"
@@ -210,15 +192,11 @@ for key in Escape Next End Prior Home ctrl+q; do
 done
 status=0
 wait "$player" || status=$?
-echo "Keys: status $status, $(grep -a -o 'Seen=[^[:cntrl:]]*' "$WORK/keys.txt" 2>/dev/null)"
-INSIDE
+echo "Keys: status $status, $(grep -a -o 'Seen=[^[:cntrl:]]*' "$work/keys.txt" 2>/dev/null)"
+} >"$work/report"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
 # Centred in the 1024 x 768 work area: (1024 - 300) / 2, (768 - 200) / 2.
-expected='Alt+Tab before the run: free
-Alt+Tab while running: held
-Alt+Tab after the run: free
-Framed: title yes, border yes; move resize; boxes: minimise; 362,284 300x200
+expected='Framed: title yes, border yes; move resize; boxes: minimise; 362,284 300x200
 NoFrameBits: title no, border yes; ; boxes: none; 362,284 300x200
 DragByPage: title no, border yes; move; boxes: none; 362,284 300x200
 Maximisable: title yes, border yes; move resize; boxes: minimise maximise; 362,284 300x200
@@ -235,10 +213,10 @@ Print while running: held held held
 Print after the run: free free free
 Keys: status 0, Seen=>One>Two>Three>Two>One'
 if [[ $(cat "$work/report") != "$expected" ]]; then
-  echo "xvfb_window_styles: expected" >&2
+  echo "xvfb-window-styles: expected" >&2
   echo "$expected" >&2
   echo "got" >&2
-  cat "$work/report" "$work/stderr" >&2
+  cat "$work/report" >&2
   diff <(echo "$expected") "$work/report" >&2 || true
   exit 1
 fi

@@ -1,24 +1,17 @@
 #!/usr/bin/env bash
 # The player's dialogs in a real window, under a window manager:
 # - an error text keeps its line breaks: the box for a file that cannot be
-#   played ("Unable to access resource data.", two CRs, "File not found!")
+#   played ("Unable to access resource data.", two CRs, the error's text)
 #   shows its text on several lines, not one;
 # - Enter and keypad Enter press a message box's first button, Esc closes
 #   it as its close box does (MessageBox stores 1, 1 and 0);
 # - the boxes are fixed dialogs: the message box and the password form ask
 #   for no minimise or maximise box, and cannot be resized or maximised.
-#
-#   xvfb_dialogs.sh QUARVEL QUARVEL_PACK TOUR WORK_DIR
-set -euo pipefail
-quarvel=$1 pack=$2 work=$4
-here=$(cd "$(dirname "$0")" && pwd)
-
-rm -rf "$work"
-mkdir -p "$work"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export TMPDIR="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-export QUARVEL="$quarvel" WORK="$work" LIB="$here/xvfb_lib.sh"
+# Run by run_case.sh in a virtual X server with a window manager (see
+# display).
+set -uo pipefail
+work=$WORK quarvel=$QUARVEL pack=$QUARVEL_PACK
+source "$SOURCE_DIR/tests/e2e/xvfb_lib.sh"
 
 printf '%s\r\n' "TITLE=Ask" "SCREENWIDTH=300" "SCREENHEIGHT=200" \
   $'STARTUPACTION=MessageBox "Question" "Pick one" "Yes|No" "[Answer]"\xb6SaveVariables "[PubDir]answer.txt"\xb6Exit "" ""' \
@@ -28,10 +21,6 @@ printf '%s\r\n' "TITLE=Locked" "STARTPASSWORD=Secret" "L_PWORDTITLE=Password" \
   "SCREENWIDTH=300" "SCREENHEIGHT=200" "MasterPage" "NewPage=One" >"$work/locked.pub"
 "$pack" -o "$work/locked.exe" --runtime "$quarvel" "$work/locked.pub" >/dev/null
 
-cat >"$work/inside.sh" <<'INSIDE'
-set -uo pipefail
-source "$LIB"
-start_window_manager || exit 1
 
 # Waits for the player to end by itself; "yes" when it did within 10 s.
 ended() {
@@ -90,18 +79,3 @@ if id=$(window Password); then
 fi
 kill -TERM "$player" 2>/dev/null
 wait "$player" 2>/dev/null
-INSIDE
-
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
-expected='Return: Answer=1
-KP_Enter: Answer=1
-Escape: Answer=0
-message box: boxes: none; resizable: no
-error box closed by keypad Enter: yes
-error text: several lines
-password form: boxes: none; resizable: no'
-if [[ $(cat "$work/report") != "$expected" ]]; then
-  printf 'xvfb_dialogs: expected\n%s\ngot\n' "$expected" >&2
-  cat "$work/report" "$work/stderr" >&2
-  exit 1
-fi

@@ -4,16 +4,9 @@
 # and clicks them; the button's script changes the page. There the first
 # control has the focus and Space checks it, and the hot key of a button
 # clicks it: that button saves the variables and ends the run.
-#
-#   nav_xvfb_click.sh QUARVEL QUARVEL_PACK WORK_DIR
+# Run by run_case.sh in a virtual X server (see display).
 set -euo pipefail
-quarvel=$1 pack=$2 work=$3
-
-rm -rf "$work"
-mkdir -p "$work"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export TMPDIR="$work" XDG_DATA_HOME="$work/data" QUARVEL="$quarvel"
+quarvel=$QUARVEL pack=$QUARVEL_PACK work=$WORK
 
 pilcrow=$'\xb6'
 {
@@ -31,13 +24,14 @@ pilcrow=$'\xb6'
     "$pilcrow" "$pilcrow"
 } >"$work/RUNTIME.PUB"
 "$pack" -o "$work/click.exe" --runtime "$quarvel" "$work/RUNTIME.PUB"
-export PUB="$work/click.exe"
 
-cat >"$work/inside.sh" <<'INSIDE'
-set -euo pipefail
-"$QUARVEL" --exit-after 20 "$PUB" &
+"$quarvel" --exit-after 20 "$work/click.exe" &
 player=$!
-id=$(timeout 15 xdotool search --sync --onlyvisible --name '^Click Me$' | head -1)
+id=$(timeout 15 xdotool search --sync --onlyvisible --name '^Click Me$' | head -1) || true
+if [[ -z $id ]]; then
+  echo "xvfb-nav-click: the player's window never showed" >&2
+  exit 1
+fi
 sleep 1 # the page area appears shortly after the first paint
 xdotool mousemove --window "$id" 20 20 click 1
 sleep 0.3
@@ -49,24 +43,17 @@ sleep 0.3
 xdotool key --window "$id" g
 status=0
 wait "$player" || status=$?
-echo "status $status"
-INSIDE
-
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
 printf 'Sure=Checked\r\nClicked=yes\r\nShown=Two\r\nKeys=Checked\r\nDone=yes\r\n' >"$work/expected.txt"
 ok=1
-if [[ $(cat "$work/report") != "status 0" ]]; then
-  echo "nav_xvfb_click: the run did not end by itself:" >&2
+if [[ $status != 0 ]]; then
+  echo "xvfb-nav-click: the run did not end by itself: status $status" >&2
   ok=0
 fi
 if ! cmp -s "$work/expected.txt" "$work/results.txt"; then
-  echo "nav_xvfb_click: saved variables differ; expected:" >&2
+  echo "xvfb-nav-click: saved variables differ; expected:" >&2
   cat "$work/expected.txt" >&2
   echo "got:" >&2
   cat "$work/results.txt" >&2 2>/dev/null || echo "(no file)" >&2
   ok=0
-fi
-if [[ $ok != 1 ]]; then
-  cat "$work/report" "$work/stderr" >&2
 fi
 [[ $ok == 1 ]]
