@@ -461,7 +461,12 @@ bool TFindForm::search() {
     return false;
 }
 
+// A text, an article or a text window shows its match selected until the
+// next search.
 void TFindForm::removeHighlight() {
+    if (auto* previous = dynamic_cast<objects::SearchableObject*>(matchObject_.data())) {
+        previous->clearHighlight();
+    }
     if (!matchSource_.empty() && environment_.textWindows != nullptr) {
         environment_.textWindows->clearMatch(matchSource_);
     }
@@ -475,7 +480,15 @@ void TFindForm::highlight() {
         match = showSourceMatch();
     } else if (objects::TQuarvelObj* object = matchObject_;
                object != nullptr && object->parentWidget() != nullptr && object->isVisible()) {
-        match = flash(*object);
+        // Texts and articles select the match in their own text; the others
+        // flash.
+        auto* searchable = dynamic_cast<objects::SearchableObject*>(object);
+        if (searchable != nullptr &&
+            searchable->highlightMatch(objects::TextMatch{matchPosition_, matchLength_})) {
+            match = QRect(object->mapToGlobal(QPoint(0, 0)), object->size());
+        } else {
+            match = flash(*object);
+        }
     }
     if (!match.isEmpty()) {
         keepClearOf(match);

@@ -95,6 +95,7 @@ private:
     int page_ = -1;
     QPointer<objects::TQuarvelObj> matchObject_;
     int matchPosition_ = -1;
+    int matchLength_ = 0;
     int error_ = 0;
     // 1 objects, 2 enter action, 3 exit action, 4 text-window sources, 5 done.
     int pagePhase_ = 1;
@@ -102,7 +103,6 @@ private:
     std::vector<std::pair<std::string, std::string>> sources_;
     std::size_t sourceIndex_ = 0;
     std::string matchSource_;
-    int matchLength_ = 0;
     bool placed_ = false; // centred on the screen once, then where the user leaves it
     QPoint place_;        // the frame's top-left corner
 

@@ -27,6 +27,7 @@
 #include "engine/services/files.h"
 #include "engine/services/mail.h"
 #include "engine/services/main_window.h"
+#include "engine/services/objects.h"
 #include "engine/services/media.h"
 #include "engine/services/pages.h"
 #include "engine/services/printing.h"
@@ -48,6 +49,7 @@ public:
     virtual Files& files() = 0;
     virtual Dialogs& dialogs() = 0;
     virtual Pages& pages() = 0;
+    virtual Objects& objects() = 0;
     virtual Printing& printing() = 0;
     virtual Media& media() = 0;
     virtual EventLoop& eventLoop() = 0;

@@ -1,5 +1,6 @@
 #include "pages/navigation_session.h"
 
+#include "container/archive.h"
 #include "container/cursors.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
@@ -8,6 +9,8 @@
 #include "objects/quarvel_obj.h"
 #include "pages/page_list.h"
 #include "pages/picture_source.h"
+#include "platform/paths.h"
+#include "platform/read_file.h"
 
 namespace quarvel::pages {
 
@@ -163,6 +166,26 @@ QImage NavigationSession::picture(const std::string& name, bool* placeholder) {
     }
     // A picture that cannot be read shows the bad-image placeholder.
     return missing ? imaging::BadImagePicture() : picture;
+}
+
+std::optional<std::string> NavigationSession::textFile(std::string_view name) {
+    const container::Archive& archive = container::PublicationArchive();
+    if (const container::Entry* entry = container::FindEntry(archive, name)) {
+        container::EntryStream stream = container::OpenEntryStream(archive, *entry);
+        if (stream.code != 0 || stream.bytes.size() > objects::kMaxTextFileBytes) {
+            return std::nullopt;
+        }
+        return std::string(stream.bytes.begin(), stream.bytes.end());
+    }
+    const platform::HostPath host = platform::ToHostPath(name);
+    if (!host.ok()) {
+        return std::nullopt;
+    }
+    platform::FileRead file = platform::ReadFile(host.path, objects::kMaxTextFileBytes);
+    if (!file.ok()) {
+        return std::nullopt;
+    }
+    return std::move(file.bytes);
 }
 
 } // namespace quarvel::pages

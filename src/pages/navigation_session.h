@@ -62,6 +62,11 @@ public:
     std::string variable(std::string_view name) override;
     QImage picture(const std::string& name, bool* placeholder) override;
     bool switchingPublication() const override { return switching_; }
+    std::optional<std::string> textFile(std::string_view name) override;
+    objects::RichTextSettings richTextSettings() const override { return richText_; }
+    void setRichTextSettings(objects::RichTextSettings settings) {
+        richText_ = std::move(settings);
+    }
     // Set while another publication is read in place of the running one.
     void setSwitchingPublication(bool switching) { switching_ = switching; }
     bool startingUp() const override { return startingUp_; }
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<PageNavigator> navigator_;
     bool showMarquee_ = false;
     bool switching_ = false;
+    objects::RichTextSettings richText_;
     bool startingUp_ = true;
 };
 

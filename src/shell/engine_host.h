@@ -36,6 +36,8 @@ class MailService;
 class PrintService;
 class MediaService;
 class TWorkForm;
+class PageObjects;
+struct PageObjectsEnvironment;
 
 struct EngineHostOptions {
     std::filesystem::path executable; // the publication's file (host path)
@@ -82,6 +84,7 @@ public:
     engine::Files& files() override { return *this; }
     engine::Dialogs& dialogs() override { return *this; }
     engine::Pages& pages() override { return *this; }
+    engine::Objects& objects() override;
     engine::Printing& printing() override;
     engine::Media& media() override;
     engine::EventLoop& eventLoop() override { return *this; }
@@ -161,10 +164,11 @@ public:
     std::string pageTitle(int index) override;
     bool navigate(engine::Navigation kind, std::string_view pageName) override;
     void showPage(int index) override;
+    bool articleJumpTo(std::string_view name, std::string_view bookmark) override;
     void notifyVariableChanged(std::string_view bracketedName,
                                const std::optional<std::string>& value) override;
-    // Every change is broadcast: the objects decide whether it concerns them.
-    bool watchesVariable(std::string_view name) override { return true; }
+    // A change no object acts on sends no notice (objects/variable_watch.h).
+    bool watchesVariable(std::string_view name) override;
 
     // --- engine::EventLoop ---
     void pumpMessages(engine::PumpMode mode) override;
@@ -183,12 +187,14 @@ private:
     // What the find form searches and how it changes pages, read afresh for
     // every command (a publication switched in place is followed).
     dialogs::FindEnvironment findEnvironment();
+    PageObjectsEnvironment pageObjectsEnvironment();
     class CloseWatcher;
 
     TWorkForm& form_;
     EngineHostOptions options_;
     std::unique_ptr<engine::VariableStore> variables_;
     std::unique_ptr<engine::ScriptEngine> engine_;
+    std::unique_ptr<PageObjects> objects_;
     engine::QtMessagePump pump_;
     std::unique_ptr<MailService> mail_;
     std::unique_ptr<PrintService> printing_;

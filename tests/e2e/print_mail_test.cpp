@@ -229,7 +229,9 @@ TEST_F(PrintCommands, TourCertificatePrintsToPdf) {
                     flat = shown.pixel(x + dx, y + dy) == want;
                 }
             }
-            if (!flat) {
+            // The trainee's name is filled in after the snapshot was taken.
+            const bool nameLine = x >= 90 && x < 630 && y >= 160 && y < 186;
+            if (!flat || nameLine) {
                 continue;
             }
             const QPoint at(

@@ -36,8 +36,7 @@ export QUARVEL="$quarvel" MAILER="$work/mailer.exe"
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-openbox >/dev/null 2>&1 &
-sleep 0.5
+
 timeout -s KILL 60 "$QUARVEL" "$MAILER" &
 player=$!
 # The main window and, on top of it, the small progress window.
@@ -78,7 +77,7 @@ wait "$player" || status=$?
 echo "status $status"
 INSIDE
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
+bash "$(dirname "${BASH_SOURCE[0]}")/with_display.sh" --wm -- bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
 expected=$'running after the question\nstatus 0'
 if [[ $(cat "$work/report") != "$expected" ]]; then
   echo "xvfb_mail_cancel: expected \"$expected\", got: $(cat "$work/report")" >&2

@@ -22,8 +22,7 @@ export QUARVEL="$quarvel" PUB="$work/printer.exe"
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-openbox >/dev/null 2>&1 &
-sleep 0.5
+
 timeout -s KILL 60 "$QUARVEL" "$PUB" &
 player=$!
 # Each print dialog in turn: seen, then cancelled with Escape.
@@ -48,7 +47,7 @@ wait "$player" || status=$?
 echo "status $status"
 INSIDE
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
+bash "$(dirname "${BASH_SOURCE[0]}")/with_display.sh" --wm -- bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
 expected=$'dialog 1\ndialog 2\nstatus 0'
 if [[ $(cat "$work/report") != "$expected" ]]; then
   echo "xvfb_print_dialog: expected \"$expected\", got: $(cat "$work/report")" >&2

@@ -24,6 +24,7 @@ class FakeHost : public Host,
                  public Files,
                  public Dialogs,
                  public Pages,
+                 public Objects,
                  public Printing,
                  public Media,
                  public EventLoop,
@@ -112,6 +113,19 @@ public:
         bool operator==(const FindRequest&) const = default;
     };
     std::vector<FindRequest> finds;
+    // Page objects the objects service finds (by name, any ASCII case);
+    // every call on one is recorded as "call name arguments".
+    struct FakeObject : ScriptObject {
+        FakeObject(std::string name, int type) : name(std::move(name)), type(type) {}
+        int objectTypeNumber() const override { return type; }
+        std::string name;
+        int type;
+    };
+    std::deque<FakeObject> objectList;
+    // Objects of a test's own classes, searched after objectList.
+    std::vector<std::pair<std::string, ScriptObject*>> classObjects;
+    std::vector<std::string> objectCalls;
+    std::int64_t objectHandleValue = 777;
     struct PrintRequest {
         std::string command, file, header, footer;
         int percent = 0;
@@ -140,6 +154,7 @@ public:
     Files& files() override { return *this; }
     Dialogs& dialogs() override { return *this; }
     Pages& pages() override { return *this; }
+    Objects& objects() override { return *this; }
     Printing& printing() override { return *this; }
     Media& media() override { return *this; }
     EventLoop& eventLoop() override { return *this; }
@@ -188,6 +203,60 @@ public:
         pointerMoves.emplace_back(x, y);
     }
     void clickAtPointer() override { ++clicks; }
+
+    ScriptObject* findObject(std::string_view name) override {
+        auto lower = [](std::string_view text) {
+            std::string out(text);
+            for (char& ch : out) {
+                ch = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+            }
+            return out;
+        };
+        for (FakeObject& object : objectList) {
+            if (lower(object.name) == lower(name)) {
+                return &object;
+            }
+        }
+        for (const auto& [objectName, object] : classObjects) {
+            if (lower(objectName) == lower(name)) {
+                return object;
+            }
+        }
+        return nullptr;
+    }
+    void recordObjectCall(std::string call, ScriptObject& object, std::string arguments = {}) {
+        call += " " + static_cast<FakeObject&>(object).name;
+        if (!arguments.empty()) {
+            call += " " + arguments;
+        }
+        objectCalls.push_back(std::move(call));
+    }
+    void setObjectShown(ScriptObject& object, bool shown, std::string_view effect,
+                        int speed) override {
+        recordObjectCall(shown ? "show" : "hide", object,
+                         std::string(effect) + " " + std::to_string(speed));
+    }
+    void setObjectEnabled(ScriptObject& object, bool enabled) override {
+        recordObjectCall(enabled ? "enable" : "disable", object);
+    }
+    void moveObject(ScriptObject& object, int x, int y) override {
+        recordObjectCall("move", object, std::to_string(x) + " " + std::to_string(y));
+    }
+    void sizeObject(ScriptObject& object, int width, int height) override {
+        recordObjectCall("size", object, std::to_string(width) + " " + std::to_string(height));
+    }
+    void objectToFront(ScriptObject& object) override { recordObjectCall("front", object); }
+    void objectToBack(ScriptObject& object) override { recordObjectCall("back", object); }
+    void focusObject(ScriptObject& object) override { recordObjectCall("focus", object); }
+    void refreshObject(ScriptObject& object) override { recordObjectCall("refresh", object); }
+    std::string objectInfo(ScriptObject& object, ObjectInfo info) override {
+        recordObjectCall("info", object, std::to_string(static_cast<int>(info)));
+        return "info " + std::to_string(static_cast<int>(info));
+    }
+    std::int64_t objectHandle(ScriptObject& object) override {
+        recordObjectCall("handle", object);
+        return objectHandleValue;
+    }
 
     int nextPageIndex() override { return pageTitles.empty() ? -1 : nextPage; }
     std::string pageTitle(int index) override {
@@ -374,6 +443,10 @@ public:
         return true;
     }
     void showPage(int index) override { pagesShown.push_back(index); }
+    bool articleJumpTo(std::string_view name, std::string_view bookmark) override {
+        articleJumps.emplace_back(name, bookmark);
+        return name != "missing";
+    }
 
     void playFlic(const FlicPlay& request) override { flics.push_back(request); }
     void playCartoon(const CartoonPlay& request) override { cartoons.push_back(request); }
@@ -397,6 +470,8 @@ public:
     }
     bool tracing() override { return traceOn; }
     void notice(std::string_view text) override { notices.emplace_back(text); }
+
+    std::vector<std::pair<std::string, std::string>> articleJumps;
 };
 
 } // namespace quarvel::engine::testing
