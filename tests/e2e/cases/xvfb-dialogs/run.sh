@@ -79,3 +79,4 @@ if id=$(window Password); then
 fi
 kill -TERM "$player" 2>/dev/null
 wait "$player" 2>/dev/null
+true

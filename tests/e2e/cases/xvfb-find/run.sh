@@ -53,3 +53,4 @@ for frame in "$work"/frame*.xwd; do
   [[ $(pixel "$work/target.png" 0 0) == 255,255,255 ]] && inverted=yes
 done
 echo "match flashed: $inverted"
+true

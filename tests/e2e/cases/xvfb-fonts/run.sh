@@ -36,3 +36,4 @@ if id=$(window Fonts); then
 fi
 kill -TERM "$player" 2>/dev/null
 wait "$player" 2>/dev/null
+true

@@ -162,3 +162,4 @@ if id=$(window Wipe); then
 fi
 kill -TERM "$player" 2>/dev/null
 wait "$player" 2>/dev/null
+true

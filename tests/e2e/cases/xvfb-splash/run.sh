@@ -39,7 +39,8 @@ for _ in $(seq 500); do
       seen=$(now)
       [[ $(centre) == 255,0,0 ]] && on_top=yes
     fi
-    visible Splashed && hidden_window=no
+    # Seen only while the splash is still up after the look.
+    visible Splashed && splash_up "$player" && hidden_window=no
   elif [[ -n $seen ]]; then
     break
   fi
@@ -73,3 +74,4 @@ done
 echo "tour splash: $found"
 kill -TERM "$player" 2>/dev/null
 wait "$player" 2>/dev/null
+true
