@@ -11,6 +11,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace quarvel::container {
+class ImageCache;
+} // namespace quarvel::container
 
 namespace quarvel::objects {
 
@@ -52,6 +57,16 @@ public:
     // kMaxTextFileBytes).
     virtual std::optional<std::string> textFile(std::string_view name) { return std::nullopt; }
     virtual RichTextSettings richTextSettings() const { return {}; }
+    // The image cache that picture objects draw from (each paint fetches
+    // and releases); null when the host has none.
+    virtual container::ImageCache* imageCache() { return nullptr; }
+    // The bytes of a publication file: the archive entry of that name, else
+    // the disk file; nullopt when neither can be read or it is larger than
+    // `limit` bytes.
+    virtual std::optional<std::vector<std::uint8_t>> fileBytes(const std::string& name,
+                                                               std::size_t limit) {
+        return std::nullopt;
+    }
 };
 
 // The host of objects that are on no page: substitutes nothing, has no

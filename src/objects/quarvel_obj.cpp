@@ -419,23 +419,12 @@ void TQuarvelObj::applyTabStop(bool tabStop) {
     setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
 }
 
-// A caption repaints for every "[NAME]" it holds: for each "]", the text from
-// each "[" after the previous "]".
+// A caption repaints for every "[NAME]" it holds.
 void TQuarvelObj::watchedVariables(std::vector<std::string>& upperNames) const {
     if (!acceptedKeys_.has(KeyGroup::Caption) || txt_.find('[') == std::string::npos) {
         return;
     }
-    const std::string upper = platform::CurrentCodePage().upper(txt_);
-    std::size_t from = 0;
-    for (std::size_t close = upper.find(']'); close != std::string::npos;
-         from = close + 1, close = upper.find(']', from)) {
-        for (std::size_t open = upper.find('[', from); open < close;
-             open = upper.find('[', open + 1)) {
-            if (close > open + 1) {
-                upperNames.push_back(upper.substr(open + 1, close - open - 1));
-            }
-        }
-    }
+    AppendBracketedNames(platform::CurrentCodePage().upper(txt_), upperNames);
 }
 
 bool TQuarvelObj::RepaintIfCaptionShows(const ObjectMessage& message) {

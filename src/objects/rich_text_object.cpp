@@ -5,6 +5,7 @@
 #include "objects/display_text.h"
 #include "objects/object_host.h"
 #include "objects/object_messages.h"
+#include "objects/variable_watch.h"
 #include "platform/codepage.h"
 #include "richtext/document_text.h"
 
@@ -64,6 +65,18 @@ void RichTextObject::releaseContent() {
     // Not deleted at once: the viewer may be the widget whose event is
     // being handled (a key or click that changed the page).
     viewer->deleteLater();
+    VariableWatchChanged();
+}
+
+void RichTextObject::watchedVariables(std::vector<std::string>& upperNames) const {
+    TQuarvelObj::watchedVariables(upperNames);
+    if (!viewer_) {
+        return;
+    }
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    for (const QString& reference : richtext::FieldReferences(*viewer_->document())) {
+        AppendBracketedNames(codePage.fromUnicode(reference), upperNames);
+    }
 }
 
 TSpecialWPRichText* RichTextObject::makeViewer(const QRect& geometry) {
@@ -117,6 +130,7 @@ void RichTextObject::markVariables() {
     // Fields marked before the variables had their values show them now.
     richtext::RefreshFields(*viewer_->document(), FieldValues(Host()));
     viewer_->moveCursor(QTextCursor::Start);
+    VariableWatchChanged();
 }
 
 void RichTextObject::refreshVariable(std::string_view upperName) {

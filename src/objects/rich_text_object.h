@@ -33,6 +33,8 @@ public:
     QString PlainText() const;
 
     int objectMessage(const ObjectMessage& message) override;
+    // The variables its merge fields show, while it shows them.
+    void watchedVariables(std::vector<std::string>& upperNames) const override;
 
     // SearchableObject.
     std::optional<TextMatch> findText(std::string_view upperText, int after) override;

@@ -68,6 +68,19 @@ void RemoveLiveObject(TQuarvelObj* object) {
     ++registry.epoch;
 }
 
+void AppendBracketedNames(std::string_view upperText, std::vector<std::string>& upperNames) {
+    std::size_t from = 0;
+    for (std::size_t close = upperText.find(']'); close != std::string_view::npos;
+         from = close + 1, close = upperText.find(']', from)) {
+        for (std::size_t open = upperText.find('[', from); open < close;
+             open = upperText.find('[', open + 1)) {
+            if (close > open + 1) {
+                upperNames.emplace_back(upperText.substr(open + 1, close - open - 1));
+            }
+        }
+    }
+}
+
 TQuarvelObj* FindLiveObject(const QObject* object) {
     const Registry& registry = TheRegistry();
     const auto found = registry.live.find(object);

@@ -7,13 +7,20 @@
 // nobody watches costs no look-up and builds no text: that is what lets a
 // script loop run at full speed inside the player.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QObject;
 
 namespace quarvel::objects {
 
 class TQuarvelObj;
+
+// Appends the name inside every "[NAME]" of `upperText` (for each "]", the
+// text from each "[" after the previous "]"), as captions and merge fields
+// read them.
+void AppendBracketedNames(std::string_view upperText, std::vector<std::string>& upperNames);
 
 // Whether any live object acts on a change of the variable `name` (as
 // written, any case, without brackets).

@@ -2,6 +2,7 @@
 
 #include "container/archive.h"
 #include "container/cursors.h"
+#include "container/image_cache.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
 #include "imaging/bad_image.h"
@@ -9,7 +10,6 @@
 #include "objects/quarvel_obj.h"
 #include "pages/page_list.h"
 #include "pages/picture_source.h"
-#include "platform/paths.h"
 #include "platform/read_file.h"
 
 namespace quarvel::pages {
@@ -168,24 +168,35 @@ QImage NavigationSession::picture(const std::string& name, bool* placeholder) {
     return missing ? imaging::BadImagePicture() : picture;
 }
 
-std::optional<std::string> NavigationSession::textFile(std::string_view name) {
+container::ImageCache* NavigationSession::imageCache() {
+    return &container::PublicationImageCache();
+}
+
+std::optional<std::vector<std::uint8_t>> NavigationSession::fileBytes(const std::string& name,
+                                                                      std::size_t limit) {
     const container::Archive& archive = container::PublicationArchive();
-    if (const container::Entry* entry = container::FindEntry(archive, name)) {
-        container::EntryStream stream = container::OpenEntryStream(archive, *entry);
-        if (stream.code != 0 || stream.bytes.size() > objects::kMaxTextFileBytes) {
+    if (container::FindEntry(archive, name) != nullptr) {
+        container::EntryStream stream = container::OpenEntryStream(archive, name);
+        if (stream.code != 0 || stream.bytes.size() > limit) {
             return std::nullopt;
         }
-        return std::string(stream.bytes.begin(), stream.bytes.end());
+        return std::vector<std::uint8_t>(stream.bytes.begin(), stream.bytes.end());
     }
-    const platform::HostPath host = platform::ToHostPath(name);
-    if (!host.ok()) {
-        return std::nullopt;
-    }
-    platform::FileRead file = platform::ReadFile(host.path, objects::kMaxTextFileBytes);
+    const platform::FileRead file = platform::ReadFile(archive.hostPathOf(name), limit);
     if (!file.ok()) {
         return std::nullopt;
     }
-    return std::move(file.bytes);
+    const auto bytes = file.data();
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::optional<std::string> NavigationSession::textFile(std::string_view name) {
+    std::optional<std::vector<std::uint8_t>> bytes =
+        fileBytes(std::string(name), objects::kMaxTextFileBytes);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return std::string(bytes->begin(), bytes->end());
 }
 
 } // namespace quarvel::pages

@@ -61,6 +61,9 @@ public:
     void setVariable(std::string_view name, std::string_view value) override;
     std::string variable(std::string_view name) override;
     QImage picture(const std::string& name, bool* placeholder) override;
+    container::ImageCache* imageCache() override;
+    std::optional<std::vector<std::uint8_t>> fileBytes(const std::string& name,
+                                                       std::size_t limit) override;
     bool switchingPublication() const override { return switching_; }
     std::optional<std::string> textFile(std::string_view name) override;
     objects::RichTextSettings richTextSettings() const override { return richText_; }

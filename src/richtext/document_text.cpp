@@ -223,6 +223,14 @@ void RefreshFields(QTextDocument& document, const FieldValue& value) {
     }
 }
 
+std::vector<QString> FieldReferences(const QTextDocument& document) {
+    std::vector<QString> references;
+    for (FieldRun& field : Fields(document)) {
+        references.push_back(std::move(field.reference));
+    }
+    return references;
+}
+
 bool HasFieldFor(const QTextDocument& document, const QString& upperName) {
     const std::vector<FieldRun> fields = Fields(document);
     return std::any_of(fields.begin(), fields.end(),

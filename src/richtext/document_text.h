@@ -40,6 +40,8 @@ using FieldValue = std::function<QString(const QString& reference)>;
 void MarkVariables(QTextDocument& document, const FieldValue& value);
 // Shows the current values of all merge fields again.
 void RefreshFields(QTextDocument& document, const FieldValue& value);
+// The references of all merge fields ("[NAME]", upper case), in order.
+std::vector<QString> FieldReferences(const QTextDocument& document);
 // True when a merge field's reference contains `upperName` ("[NAME]").
 bool HasFieldFor(const QTextDocument& document, const QString& upperName);
 

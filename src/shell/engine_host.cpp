@@ -7,6 +7,7 @@
 #include "commands/object_commands.h"
 #include "commands/mail_commands.h"
 #include "commands/media_commands.h"
+#include "commands/picture_commands.h"
 #include "commands/print_commands.h"
 #include "commands/text_file_io.h"
 #include "container/archive.h"
@@ -154,6 +155,7 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
     commands::RegisterDialogCommands(engine_->Handlers());
     commands::RegisterFindCommands(engine_->Handlers());
+    commands::RegisterPictureCommands(engine_->Handlers());
     commands::RegisterObjectCommands(engine_->Handlers());
     objects_ = std::make_unique<PageObjects>(pageObjectsEnvironment());
     commands::RegisterMailCommands(engine_->Handlers());

@@ -7,7 +7,7 @@
 #include "objects/input_objects.h"
 #include "objects/object_factory.h"
 #include "objects/object_host.h"
-#include "objects/picture_objects.h"
+#include "objects/picture.h"
 #include "objects/shapes.h"
 #include "objects/article.h"
 #include "objects/text_object.h"
