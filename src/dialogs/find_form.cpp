@@ -9,6 +9,7 @@
 #include "objects/group.h"
 #include "objects/quarvel_obj.h"
 #include "objects/text_search.h"
+#include "pages/image_overlay.h"
 #include "pages/page_list.h"
 #include "pages/quarvel_background.h"
 #include "platform/codepage.h"
@@ -36,24 +37,6 @@ constexpr int kFlashPauseMs = 50;
 // Where a script's lines end, and which argument of TextWindow names its text.
 constexpr std::string_view kLineBreaks = "\r\n\xB6";
 constexpr int kSourceArgument = 5;
-
-// The inverted picture of the flashed area, laid over it.
-class FlashOverlay : public QWidget {
-public:
-    FlashOverlay(QWidget* parent, const QImage& picture) : QWidget(parent), picture_(picture) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawImage(0, 0, picture_);
-    }
-
-private:
-    const QImage& picture_;
-};
 
 std::unique_ptr<TFindForm>& TheForm() {
     static std::unique_ptr<TFindForm> form;
@@ -535,7 +518,7 @@ QRect TFindForm::flash(objects::TQuarvelObj& object) {
     const QRect rect = object.geometry();
     QImage inverted = area->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
     inverted.invertPixels();
-    FlashOverlay overlay(area, inverted);
+    pages::ImageOverlay overlay(area, inverted);
     overlay.setGeometry(rect);
     for (int i = 0; i < kFlashes; ++i) {
         overlay.setVisible(i % 2 == 0);
