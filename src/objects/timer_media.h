@@ -1,10 +1,30 @@
 #pragma once
-// Timer (type 15) and media player (type 18) objects with all their keys.
-// The timer's clock and the player's media build on this.
+// Timer (type 15) and media player (type 18) objects.
+//
+// A timer runs its action at its interval while its page is shown. Ticks
+// never overlap: the clock is off while the action runs and goes on again
+// only when the timer is still meant to run, so the next interval counts
+// from the end of the action. An interval of 0 never fires.
+//
+// A media player plays its file in a video area with a 30-pixel bar below
+// (Play, Pause, Stop and a position slider); the file opens when its page
+// is shown and closes when the page is left.
 
 #include "objects/quarvel_obj.h"
 
+#include <QPointer>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
 #include <string>
+
+class QSlider;
+class QToolButton;
+
+namespace quarvel::media {
+class MpvDevice;
+class VideoView;
+} // namespace quarvel::media
 
 namespace quarvel::objects {
 
@@ -16,14 +36,26 @@ public:
     bool AutoStart() const { return autoStart_; }
     int Interval() const { return interval_; }
     bool AutoStop() const { return autoStop_; }
+    // Meant to run (the clock may be off while the action runs).
+    bool Active() const { return active_; }
+    // TimerStart: the interval's absolute value, and running.
+    void StartTimer(int interval);
+    void StopTimer();
+    int objectMessage(const ObjectMessage& message) override;
 
 protected:
     bool applyOwnKey(const pubdef::KeyLine& line) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void enableClock();
+    void tick();
+
+    QTimer timer_;
     bool autoStart_ = true;
     int interval_ = 1000;
     bool autoStop_ = true;
+    bool active_ = false;
 };
 
 class TQuarvelMediaPlayer : public TQuarvelObj {
@@ -35,11 +67,42 @@ public:
     int PaintMode() const { return paintMode_; }
     bool ShowControls() const { return showControls_; }
     bool Loop() const { return loop_; }
+    bool IsOpen() const { return device_ != nullptr; }
+    bool Playing() const { return playing_; }
+    // Milliseconds; 0 while closed.
+    int MediaLength() const;
+    int MediaPosition() const;
+
+    void OpenPlayerFile();
+    void ClosePlayerFile(bool clear);
+    void PlayPlayer(bool notify);
+    void StopPlayer();
+    void PausePlayer();
+    void RewindPlayer();
+    int objectMessage(const ObjectMessage& message) override;
+    ~TQuarvelMediaPlayer() override;
 
 protected:
     bool applyOwnKey(const pubdef::KeyLine& line) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void deferredEvent(int code) override;
 
 private:
+    void layOut();
+    void updatePosition();
+    void deviceEnded(bool failed);
+    void setButtons(bool play, bool pause, bool stop);
+
+    std::unique_ptr<media::MpvDevice> device_;
+    QPointer<media::VideoView> video_;
+    QWidget* bar_ = nullptr;
+    QToolButton* playButton_ = nullptr;
+    QToolButton* pauseButton_ = nullptr;
+    QToolButton* stopButton_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QTimer positionTimer_;
+    bool shown_ = false;
+    bool playing_ = false;
     std::string fileName_;
     int paintMode_ = 1; // stretch
     bool showControls_ = true;

@@ -1,11 +1,19 @@
 #include "shell/media_service.h"
 
+#include "container/archive.h"
 #include "media/cartoon_player.h"
+#include "media/device_command.h"
 #include "media/flic_player.h"
 #include "media/frame_observer.h"
+#include "media/media_devices.h"
 #include "media/media_list.h"
+#include "media/sound_levels.h"
+#include "objects/timer_media.h"
 #include "pages/navigation.h"
 #include "pages/page_list.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "pubdef/language_strings.h"
 #include "shell/work_form.h"
 
 namespace quarvel::shell {
@@ -24,14 +32,149 @@ void StopHiddenFlics() {
     }
 }
 
+// An object by name (without regard to case): the current page's first,
+// then every page in order.
+template <typename T>
+T* FindPageObject(pages::TQVPageList* pages, std::string_view name) {
+    if (pages == nullptr) {
+        return nullptr;
+    }
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    std::vector<int> order{pages->PageIndex()};
+    for (int i = 0; i < pages->PageCount(); ++i) {
+        if (i != pages->PageIndex()) {
+            order.push_back(i);
+        }
+    }
+    for (const int index : order) {
+        const pages::TQVPage* page = pages->Page(index);
+        if (page == nullptr) {
+            continue;
+        }
+        for (objects::TQuarvelObj* object : page->findChildren<objects::TQuarvelObj*>()) {
+            if (codePage.equalsNoCase(object->Name(), name)) {
+                return dynamic_cast<T*>(object);
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 MediaService::MediaService(TWorkForm& form) : form_(form) {
     media::SetFrameObserver([this](QWidget*) { form_.writeFrameSnapshot(); });
+    media::SetDeviceEnvironment({
+        .resolve =
+            [this](std::string_view name) {
+                std::string error;
+                return resolve(name, error);
+            },
+        .videoParent = [this] { return form_.pageContainer(); },
+    });
 }
 
 MediaService::~MediaService() {
+    media::CloseAllDeviceCommands();
+    media::SetDeviceEnvironment({});
     media::SetFrameObserver({});
+}
+
+std::filesystem::path MediaService::resolve(std::string_view file, std::string& error) {
+    const container::ResolveResult resolved =
+        container::ResolveFile(container::PublicationArchive(), file);
+    if (resolved.code == 0 || resolved.path.empty() || !std::filesystem::exists(resolved.path)) {
+        error =
+            platform::FileNamePart(file) + "|" + form_.languageStrings()[pubdef::L_EXTRACTERROR];
+        return {};
+    }
+    return resolved.path;
+}
+
+std::string MediaService::playSound(std::string_view file, std::string_view options) {
+    std::string error;
+    media::PlayRequest request;
+    request.file = resolve(file, error);
+    if (request.file.empty()) {
+        return error;
+    }
+    request.mode = media::ModeFromOptions(options);
+    return media::PlayMedia(request).error;
+}
+
+std::string MediaService::playVideo(const engine::VideoPlay& video) {
+    std::string error;
+    media::PlayRequest request;
+    request.file = resolve(video.file, error);
+    if (request.file.empty()) {
+        return error;
+    }
+    request.mode = media::ModeFromOptions(video.options);
+    if (QWidget* container = form_.pageContainer()) {
+        request.window = container;
+        request.container = container->rect();
+    }
+    request.x = video.x;
+    request.y = video.y;
+    request.width = video.width;
+    request.height = video.height;
+    return media::PlayMedia(request).error;
+}
+
+engine::DeviceCommandResult MediaService::deviceCommand(std::string_view command) {
+    const media::DeviceAnswer answer = media::RunDeviceCommand(command);
+    return {answer.error, answer.response, media::DeviceErrorText(answer.error)};
+}
+
+void MediaService::playTone(int frequency) {
+    media::SoundTone(frequency);
+}
+
+void MediaService::systemSound(std::string_view name) {
+    media::PlaySystemSound(name);
+}
+
+int MediaService::volume(std::string_view line) {
+    return media::GetLineVolume(line);
+}
+
+void MediaService::setVolume(std::string_view line, int volume) {
+    media::SetLineVolume(line, volume);
+}
+
+bool MediaService::timer(std::string_view name, std::optional<int> startInterval) {
+    auto* timer = FindPageObject<objects::TQuarvelTimer>(form_.pageList(), name);
+    if (timer == nullptr) {
+        return false;
+    }
+    if (startInterval) {
+        timer->StartTimer(*startInterval);
+    } else {
+        timer->StopTimer();
+    }
+    return true;
+}
+
+bool MediaService::mediaPlayer(std::string_view name, engine::MediaPlayerAction action) {
+    auto* player = FindPageObject<objects::TQuarvelMediaPlayer>(form_.pageList(), name);
+    if (player == nullptr) {
+        return false;
+    }
+    switch (action) {
+    case engine::MediaPlayerAction::Play:
+        player->PlayPlayer(true);
+        break;
+    case engine::MediaPlayerAction::Stop:
+        player->StopPlayer();
+        break;
+    case engine::MediaPlayerAction::Pause:
+        player->PausePlayer();
+        break;
+    case engine::MediaPlayerAction::Rewind:
+        player->RewindPlayer();
+        break;
+    }
+    return true;
 }
 
 void MediaService::attach(pages::PageNavigator& navigator) {
