@@ -42,16 +42,11 @@ public:
         LivePlaybacks().push_back(this);
         applyVolume();
     }
+    // Also when the device's own end notice removes the entry: the notice
+    // touches nothing of the device after it has been heard.
     ~DevicePlayback() override {
         std::erase(LivePlaybacks(), this);
-        // Ending inside the device's own notice: it goes once that returns.
-        if (device_ != nullptr) {
-            device_.release()->deleteLater();
-        }
-        if (view_ != nullptr) {
-            view_->hide();
-            view_->deleteLater();
-        }
+        stop();
     }
 
     void stop() override {

@@ -71,6 +71,13 @@ std::unique_ptr<MpvDevice> MpvDevice::Open(const std::string& file, bool withVid
     SetOption(mpv, "hr-seek", "yes");
     SetOption(mpv, "audio-fallback-to-null", "yes");
     SetOption(mpv, "ao", gNullAudio ? "null" : "pulse,alsa,null");
+    if (gNullAudio) {
+        // A small device buffer and none of mpv's own: the null output then
+        // takes sound at the pace it is heard, and the end comes when the
+        // last sample would have been heard.
+        SetOption(mpv, "ao-null-buffer", "0.02");
+        SetOption(mpv, "audio-buffer", "0");
+    }
     SetOption(mpv, "audio-client-name", "quarvel");
     if (withVideo) {
         SetOption(mpv, "vo", "libmpv");

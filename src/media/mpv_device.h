@@ -65,7 +65,8 @@ public:
     // Where video frames go (null: nowhere).
     void setVideoView(VideoView* view);
 
-    // The end of a play (on the UI thread). Not called for stop().
+    // The end of a play (on the UI thread). Not called for stop(). The
+    // listener may destroy the device.
     std::function<void(DeviceEnd)> onEnd;
 
     // Frames drawn and frames mpv dropped since opening.

@@ -51,8 +51,11 @@ T* FindPageObject(pages::TQVPageList* pages, std::string_view name) {
         if (page == nullptr) {
             continue;
         }
-        for (objects::TQuarvelObj* object : page->findChildren<objects::TQuarvelObj*>()) {
-            if (codePage.equalsNoCase(object->Name(), name)) {
+        // The objects classes carry no meta-object of their own: look at
+        // every widget.
+        for (QWidget* widget : page->findChildren<QWidget*>()) {
+            auto* object = dynamic_cast<objects::TQuarvelObj*>(widget);
+            if (object != nullptr && codePage.equalsNoCase(object->Name(), name)) {
                 return dynamic_cast<T*>(object);
             }
         }
