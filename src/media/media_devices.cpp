@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -187,12 +190,13 @@ void WatchLevels() {
 }
 
 // A short sound that is an entry only while it plays (tones, system sounds).
-void PlayShortSound(const std::string& deviceName, const std::string& label,
-                    const std::filesystem::path& file) {
+// Returns the entry's id, 0 when it did not start.
+int PlayShortSound(const std::string& deviceName, const std::string& label,
+                   const std::filesystem::path& file) {
     std::string error;
     std::unique_ptr<MpvDevice> device = MpvDevice::Open(file.string(), false, error);
     if (device == nullptr) {
-        return;
+        return 0;
     }
     WatchLevels();
     MpvDevice* raw = device.get();
@@ -205,6 +209,7 @@ void PlayShortSound(const std::string& deviceName, const std::string& label,
         DeviceEnded(id, end == DeviceEnd::Aborted ? DeviceEnd::Failure : end);
     };
     raw->play();
+    return id;
 }
 
 std::filesystem::path ToneFile(int frequency) {
@@ -343,10 +348,30 @@ PlayOutcome PlayMedia(const PlayRequest& request) {
 void SoundTone(int frequency) {
     frequency = std::clamp(std::abs(frequency), 0, kMaxToneFrequency);
     const std::filesystem::path file = ToneFile(frequency);
-    if (!file.empty()) {
-        PlayShortSound("tone", std::to_string(frequency), file);
+    QElapsedTimer clock;
+    clock.start();
+    const int id = file.empty() ? 0 : PlayShortSound("tone", std::to_string(frequency), file);
+    // The tone is heard whole before the script goes on; window messages
+    // keep flowing meanwhile. A device that never ends is given up on.
+    if (id != 0) {
+        QEventLoop loop;
+        QTimer::singleShot(kToneMilliseconds * 4, &loop, &QEventLoop::quit);
+        const int token = TheMediaList().AddObserver(
+            [&loop, id](const MediaEntry& entry, MediaEvent event) {
+                if (entry.id == id && event != MediaEvent::Play) {
+                    loop.quit();
+                }
+            });
+        if (TheMediaList().Find(id) != nullptr) {
+            loop.exec();
+        }
+        TheMediaList().RemoveObserver(token);
+        TheMediaList().StopMediaEntry(id);
     }
-    QThread::msleep(kToneMilliseconds);
+    const qint64 left = kToneMilliseconds - clock.elapsed();
+    if (left > 0) {
+        QThread::msleep(static_cast<unsigned long>(left));
+    }
 }
 
 void PlaySystemSound(std::string_view name) {
