@@ -9,10 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -356,8 +356,8 @@ void SoundTone(int frequency) {
     if (id != 0) {
         QEventLoop loop;
         QTimer::singleShot(kToneMilliseconds * 4, &loop, &QEventLoop::quit);
-        const int token = TheMediaList().AddObserver(
-            [&loop, id](const MediaEntry& entry, MediaEvent event) {
+        const int token =
+            TheMediaList().AddObserver([&loop, id](const MediaEntry& entry, MediaEvent event) {
                 if (entry.id == id && event != MediaEvent::Play) {
                     loop.quit();
                 }
