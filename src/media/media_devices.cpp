@@ -269,6 +269,13 @@ const MediaEntry* EntryOfDevice(int device) {
     return nullptr;
 }
 
+double DevicePositionMs(int device) {
+    const MediaEntry* entry = EntryOfDevice(device);
+    const DevicePlayback* playback = entry != nullptr ? PlaybackOf(*entry) : nullptr;
+    return playback != nullptr && playback->device() != nullptr ? playback->device()->positionMs()
+                                                                : -1;
+}
+
 QRect VideoRect(const PlayRequest& request, int videoWidth, int videoHeight) {
     const int width = request.width == -1 ? videoWidth : request.width;
     const int height = request.height == -1 ? videoHeight : request.height;

@@ -43,6 +43,8 @@ PlayOutcome PlayMedia(const PlayRequest& request);
 
 // The list entry of a device number (null: none).
 const MediaEntry* EntryOfDevice(int device);
+// Where that device is in its file, in milliseconds; -1 for no such device.
+double DevicePositionMs(int device);
 
 // A 150-ms tone of `frequency` Hz (kept to 1..32767); returns after it.
 void SoundTone(int frequency);
