@@ -69,6 +69,13 @@ std::unique_ptr<MpvDevice> MpvDevice::Open(const std::string& file, bool withVid
     SetOption(mpv, "pause", "yes");
     SetOption(mpv, "audio-display", "no");
     SetOption(mpv, "hr-seek", "yes");
+    // The page shows the picture only: no subtitles, no on-screen display.
+    SetOption(mpv, "sid", "no");
+    SetOption(mpv, "sub-auto", "no");
+    SetOption(mpv, "osd-level", "0");
+    SetOption(mpv, "load-auto-profiles", "no");
+    SetOption(mpv, "load-stats-overlay", "no");
+    SetOption(mpv, "load-osd-console", "no");
     SetOption(mpv, "audio-fallback-to-null", "yes");
     SetOption(mpv, "ao", gNullAudio ? "null" : "pulse,alsa,null");
     if (gNullAudio) {
