@@ -1,10 +1,11 @@
 #include "commands/media_commands.h"
 
+#include "commands/object_lookup.h"
 #include "engine/host.h"
 #include "engine/integer_text.h"
 #include "engine/script_runner.h"
+#include "engine/services/media_objects.h"
 #include "engine/variables.h"
-#include "platform/messages.h"
 
 #include <cstdlib>
 
@@ -102,28 +103,23 @@ void SetVolume(engine::CommandContext& c) {
     c.host().media().setVolume(c.P(1), Number(c, 2));
 }
 
-// "NAME"|| and "This object does not exist."
-void NoSuchObject(engine::CommandContext& c, const std::string& name) {
-    c.SetLastError("\"" + name + "\"||" + platform::Message(251));
-}
-
 // TimerStart name, interval.
 void TimerStart(engine::CommandContext& c) {
-    if (!c.host().media().timer(c.P(1), Number(c, 2))) {
-        NoSuchObject(c, c.P(1));
+    if (auto* timer = FindObjectAs<engine::TimerObject>(c, c.P(1))) {
+        timer->timerStart(Number(c, 2));
     }
 }
 
 void TimerStop(engine::CommandContext& c) {
-    if (!c.host().media().timer(c.P(1), std::nullopt)) {
-        NoSuchObject(c, c.P(1));
+    if (auto* timer = FindObjectAs<engine::TimerObject>(c, c.P(1))) {
+        timer->timerStop();
     }
 }
 
-template <engine::MediaPlayerAction action>
+template <void (engine::MediaPlayerObject::*action)()>
 void MediaPlayerCommand(engine::CommandContext& c) {
-    if (!c.host().media().mediaPlayer(c.P(1), action)) {
-        NoSuchObject(c, c.P(1));
+    if (auto* player = FindObjectAs<engine::MediaPlayerObject>(c, c.P(1))) {
+        (player->*action)();
     }
 }
 
@@ -143,11 +139,11 @@ void RegisterMediaCommands(engine::CommandHandlers& handlers) {
     handlers.Set(engine::code::SetVolume, &SetVolume);
     handlers.Set(engine::code::TimerStart, &TimerStart);
     handlers.Set(engine::code::TimerStop, &TimerStop);
-    using A = engine::MediaPlayerAction;
-    handlers.Set(engine::code::MediaPlayerPlay, &MediaPlayerCommand<A::Play>);
-    handlers.Set(engine::code::MediaPlayerStop, &MediaPlayerCommand<A::Stop>);
-    handlers.Set(engine::code::MediaPlayerPause, &MediaPlayerCommand<A::Pause>);
-    handlers.Set(engine::code::MediaPlayerRewind, &MediaPlayerCommand<A::Rewind>);
+    using P = engine::MediaPlayerObject;
+    handlers.Set(engine::code::MediaPlayerPlay, &MediaPlayerCommand<&P::mediaPlayerPlay>);
+    handlers.Set(engine::code::MediaPlayerStop, &MediaPlayerCommand<&P::mediaPlayerStop>);
+    handlers.Set(engine::code::MediaPlayerPause, &MediaPlayerCommand<&P::mediaPlayerPause>);
+    handlers.Set(engine::code::MediaPlayerRewind, &MediaPlayerCommand<&P::mediaPlayerRewind>);
 }
 
 } // namespace quarvel::commands

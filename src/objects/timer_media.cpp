@@ -175,6 +175,21 @@ int TQuarvelMediaPlayer::MediaPosition() const {
     return device_ != nullptr ? static_cast<int>(device_->positionMs()) : 0;
 }
 
+std::string TQuarvelMediaPlayer::commandInfo(engine::ObjectInfo info) const {
+    switch (info) {
+    case engine::ObjectInfo::FileName:
+        return fileName_;
+    case engine::ObjectInfo::MediaLength:
+        return std::to_string(MediaLength());
+    default:
+        return TQuarvelObj::commandInfo(info);
+    }
+}
+
+void TQuarvelMediaPlayer::refreshObject() {
+    OpenPlayerFile();
+}
+
 void TQuarvelMediaPlayer::setButtons(bool play, bool pause, bool stop) {
     playButton_->setEnabled(play);
     pauseButton_->setEnabled(pause);

@@ -10,6 +10,7 @@
 // (Play, Pause, Stop and a position slider); the file opens when its page
 // is shown and closes when the page is left.
 
+#include "engine/services/media_objects.h"
 #include "objects/quarvel_obj.h"
 
 #include <QPointer>
@@ -28,7 +29,7 @@ class VideoView;
 
 namespace quarvel::objects {
 
-class TQuarvelTimer : public TQuarvelObj {
+class TQuarvelTimer : public TQuarvelObj, public engine::TimerObject {
 public:
     explicit TQuarvelTimer(QWidget* parent);
     void PaintObject(QPainter&) override {} // never seen
@@ -41,6 +42,8 @@ public:
     // TimerStart: the interval's absolute value, and running.
     void StartTimer(int interval);
     void StopTimer();
+    void timerStart(int interval) override { StartTimer(interval); }
+    void timerStop() override { StopTimer(); }
     int objectMessage(const ObjectMessage& message) override;
 
 protected:
@@ -58,7 +61,7 @@ private:
     bool active_ = false;
 };
 
-class TQuarvelMediaPlayer : public TQuarvelObj {
+class TQuarvelMediaPlayer : public TQuarvelObj, public engine::MediaPlayerObject {
 public:
     explicit TQuarvelMediaPlayer(QWidget* parent);
     const std::string* actionText(ActionHandler handler) const override;
@@ -79,6 +82,12 @@ public:
     void StopPlayer();
     void PausePlayer();
     void RewindPlayer();
+    void mediaPlayerPlay() override { PlayPlayer(true); }
+    void mediaPlayerStop() override { StopPlayer(); }
+    void mediaPlayerPause() override { PausePlayer(); }
+    void mediaPlayerRewind() override { RewindPlayer(); }
+    std::string commandInfo(engine::ObjectInfo info) const override;
+    void refreshObject() override;
     int objectMessage(const ObjectMessage& message) override;
     ~TQuarvelMediaPlayer() override;
 

@@ -8,7 +8,6 @@
 #include "media/media_devices.h"
 #include "media/media_list.h"
 #include "media/sound_levels.h"
-#include "objects/timer_media.h"
 #include "pages/navigation.h"
 #include "pages/page_list.h"
 #include "platform/codepage.h"
@@ -30,37 +29,6 @@ void StopHiddenFlics() {
             list.StopMediaEntry(id);
         }
     }
-}
-
-// An object by name (without regard to case): the current page's first,
-// then every page in order.
-template <typename T>
-T* FindPageObject(pages::TQVPageList* pages, std::string_view name) {
-    if (pages == nullptr) {
-        return nullptr;
-    }
-    const platform::CodePage& codePage = platform::CurrentCodePage();
-    std::vector<int> order{pages->PageIndex()};
-    for (int i = 0; i < pages->PageCount(); ++i) {
-        if (i != pages->PageIndex()) {
-            order.push_back(i);
-        }
-    }
-    for (const int index : order) {
-        const pages::TQVPage* page = pages->Page(index);
-        if (page == nullptr) {
-            continue;
-        }
-        // The objects classes carry no meta-object of their own: look at
-        // every widget.
-        for (QWidget* widget : page->findChildren<QWidget*>()) {
-            auto* object = dynamic_cast<objects::TQuarvelObj*>(widget);
-            if (object != nullptr && codePage.equalsNoCase(object->Name(), name)) {
-                return dynamic_cast<T*>(object);
-            }
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -143,41 +111,6 @@ int MediaService::volume(std::string_view line) {
 
 void MediaService::setVolume(std::string_view line, int volume) {
     media::SetLineVolume(line, volume);
-}
-
-bool MediaService::timer(std::string_view name, std::optional<int> startInterval) {
-    auto* timer = FindPageObject<objects::TQuarvelTimer>(form_.pageList(), name);
-    if (timer == nullptr) {
-        return false;
-    }
-    if (startInterval) {
-        timer->StartTimer(*startInterval);
-    } else {
-        timer->StopTimer();
-    }
-    return true;
-}
-
-bool MediaService::mediaPlayer(std::string_view name, engine::MediaPlayerAction action) {
-    auto* player = FindPageObject<objects::TQuarvelMediaPlayer>(form_.pageList(), name);
-    if (player == nullptr) {
-        return false;
-    }
-    switch (action) {
-    case engine::MediaPlayerAction::Play:
-        player->PlayPlayer(true);
-        break;
-    case engine::MediaPlayerAction::Stop:
-        player->StopPlayer();
-        break;
-    case engine::MediaPlayerAction::Pause:
-        player->PausePlayer();
-        break;
-    case engine::MediaPlayerAction::Rewind:
-        player->RewindPlayer();
-        break;
-    }
-    return true;
 }
 
 void MediaService::attach(pages::PageNavigator& navigator) {

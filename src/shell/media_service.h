@@ -40,8 +40,6 @@ public:
     void systemSound(std::string_view name) override;
     int volume(std::string_view line) override;
     void setVolume(std::string_view line, int volume) override;
-    bool timer(std::string_view name, std::optional<int> startInterval) override;
-    bool mediaPlayer(std::string_view name, engine::MediaPlayerAction action) override;
 
 private:
     // The file as a host path; empty with `error` set when it is missing.

@@ -66,37 +66,28 @@ TEST(MediaCommands, SoundsDevicesVolumesAndObjectsReachTheService) {
                            "SystemSound \"SystemStop\"\r\n"
                            "SetVolume \"Wave\" \"128\"\r\n"
                            "GetVolume \"Wave\" \"[Level]\"\r\n"
-                           "TimerStart \"clock\" \"-250\"\r\n"
-                           "TimerStop \"clock\"\r\n"
-                           "MediaPlayerPause \"screen\"\r\n"
                            "MCICommand \"bogus thing\"",
                            false, false, -1, {});
     EXPECT_EQ(host.mediaCalls, (std::vector<std::string>{
                                    "sound a.wav loop wait", "video -1 5 0 -1 v.mp4 ", "tone 440",
-                                   "tone 100", "system SystemStop", "timer clock -250",
-                                   "timer clock stop", "player screen 2", "mci bogus thing"}));
+                                   "tone 100", "system SystemStop", "mci bogus thing"}));
     EXPECT_EQ(variables.GetVariable("Level"), "128");
     EXPECT_EQ(variables.GetVariable("MCIResult"), "261");
     EXPECT_EQ(variables.GetVariable("MCIResponse"), "");
     EXPECT_EQ(variables.GetVariable("LastError"),
               "The driver cannot recognize the specified command.");
 
-    // Success clears [LastError]; a failed start and a missing object leave
-    // their text there and the script goes on.
+    // Success clears [LastError]; a failed start leaves its text there.
     host.deviceAnswer = {0, "2000", ""};
     host.mediaError = "gone.wav|not found";
     engine.RunActionScript("MCICommand \"status snd length\"\r\n"
                            "SetVar \"[Cleared]\" \"[LastError]\"\r\n"
                            "PlaySoundFile \"gone.wav\" \"\"\r\n"
-                           "SetVar \"[Gone]\" \"[LastError]\"\r\n"
-                           "MediaPlayerPlay \"missing\"\r\n"
-                           "SetVar \"[After]\" \"ran\"",
+                           "SetVar \"[Gone]\" \"[LastError]\"",
                            false, false, -1, {});
     EXPECT_EQ(variables.GetVariable("MCIResponse"), "2000");
     EXPECT_EQ(variables.GetVariable("Cleared"), "");
     EXPECT_EQ(variables.GetVariable("Gone"), "gone.wav|not found");
-    EXPECT_EQ(variables.GetVariable("LastError"), "\"missing\"||This object does not exist.");
-    EXPECT_EQ(variables.GetVariable("After"), "ran");
 }
 
 } // namespace

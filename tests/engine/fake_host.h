@@ -479,17 +479,6 @@ public:
     void setVolume(std::string_view line, int volume) override {
         volumes[std::string(line)] = volume;
     }
-    bool timer(std::string_view name, std::optional<int> interval) override {
-        mediaCalls.push_back("timer " + std::string(name) +
-                             (interval ? " " + std::to_string(*interval) : std::string(" stop")));
-        return name != "missing";
-    }
-    bool mediaPlayer(std::string_view name, MediaPlayerAction action) override {
-        mediaCalls.push_back("player " + std::string(name) + " " +
-                             std::to_string(static_cast<int>(action)));
-        return name != "missing";
-    }
-
     void pumpMessages(PumpMode mode) override { pumps.push_back(mode); }
     void delay(int milliseconds) override { delays.push_back(milliseconds); }
     void delaySuspended(int milliseconds) override { suspendedDelays.push_back(milliseconds); }

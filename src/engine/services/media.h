@@ -1,9 +1,8 @@
 #pragma once
 // Media: sound, MIDI and video files, the animation players, stopping what
 // plays, device command strings, tones, system sounds and the player's
-// sound levels; and the timer and media player objects' commands.
+// sound levels.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,8 +55,6 @@ struct DeviceCommandResult {
     std::string errorText;
 };
 
-enum class MediaPlayerAction { Play, Stop, Pause, Rewind };
-
 class Media {
 public:
     // PlaySoundFile and PlayVideoFile. The result is the text for
@@ -72,10 +69,6 @@ public:
     // The player's own level of a sound line, 0 to 255.
     virtual int volume(std::string_view line) = 0;
     virtual void setVolume(std::string_view line, int volume) = 0;
-    // TimerStart (an interval) and TimerStop (none), and the media player
-    // commands, by object name. False when there is no such object.
-    virtual bool timer(std::string_view name, std::optional<int> startInterval) = 0;
-    virtual bool mediaPlayer(std::string_view name, MediaPlayerAction action) = 0;
 
     // Start the players; a file that cannot be played shows nothing and
     // reports no error. With "WAIT" the call returns after the end.
