@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -80,8 +82,8 @@ double StartLatency(const std::filesystem::path& folder) {
 
 double FfmpegCpu(const std::filesystem::path& clip) {
     const std::filesystem::path log = clip.parent_path() / "ffmpeg-bench.txt";
-    Run("ffmpeg -loglevel info -benchmark -i '" + clip.string() + "' -f null - 2>'" +
-        log.string() + "' >/dev/null");
+    Run("ffmpeg -loglevel info -benchmark -i '" + clip.string() + "' -f null - 2>'" + log.string() +
+        "' >/dev/null");
     FILE* in = std::fopen(log.string().c_str(), "r");
     char line[512];
     double user = 0, sys = 0;
@@ -105,12 +107,12 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     media::SetNullAudioOutput(true);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("quarvel-bench-media-" + std::to_string(getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("quarvel-bench-media-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     for (int i = 0; i < 2; ++i) {
-        Run("sox -q -n -r 44100 -c 2 '" + (folder / ("start" + std::to_string(i) + ".wav")).string() +
-            "' synth 2 sine 440");
+        Run("sox -q -n -r 44100 -c 2 '" +
+            (folder / ("start" + std::to_string(i) + ".wav")).string() + "' synth 2 sine 440");
     }
     const std::filesystem::path clip = folder / "clip.mp4";
     Run("ffmpeg -loglevel error -y -f lavfi -i testsrc=size=640x480:rate=" +
@@ -136,15 +138,14 @@ int main(int argc, char** argv) {
     view->setGeometry(0, 0, 640, 480);
     view->show();
     device->setVideoView(view);
-    bool ended = false;
-    device->onEnd = [&ended](media::DeviceEnd) { ended = true; };
+    QEventLoop loop;
+    device->onEnd = [&loop](media::DeviceEnd) { loop.quit(); };
+    QTimer::singleShot((kClipSeconds + 10) * 1000, &loop, &QEventLoop::quit);
     const double cpuBefore = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
     device->play();
-    while (!ended && wall.elapsed() < (kClipSeconds + 10) * 1000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
+    loop.exec(); // as the player's own event loop runs
     const double ours = CpuSeconds() - cpuBefore;
     const int drawn = device->framesRendered();
     const long long dropped = device->framesDropped();
@@ -156,8 +157,8 @@ int main(int argc, char** argv) {
                 wall.elapsed() / 1000.0, ours, reference, reference > 0 ? ours / reference : 0.0);
 
     // 3. MIDI.
-    std::vector<std::uint8_t> midi{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0,
-                                   'M', 'T', 'r', 'k', 0, 0, 0, 0};
+    std::vector<std::uint8_t> midi{'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                                   1,   0x01, 0xe0, 'M', 'T', 'r', 'k', 0, 0, 0, 0};
     const std::size_t start_of_track = midi.size();
     for (int i = 0; i < 120; ++i) { // 120 half-second notes: one minute
         const auto note = static_cast<std::uint8_t>(48 + (i * 7) % 36);

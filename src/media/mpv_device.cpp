@@ -2,14 +2,17 @@
 
 #include "media/video_view.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <algorithm>
 #include <atomic>
 #include <clocale>
+#include <condition_variable>
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <mutex>
+#include <thread>
 
 namespace quarvel::media {
 
@@ -46,19 +49,14 @@ void SetOption(mpv_handle* mpv, const char* name, const char* value) {
     mpv_set_option_string(mpv, name, value);
 }
 
-} // namespace
-
-std::unique_ptr<MpvDevice> MpvDevice::Open(const std::string& file, bool withVideo,
-                                           std::string& error) {
+// A new player with our options; null when mpv cannot start.
+mpv_handle* CreateHandle(bool withVideo) {
     // mpv refuses to start unless numbers are read the C way.
     std::setlocale(LC_NUMERIC, "C");
-    std::unique_ptr<MpvDevice> device(new MpvDevice);
     mpv_handle* mpv = mpv_create();
     if (mpv == nullptr) {
-        error = "MCIERR_OUT_OF_MEMORY Not enough memory for the media device.";
         return nullptr;
     }
-    device->mpv_ = mpv;
     SetOption(mpv, "config", "no");
     SetOption(mpv, "terminal", "no");
     SetOption(mpv, "input-default-bindings", "no");
@@ -94,9 +92,96 @@ std::unique_ptr<MpvDevice> MpvDevice::Open(const std::string& file, bool withVid
         SetOption(mpv, "vid", "no");
     }
     if (mpv_initialize(mpv) < 0) {
+        mpv_terminate_destroy(mpv);
+        return nullptr;
+    }
+    return mpv;
+}
+
+// One sound player made ahead on a thread of its own, so that a sound
+// starts without waiting for mpv to start up. It is made for the audio
+// output chosen at the time and thrown away when that has changed.
+struct Spare {
+    std::mutex mutex;
+    std::condition_variable made;
+    mpv_handle* handle = nullptr;
+    bool nullAudio = false;
+    bool making = false;
+};
+
+Spare& TheSpare() {
+    static Spare spare;
+    return spare;
+}
+
+void DestroySpare() {
+    Spare& spare = TheSpare();
+    std::unique_lock lock(spare.mutex);
+    spare.made.wait(lock, [&] { return !spare.making; });
+    if (spare.handle != nullptr) {
+        mpv_terminate_destroy(spare.handle);
+        spare.handle = nullptr;
+    }
+}
+
+mpv_handle* TakeSpareHandle() {
+    Spare& spare = TheSpare();
+    mpv_handle* handle = nullptr;
+    {
+        const std::lock_guard lock(spare.mutex);
+        handle = spare.handle;
+        spare.handle = nullptr;
+        if (handle == nullptr || spare.nullAudio == gNullAudio) {
+            return handle;
+        }
+    }
+    mpv_terminate_destroy(handle);
+    return nullptr;
+}
+
+void PrepareSpareHandle() {
+    Spare& spare = TheSpare();
+    {
+        const std::lock_guard lock(spare.mutex);
+        if (spare.handle != nullptr || spare.making || QCoreApplication::instance() == nullptr) {
+            return;
+        }
+        spare.making = true;
+    }
+    static const bool cleanUp = [] {
+        qAddPostRoutine(DestroySpare); // before the libraries go at exit
+        return true;
+    }();
+    (void)cleanUp;
+    const bool nullAudio = gNullAudio;
+    std::thread([nullAudio] {
+        mpv_handle* handle = CreateHandle(false);
+        Spare& spare = TheSpare();
+        const std::lock_guard lock(spare.mutex);
+        spare.handle = handle;
+        spare.nullAudio = nullAudio;
+        spare.making = false;
+        spare.made.notify_all();
+    }).detach();
+}
+
+} // namespace
+
+std::unique_ptr<MpvDevice> MpvDevice::Open(const std::string& file, bool withVideo,
+                                           std::string& error) {
+    std::unique_ptr<MpvDevice> device(new MpvDevice);
+    mpv_handle* mpv = withVideo ? nullptr : TakeSpareHandle();
+    if (mpv == nullptr) {
+        mpv = CreateHandle(withVideo);
+    }
+    if (!withVideo) {
+        PrepareSpareHandle();
+    }
+    if (mpv == nullptr) {
         error = "MCIERR_DEVICE_NOT_READY The media device could not be started.";
         return nullptr;
     }
+    device->mpv_ = mpv;
     if (withVideo) {
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
@@ -148,7 +233,6 @@ std::unique_ptr<MpvDevice> MpvDevice::Open(const std::string& file, bool withVid
     relay->target = device.get();
     device->relay_ = relay;
     mpv_observe_property(mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_set_wakeup_callback(
         mpv,
         [](void* data) {
@@ -192,6 +276,12 @@ MpvDevice::~MpvDevice() {
 }
 
 void MpvDevice::play(double toMs) {
+    // The clock is watched only for a play to a point: its notices are
+    // frequent.
+    clearEndPoint();
+    if (toMs >= 0) {
+        mpv_observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    }
     endAt_ = toMs;
     int eof = 0;
     mpv_get_property(mpv_, "eof-reached", MPV_FORMAT_FLAG, &eof);
@@ -218,6 +308,13 @@ void MpvDevice::stop() {
     mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &yes);
     playing_ = false;
     paused_ = false;
+    clearEndPoint();
+}
+
+void MpvDevice::clearEndPoint() {
+    if (endAt_ >= 0) {
+        mpv_unobserve_property(mpv_, kTimePos);
+    }
     endAt_ = -1;
 }
 
@@ -299,7 +396,7 @@ void MpvDevice::handleEvents() {
     if (ended || failed) {
         playing_ = false;
         paused_ = false;
-        endAt_ = -1;
+        clearEndPoint();
         if (onEnd) {
             onEnd(failed ? DeviceEnd::Failure : DeviceEnd::Successful);
         }

@@ -79,6 +79,7 @@ private:
     MpvDevice() = default;
     void handleEvents();
     void renderFrame();
+    void clearEndPoint();
 
     mpv_handle* mpv_ = nullptr;
     mpv_render_context* render_ = nullptr;

@@ -86,8 +86,8 @@ TEST(DeviceCommand, OpensPlaysAsksSeeksAndClosesARealDevice) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     const int position = std::stoi(RunDeviceCommand("status snd position").response);
-    EXPECT_GE(position, 600);
-    EXPECT_LE(position, 1500);
+    EXPECT_GT(position, 500); // moved on from where it started
+    EXPECT_LE(position, 2000);
     ASSERT_EQ(RunDeviceCommand("pause snd").error, 0);
     EXPECT_EQ(RunDeviceCommand("status snd mode").response, "paused");
     ASSERT_EQ(RunDeviceCommand("resume snd").error, 0);

@@ -97,14 +97,34 @@ TEST_F(MediaDevices, BadFilesStartNothingAndSayWhy) {
     EXPECT_TRUE(recorder.lines.empty());
 }
 
-TEST_F(MediaDevices, ManyPlaysLeaveOneDevice) {
+int Entries(const char* folder) {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(MediaDevices, ManyPlaysLeaveOneDeviceAndNoThreadsOrFiles) {
     Recorder recorder;
     const std::filesystem::path a = MakeTone("a.wav", 1);
     const std::filesystem::path b = MakeTone("b.wav", 1);
-    for (int i = 0; i < 40; ++i) {
+    PlayMedia({.file = a}); // the libraries' own threads start with the first device
+    StopAllMedia();
+    PumpFor(100);
+    const int threads = Entries("/proc/self/task");
+    const int files = Entries("/proc/self/fd");
+    for (int i = 0; i < 1000; ++i) {
+        PlayMedia({.file = a}); // already playing after the first: nothing new
+    }
+    for (int i = 0; i < 30; ++i) {
         PlayMedia({.file = i % 2 == 0 ? a : b});
     }
     EXPECT_EQ(TheMediaList().Count(), 1);
+    StopAllMedia();
+    PumpFor(100);
+    EXPECT_LE(Entries("/proc/self/task"), threads);
+    EXPECT_LE(Entries("/proc/self/fd"), files);
 }
 
 TEST_F(MediaDevices, MidiRendersToSoundOfTheTunesLength) {
