@@ -68,8 +68,8 @@ bool ReadNumber(const std::string& word, long long& value) {
 }
 
 double DeviceFps(const OpenDevice& open) {
-    (void)open;
-    return kDefaultFps;
+    const double fps = open.device->framesPerSecond();
+    return fps > 0 ? fps : kDefaultFps;
 }
 
 // Milliseconds to and from the device's time format.

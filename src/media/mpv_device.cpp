@@ -321,7 +321,10 @@ void MpvDevice::clearEndPoint() {
 void MpvDevice::seek(double ms) {
     const std::string seconds = std::to_string(std::max(0.0, ms) / 1000.0);
     const char* command[] = {"seek", seconds.c_str(), "absolute+exact", nullptr};
-    mpv_command(mpv_, command);
+    if (mpv_command(mpv_, command) >= 0) {
+        // mpv seeks in its own time: until it has, the position is the target.
+        seekTarget_ = std::max(0.0, ms);
+    }
 }
 
 void MpvDevice::setLoop(bool loop) {
@@ -335,6 +338,9 @@ void MpvDevice::setVolume(double percent) {
 }
 
 double MpvDevice::positionMs() const {
+    if (seekTarget_ >= 0) {
+        return seekTarget_;
+    }
     double seconds = 0;
     if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
         return 0;
@@ -348,6 +354,14 @@ double MpvDevice::lengthMs() const {
         return 0;
     }
     return std::max(0.0, seconds * 1000.0);
+}
+
+double MpvDevice::framesPerSecond() const {
+    double fps = 0;
+    if (mpv_get_property(mpv_, "container-fps", MPV_FORMAT_DOUBLE, &fps) < 0 || !(fps > 0)) {
+        return 0;
+    }
+    return fps;
 }
 
 std::int64_t MpvDevice::framesDropped() const {
@@ -386,6 +400,10 @@ void MpvDevice::handleEvents() {
                 pause();
                 ended = true;
             }
+        } else if (event->event_id == MPV_EVENT_PLAYBACK_RESTART) {
+            seekTarget_ = -1; // the seek is done
+        } else if (event->event_id == MPV_EVENT_PLAYBACK_RESTART) {
+            seekTarget_ = -1; // the seek is done
         } else if (event->event_id == MPV_EVENT_END_FILE) {
             const auto* end = static_cast<const mpv_event_end_file*>(event->data);
             if (end->reason == MPV_END_FILE_REASON_ERROR && playing_) {

@@ -62,6 +62,8 @@ public:
     bool hasVideo() const { return videoWidth_ > 0 && videoHeight_ > 0; }
     int videoWidth() const { return videoWidth_; }
     int videoHeight() const { return videoHeight_; }
+    // The video's frame rate; 0 when it has none.
+    double framesPerSecond() const;
     // Where video frames go (null: nowhere).
     void setVideoView(VideoView* view);
 
@@ -88,6 +90,8 @@ private:
     bool paused_ = false;
     bool loop_ = false;
     double endAt_ = -1;
+    double seekTarget_ = -1; // a seek mpv has not done yet
+
     int videoWidth_ = 0;
     int videoHeight_ = 0;
     int framesRendered_ = 0;
