@@ -1,4 +1,4 @@
-#include "objects/timer_media.h"
+#include "objects/media_player.h"
 
 #include "container/archive.h"
 #include "media/mpv_device.h"
@@ -8,11 +8,9 @@
 #include "platform/codepage.h"
 #include "platform/messages.h"
 
-#include <QHBoxLayout>
-#include <QPainter>
 #include <QSlider>
 #include <QToolButton>
-#include <cstdlib>
+#include <algorithm>
 
 namespace quarvel::objects {
 
@@ -24,7 +22,6 @@ namespace {
 using E = ObjectEvent;
 using H = ActionHandler;
 
-constexpr int kTimerSize = 32;
 constexpr int kBarHeight = 30;
 constexpr int kButtonsWidth = 90;
 constexpr int kSliderLeft = 92;
@@ -36,12 +33,6 @@ constexpr int kDeferredCancel = 3;
 constexpr int kDeferredDone = 4;
 constexpr int kDeferredPlay = 5;
 
-const ObjectClassRegistration kTimer({
-    .type = ObjectType::Timer,
-    .name = "TQuarvelTimer",
-    .make = MakeObject<TQuarvelTimer>,
-    .events = Wire({{E::Timer, H::RunClickAction}}),
-});
 const ObjectClassRegistration kMediaPlayer({
     .type = ObjectType::MediaPlayer,
     .name = "TQuarvelMediaPlayer",
@@ -56,88 +47,13 @@ const ObjectClassRegistration kMediaPlayer({
 
 } // namespace
 
-TQuarvelTimer::TQuarvelTimer(QWidget* parent) : TQuarvelObj(parent) {
-    acceptKeys(KeyGroup::ObjAction);
-    // Always 32 by 32 pixels and invisible.
-    resize(kTimerSize, kTimerSize);
-    setNeverShown();
-    timer_.setSingleShot(true); // each tick re-arms after its action
-    QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
-}
-
-void TQuarvelTimer::enableClock() {
-    // An interval of 0 never fires (a 0-ms clock would spin).
-    if (interval_ > 0) {
-        timer_.start(interval_);
-    } else {
-        timer_.stop();
-    }
-}
-
-void TQuarvelTimer::tick() {
-    timer_.stop();
-    raiseEvent(ObjectEvent::Timer);
-    if (active_) {
-        enableClock();
-    }
-}
-
-void TQuarvelTimer::StartTimer(int interval) {
-    timer_.stop();
-    interval_ = interval == INT32_MIN ? INT32_MAX : std::abs(interval);
-    active_ = true;
-    enableClock();
-}
-
-void TQuarvelTimer::StopTimer() {
-    timer_.stop();
-    active_ = false;
-}
-
-int TQuarvelTimer::objectMessage(const ObjectMessage& message) {
-    if (message.id == OM_PAGESHOWN && message.wParam == 0 && autoStart_) {
-        active_ = true;
-        enableClock();
-    } else if (message.id == OM_PAGELEAVE && autoStop_) {
-        StopTimer();
-    }
-    return TQuarvelObj::objectMessage(message);
-}
-
-void TQuarvelTimer::resizeEvent(QResizeEvent* event) {
-    TQuarvelObj::resizeEvent(event);
-    if (width() != kTimerSize || height() != kTimerSize) {
-        resize(kTimerSize, kTimerSize);
-    }
-}
-
-bool TQuarvelTimer::applyOwnKey(const KeyLine& line) {
-    switch (line.number) {
-    case Key::AutoStart:
-        autoStart_ = line.boolean;
-        return true;
-    case Key::Interval:
-        interval_ = line.integer == INT32_MIN ? INT32_MAX : std::abs(line.integer);
-        return true;
-    case Key::AutoStop:
-        autoStop_ = line.boolean;
-        return true;
-    case Key::W:
-    case Key::H:
-    case Key::Visible:
-        return true; // size and visibility are fixed
-    default:
-        return TQuarvelObj::applyOwnKey(line);
-    }
-}
-
 TQuarvelMediaPlayer::TQuarvelMediaPlayer(QWidget* parent) : TQuarvelObj(parent) {
     // VARNAME= names the variable of its position track bar.
     acceptKeys(KeyGroup::Actions | KeyGroup::ObjAction | KeyGroup::VarName);
     setDrawMode(false, true); // never drawn through the page
     setClickable(true);
     video_ = new media::VideoView(this);
-    video_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    // Clicks, enter and leave on the video go to the player itself.
     bar_ = new QWidget(this);
     auto makeButton = [this](const QString& text, auto action) {
         auto* button = new QToolButton(bar_);
