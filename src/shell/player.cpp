@@ -3,6 +3,7 @@
 #include "container/display_mode.h"
 #include "dialogs/headless_dialogs.h"
 #include "media/media_list.h"
+#include "media/mpv_device.h"
 #include "shell/engine_host.h"
 #include "shell/player_options.h"
 #include "shell/run_mode.h"
@@ -41,6 +42,7 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     if (line.headless) {
         dialogs::EnableHeadlessDialogs(line.answers);
         media::EnableHeadlessMediaLines();
+        media::SetNullAudioOutput(true);
     }
     container::PublicationDisplayMode().setBackend(OpenX11DisplayBackend());
 

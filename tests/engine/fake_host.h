@@ -143,6 +143,10 @@ public:
     std::vector<FlicPlay> flics;
     std::vector<CartoonPlay> cartoons;
     std::vector<std::string> mediaStops;
+    std::vector<std::string> mediaCalls;
+    std::string mediaError;
+    DeviceCommandResult deviceAnswer;
+    std::map<std::string, int> volumes;
 
     // --- Host: every service is this object ---
     Clock& clock() override { return *this; }
@@ -451,7 +455,30 @@ public:
     void playFlic(const FlicPlay& request) override { flics.push_back(request); }
     void playCartoon(const CartoonPlay& request) override { cartoons.push_back(request); }
     void stopMedia(std::string_view what) override { mediaStops.emplace_back(what); }
-
+    std::string playSound(std::string_view file, std::string_view options) override {
+        mediaCalls.push_back("sound " + std::string(file) + " " + std::string(options));
+        return mediaError;
+    }
+    std::string playVideo(const VideoPlay& r) override {
+        mediaCalls.push_back("video " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +
+                             std::to_string(r.width) + " " + std::to_string(r.height) + " " +
+                             r.file + " " + r.options);
+        return mediaError;
+    }
+    DeviceCommandResult deviceCommand(std::string_view command) override {
+        mediaCalls.push_back("mci " + std::string(command));
+        return deviceAnswer;
+    }
+    void playTone(int frequency) override {
+        mediaCalls.push_back("tone " + std::to_string(frequency));
+    }
+    void systemSound(std::string_view name) override {
+        mediaCalls.push_back("system " + std::string(name));
+    }
+    int volume(std::string_view line) override { return volumes[std::string(line)]; }
+    void setVolume(std::string_view line, int volume) override {
+        volumes[std::string(line)] = volume;
+    }
     void pumpMessages(PumpMode mode) override { pumps.push_back(mode); }
     void delay(int milliseconds) override { delays.push_back(milliseconds); }
     void delaySuspended(int milliseconds) override { suspendedDelays.push_back(milliseconds); }
