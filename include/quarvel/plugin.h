@@ -156,14 +156,12 @@ typedef void (*qvAddEffectProc)(int32_t id, const char* name);
  * qvEditAction: looked up for the authoring tool; the player never calls it.
  */
 #define QV_MAX_NAME 255
-#define QV_MAX_COMMANDS 1000
+#define QV_MAX_COMMANDS 10000
 #define QV_MAX_EFFECTS 1000
 
-typedef qvBool (*qvInitPlugInProc)(uintptr_t mainWindow, char** name, char** second,
-                                   char** third);
+typedef qvBool (*qvInitPlugInProc)(uintptr_t mainWindow, char** name, char** second, char** third);
 typedef void (*qvRegisterPlugInProc)(qvAddActionProc addAction, qvAddFileProc addFile,
-                                     qvGetVariableProc getVariable,
-                                     qvSetVariableProc setVariable);
+                                     qvGetVariableProc getVariable, qvSetVariableProc setVariable);
 typedef void (*qvRegisterScriptProcessorProc)(qvPlayActionProc playAction);
 typedef void (*qvRegisterInterfaceAccessProc)(qvInterfaceAccessProc interfaceAccess);
 typedef void (*qvRegisterEffectProc)(qvAddEffectProc addEffect);
