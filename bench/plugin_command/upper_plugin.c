@@ -1,8 +1,7 @@
 /* The bench's plug-in: Upper "text" "[result]" stores the text in capitals,
  * as the built-in StrUpper does. */
-#include <quarvel/plugin.h>
-
 #include <ctype.h>
+#include <quarvel/plugin.h>
 #include <stdlib.h>
 #include <string.h>
 

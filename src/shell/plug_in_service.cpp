@@ -11,6 +11,9 @@
 #include "shell/engine_host.h"
 #include "shell/work_form.h"
 
+#include <QEvent>
+#include <QObject>
+#include <QWindowStateChangeEvent>
 #include <cstdlib>
 #include <system_error>
 
@@ -30,9 +33,38 @@ std::filesystem::path MakePrivateFolder() {
 
 } // namespace
 
-PlugInService::PlugInService(TWorkForm& form, EngineHost& host) : form_(form), host_(host) {}
+// Minimising and restoring the main window become plug-in events 7 and 8.
+class PlugInService::WindowStateWatcher : public QObject {
+public:
+    explicit WindowStateWatcher(PlugInService& service) : service_(service) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange) {
+            auto* change = static_cast<QWindowStateChangeEvent*>(event);
+            const bool was = (change->oldState() & Qt::WindowMinimized) != 0;
+            const bool is =
+                (static_cast<QWidget*>(watched)->windowState() & Qt::WindowMinimized) != 0;
+            if (is && !was) {
+                service_.event(QV_EVENT_MINIMISED);
+            } else if (was && !is) {
+                service_.event(QV_EVENT_RESTORED);
+            }
+        }
+        return false;
+    }
+
+private:
+    PlugInService& service_;
+};
+
+PlugInService::PlugInService(TWorkForm& form, EngineHost& host)
+    : form_(form), host_(host), stateWatcher_(std::make_unique<WindowStateWatcher>(*this)) {
+    form_.installEventFilter(stateWatcher_.get());
+}
 
 PlugInService::~PlugInService() {
+    form_.removeEventFilter(stateWatcher_.get());
     unload();
 }
 

@@ -32,10 +32,13 @@ public:
     void unload();
 
 private:
+    class WindowStateWatcher;
+
     TWorkForm& form_;
     EngineHost& host_;
     std::unique_ptr<plugins::PlugIns> plugIns_;
     std::filesystem::path folder_;
+    std::unique_ptr<WindowStateWatcher> stateWatcher_;
 };
 
 } // namespace quarvel::shell
