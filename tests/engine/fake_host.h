@@ -28,8 +28,7 @@ class FakeHost : public Host,
                  public Printing,
                  public Media,
                  public EventLoop,
-                 public Diagnostics,
-                 public PictureObjects {
+                 public Diagnostics {
 public:
     struct Notification {
         std::string name;
@@ -160,24 +159,6 @@ public:
     Media& media() override { return *this; }
     EventLoop& eventLoop() override { return *this; }
     Diagnostics& diagnostics() override { return *this; }
-    PictureObjects& pictureObjects() override { return *this; }
-
-    // --- PictureObjects: every call recorded as "command name value" ---
-    std::vector<std::string> pictureCalls;
-    ObjectCommandOutcome pictureOutcome = ObjectCommandOutcome::Done;
-    ObjectCommandOutcome gifPlay(std::string_view name, long long loops) override {
-        pictureCalls.push_back("GIFPlay " + std::string(name) + " " + std::to_string(loops));
-        return pictureOutcome;
-    }
-    ObjectCommandOutcome gifStop(std::string_view name) override {
-        pictureCalls.push_back("GIFStop " + std::string(name));
-        return pictureOutcome;
-    }
-    ObjectCommandOutcome pictureMagnify(std::string_view name, long long percent) override {
-        pictureCalls.push_back("PictureMagnify " + std::string(name) + " " +
-                               std::to_string(percent));
-        return pictureOutcome;
-    }
 
     LocalDateTime now() override {
         ++clockReads;
