@@ -4,6 +4,8 @@
 // Windows library name that stands for the shared object beside the
 // publication. Its start-up script runs every plug-in command, moves to a
 // page whose transition is a plug-in effect, saves the variables and ends.
+#include "player_process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,6 +15,8 @@
 #include <string>
 
 namespace {
+
+using namespace quarvel;
 
 std::string Lines(std::string lines) {
     for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at)) {
@@ -73,27 +77,13 @@ protected:
         ASSERT_TRUE(packer.waitForFinished(60000));
         ASSERT_EQ(packer.exitCode(), 0) << packer.readAllStandardError().toStdString();
 
-        for (const char* sub : {"runtime", "tmp", "data", "config"}) {
-            QDir(dir.path()).mkpath(sub);
-        }
-        QFile::setPermissions(dir.filePath("runtime"), QFileDevice::ReadOwner |
-                                                           QFileDevice::WriteOwner |
-                                                           QFileDevice::ExeOwner);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
-        env.insert("TMPDIR", dir.filePath("tmp"));
-        env.insert("XDG_DATA_HOME", dir.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QUARVEL_PROBE_LOG", dir.filePath("probe.log"));
-        run.setProcessEnvironment(env);
-        run.start(QStringLiteral(QUARVEL_PLAYER),
-                  QStringList{"--headless", dir.filePath("plugins.exe")});
-        ASSERT_TRUE(run.waitForFinished(60000));
-        output() = run.readAllStandardOutput().toStdString();
-        errors() = run.readAllStandardError().toStdString();
-        ASSERT_EQ(run.exitCode(), 0) << errors();
+        qputenv("QUARVEL_PROBE_LOG", dir.filePath("probe.log").toUtf8());
+        const e2e::PlayerRun run =
+            e2e::RunPlayerIn(dir.path(), {"--headless", dir.filePath("plugins.exe")});
+        ASSERT_TRUE(run.finished);
+        output() = run.standardOutput.toStdString();
+        errors() = run.standardError.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << errors();
 
         QFile results(dir.filePath("results.txt"));
         ASSERT_TRUE(results.open(QIODevice::ReadOnly)) << "the script saved no variables\n"
