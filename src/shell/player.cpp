@@ -61,6 +61,7 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     EngineHost engineHost(form, {executable, line.arguments, line.trace});
     WindowBehaviour behaviour(form, engineHost);
     engineHost.attachPages();
+    behaviour.loadPlugIns();
 
     if (line.exitAfterSeconds) {
         const double ms = std::min(*line.exitAfterSeconds * 1000.0, 2147483647.0);

@@ -18,6 +18,7 @@
 #include "shell/kiosk_keys.h"
 #include "shell/notify_variable.h"
 #include "shell/player.h"
+#include "shell/plug_in_service.h"
 #include "shell/switch_publication.h"
 #include "shell/task_manager_policy.h"
 #include "shell/window_keys.h"
@@ -27,6 +28,7 @@
 #include "shell/work_timers.h"
 
 #include <QApplication>
+#include <quarvel/plugin.h>
 
 namespace quarvel::shell {
 namespace {
@@ -36,6 +38,7 @@ constexpr int kScreenSaverRun = 3;
 } // namespace
 
 WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form), host_(host) {
+    plugIns_ = std::make_unique<PlugInService>(form, host);
     idle_ = std::make_unique<IdleReturnTimer>([this] {
         const std::string action = form_.settings().returnAction;
         host_.engine().RunActionScript(action, false, false, -1, "", "ReturnAction");
@@ -68,12 +71,14 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
         return form_.pageContainer() != nullptr && form_.pageContainer()->isVisible();
     };
     moves.notifyVariable = [this](std::string_view name) { notifyVariable(name); };
+    moves.windowChanged = [this] { plugIns_->event(QV_EVENT_MOVED); };
     moves_ = new WindowMoveGuard(&form, std::move(moves));
 
     drag_ = new BackgroundDrag(&form, false, this);
 
     ActivationHost activation;
     activation.firstPaintPending = [this] { return form_.firstPaintPending(); };
+    activation.pluginEvent = [this](int code) { plugIns_->event(code); };
     activation.runAction = [this](int which) {
         const pubdef::PublicationSettings& now = form_.settings();
         const std::string& action = which == 0 ? now.activateAction : now.deactivateAction;
@@ -158,6 +163,7 @@ bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariabl
         host_.attachPages();
         configure();
         host_.attachPages();
+        plugIns_->load();
     };
     const bool switched =
         SwitchPublication(file, clearVariables, closeWindows, oldStyle,
@@ -251,7 +257,15 @@ bool WindowBehaviour::closeQuery() {
     return true;
 }
 
+void WindowBehaviour::loadPlugIns() {
+    plugIns_->load();
+}
+
 void WindowBehaviour::closing() {
+    // The plug-ins hear of the close after the page's exit action ran, and
+    // go before the window's clean-up.
+    plugIns_->event(QV_EVENT_CLOSING);
+    plugIns_->unload();
     update_->stop();
     idle_->stop();
     kiosk_->release();

@@ -17,6 +17,7 @@ class EngineHost;
 class IdleInputFilter;
 class IdleReturnTimer;
 class KioskKeys;
+class PlugInService;
 class TaskManagerPolicy;
 class TWorkForm;
 class UpdateTimer;
@@ -36,8 +37,11 @@ public:
     void firstPaintDone();
     // The close query's vetoes in order.
     bool closeQuery();
-    // The close handler: timers stopped, kiosk keys given back.
+    // The close handler: the plug-ins told and unloaded, timers stopped,
+    // kiosk keys given back.
     void closing();
+    // The publication's plug-ins, once its start page is chosen.
+    void loadPlugIns();
 
     // `SwitchPublication`: replaces the running publication by `file` in
     // this window. False (with [LastError] set) when the file is nowhere, or
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<WindowKeyFilter> keys_;
     std::unique_ptr<KioskKeys> kiosk_;
     std::unique_ptr<TaskManagerPolicy> policy_;
+    std::unique_ptr<PlugInService> plugIns_;
     WindowMoveGuard* moves_ = nullptr;
     ActivationActions* activation_ = nullptr;
     BackgroundDrag* drag_ = nullptr;
