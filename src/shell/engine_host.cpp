@@ -18,8 +18,10 @@
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
+#include "platform/host_volumes.h"
 #include "platform/paths.h"
 #include "platform/read_file.h"
+#include "platform/windows_version.h"
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
 #include "shell/media_service.h"
@@ -41,6 +43,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <pwd.h>
 #include <thread>
 #include <unistd.h>
 
@@ -48,6 +51,10 @@ namespace quarvel::shell {
 namespace {
 
 constexpr int kFirstLanguageString = 800;
+
+bool ApplicationTerminating() {
+    return QCoreApplication::closingDown();
+}
 
 std::string FromUnicode(const QString& text) {
     return platform::CurrentCodePage().fromUnicode(text);
@@ -198,7 +205,11 @@ std::string EngineHost::timeSuffix(bool afternoon) {
 }
 
 std::string EngineHost::systemLanguage() {
-    const QLocale locale = QLocale::system();
+    // The C and POSIX locales are the system's plain US English.
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C) {
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    }
     return FromUnicode(QLocale::languageToString(locale.language()) + " (" +
                        QLocale::territoryToString(locale.territory()) + ")");
 }
@@ -363,8 +374,19 @@ std::optional<std::string> EngineHost::systemFolder(engine::SystemFolder folder)
     return path;
 }
 
-std::optional<char> EngineHost::firstDrive(engine::DriveType) {
-    return std::nullopt; // no CD-ROM or network drives in the Windows view
+std::optional<char> EngineHost::firstDrive(engine::DriveType type) {
+    // A disc holding the publication has its letter; network shares have none.
+    return type == engine::DriveType::CdRom ? platform::OpticalDriveLetter() : std::nullopt;
+}
+
+std::optional<engine::SystemVersion> EngineHost::systemVersion() {
+    const platform::WindowsVersion& version = platform::PresentedWindowsVersion();
+    return engine::SystemVersion{version.platformId, version.major, version.minor};
+}
+
+std::optional<std::uint32_t> EngineHost::volumeSerialNumber() {
+    const std::optional<std::filesystem::path> root = platform::DriveRoot('C');
+    return root ? platform::VolumeSerialOf(*root) : std::nullopt;
 }
 
 int EngineHost::screenWidth() {
@@ -384,10 +406,15 @@ int EngineHost::screenBitsPerPixel() {
 
 std::optional<std::string> EngineHost::userName() {
     const QString name = qEnvironmentVariable("USER");
-    if (name.isEmpty()) {
-        return std::nullopt;
+    if (!name.isEmpty()) {
+        return FromUnicode(name);
     }
-    return FromUnicode(name);
+    // Started without a login environment (a service, a desktop launcher
+    // that clears it): the account's own name.
+    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_name != nullptr) {
+        return FromUnicode(QString::fromLocal8Bit(user->pw_name));
+    }
+    return std::nullopt;
 }
 
 void EngineHost::setMailServer(std::string_view server, bool) {
@@ -444,13 +471,13 @@ std::optional<std::string> EngineHost::embeddedFileName(std::string_view fileNam
     if (!archive.isOpen()) {
         return std::nullopt;
     }
-    const platform::CodePage& codePage = platform::CurrentCodePage();
-    for (const container::Entry& entry : archive.entries()) {
-        if (codePage.equalsNoCase(platform::FileNamePart(entry.name), fileName)) {
-            return entry.name;
-        }
+    // Of several entries with this file name the later one in the directory
+    // wins, as for every other lookup by file name.
+    std::string name = container::FullEntryName(archive, fileName);
+    if (container::FindEntry(archive, name) == nullptr) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return name;
 }
 
 std::optional<std::string> EngineHost::extractEmbeddedFile(std::string_view name) {
@@ -667,29 +694,38 @@ void EngineHost::restartIdleTimer() {
 // --- waiting ----------------------------------------------------------------------
 
 void EngineHost::delay(int milliseconds) {
+    // Everything is handled meanwhile; the wait ends when its time is up or
+    // the program is closing, not when the window is merely hidden (a tray
+    // title waits with its window away).
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QPointer<TWorkForm> form(&form_);
     timer.start(milliseconds);
-    while (timer.isActive() && form && form->isVisible() && !engine_->Closing()) {
+    while (timer.isActive() && form && !engine_->Closing() && !ApplicationTerminating()) {
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
 void EngineHost::delaySuspended(int milliseconds) {
-    // While suspended only timers and paints are handled, and only when the
-    // publication lets Esc end it; input waits in the queue.
-    if (!engine_->AllowEsc()) {
+    // While suspended, timers, paints and an Esc for the main window are
+    // handled, and only when Esc may end the publication or it runs as a
+    // screen saver; otherwise nothing is, and the wait simply lasts.
+    if (!engine_->AllowEsc() && form_.runMode() != static_cast<int>(RunMode::ScreenSaver)) {
         waitWithoutMessages(milliseconds);
         return;
     }
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < milliseconds && !engine_->Closing()) {
+    QPointer<TWorkForm> form(&form_);
+    while (clock.elapsed() < milliseconds && form && !engine_->Closing() &&
+           !ApplicationTerminating()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (EscapeKeyDownIn(static_cast<std::uintptr_t>(form_.winId()))) {
+            pump_.pumpNow(); // the Esc key reaches the window, which closes
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

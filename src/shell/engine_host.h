@@ -132,8 +132,8 @@ public:
     int screenBitsPerPixel() override;
     int screenPlanes() override { return 1; }
     std::optional<std::string> userName() override;
-    std::optional<engine::SystemVersion> systemVersion() override { return std::nullopt; }
-    std::optional<std::uint32_t> volumeSerialNumber() override { return std::nullopt; }
+    std::optional<engine::SystemVersion> systemVersion() override;
+    std::optional<std::uint32_t> volumeSerialNumber() override;
 
     // --- engine::Mail ---
     std::string mailServer() override { return mailServer_; }
