@@ -36,16 +36,20 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <pwd.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace quarvel::shell {
 namespace {
@@ -86,6 +90,65 @@ protected:
             return false;
         }
     }
+};
+
+// While a suspended Delay waits: an Esc key for the main window goes
+// through; every other mouse and keyboard event is held and posted again
+// by handOn(), so a resume without NOBUFFER can still drop it.
+class EscapeOnlyFilter : public QObject {
+public:
+    explicit EscapeOnlyFilter(QWidget& window) : window_(&window) {}
+
+    void handOn() {
+        for (Held& held : held_) {
+            if (held.receiver) {
+                QCoreApplication::postEvent(held.receiver, held.event.release());
+            }
+        }
+        held_.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && ForWindow(watched)) {
+                return false;
+            }
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+            return true;
+        case QEvent::ShortcutOverride:
+            return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape;
+        default:
+            return false;
+        }
+    }
+
+private:
+    struct Held {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+
+    bool ForWindow(QObject* watched) const {
+        if (window_ == nullptr) {
+            return false;
+        }
+        if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            return widget->window() == window_;
+        }
+        return watched == static_cast<QObject*>(window_->windowHandle());
+    }
+
+    QPointer<QWidget> window_;
+    std::vector<Held> held_;
 };
 
 // Qt numbers weekdays 1 Monday .. 7 Sunday; scripts 1 Sunday .. 7 Saturday.
@@ -711,22 +774,24 @@ void EngineHost::delay(int milliseconds) {
 void EngineHost::delaySuspended(int milliseconds) {
     // While suspended, timers, paints and an Esc for the main window are
     // handled, and only when Esc may end the publication or it runs as a
-    // screen saver; otherwise nothing is, and the wait simply lasts.
+    // screen saver; otherwise nothing is, and the wait simply lasts. Other
+    // input is held back and handed on when the wait is over.
     if (!engine_->AllowEsc() && form_.runMode() != static_cast<int>(RunMode::ScreenSaver)) {
         waitWithoutMessages(milliseconds);
         return;
     }
+    EscapeOnlyFilter filter(form_);
+    QCoreApplication::instance()->installEventFilter(&filter);
     QElapsedTimer clock;
     clock.start();
     QPointer<TWorkForm> form(&form_);
     while (clock.elapsed() < milliseconds && form && !engine_->Closing() &&
            !ApplicationTerminating()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        if (EscapeKeyDownIn(static_cast<std::uintptr_t>(form_.winId()))) {
-            pump_.pumpNow(); // the Esc key reaches the window, which closes
-        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    QCoreApplication::instance()->removeEventFilter(&filter);
+    filter.handOn();
 }
 
 void EngineHost::discardInput() {
