@@ -198,12 +198,8 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     engine_->SetSubroutineText(settings.subroutineAction);
     engine_->SeedRandom(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()));
 
-    commands::FileCommandEnvironment files; // the hourglass: the application's wait cursor
-    files.showError = [this](std::string_view text) {
-        dialogs::QueryBox(form_.applicationTitle(), text, form_.languageStrings()[pubdef::L_OK],
-                          form_.settings().alertBoxImage);
-    };
-    commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
+    // The hourglass: the application's wait cursor.
+    commands::RegisterFileCommands(engine_->Handlers(), commands::FileCommandEnvironment{});
     commands::RegisterDialogCommands(engine_->Handlers());
     commands::RegisterFindCommands(engine_->Handlers());
     commands::RegisterMediaCommands(engine_->Handlers());
@@ -568,6 +564,11 @@ int EngineHost::queryBox(const engine::QueryBoxRequest& request) {
 void EngineHost::showError(std::string_view text) {
     const pubdef::LanguageStrings& language = form_.languageStrings();
     dialogs::QueryBox(language[pubdef::L_ERRORTITLE], text, language[pubdef::L_OK],
+                      form_.settings().alertBoxImage);
+}
+
+void EngineHost::showAlert(std::string_view text) {
+    dialogs::QueryBox(form_.applicationTitle(), text, form_.languageStrings()[pubdef::L_OK],
                       form_.settings().alertBoxImage);
 }
 

@@ -148,6 +148,7 @@ public:
     // --- engine::Dialogs ---
     int queryBox(const engine::QueryBoxRequest& request) override;
     void showError(std::string_view text) override;
+    void showAlert(std::string_view text) override;
     std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                         std::string_view initial) override;
     std::optional<std::string> folderBox(std::string_view title, std::string_view initial) override;

@@ -83,6 +83,7 @@ public:
     // --- recorded effects ---
     std::vector<Notification> notifications;
     std::vector<std::string> errorsShown;
+    std::vector<std::string> alertsShown;
     std::vector<QueryBoxRequest> queries;
     std::deque<int> queryAnswers; // next answers; 0 when none left
     std::deque<std::optional<std::string>> inputAnswers;
@@ -280,6 +281,7 @@ public:
         return answer;
     }
     void showError(std::string_view text) override { errorsShown.emplace_back(text); }
+    void showAlert(std::string_view text) override { alertsShown.emplace_back(text); }
     std::optional<std::string> inputBox(std::string_view, std::string_view,
                                         std::string_view) override {
         if (inputAnswers.empty()) {
