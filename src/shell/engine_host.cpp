@@ -40,7 +40,9 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
@@ -628,6 +630,19 @@ void EngineHost::findFirst(std::string_view text, std::string_view scope) {
 
 void EngineHost::findNext() {
     dialogs::FindNextText();
+}
+
+bool EngineHost::openHelp(std::string_view helpFile, std::string_view) {
+    // The desktop's opener shows the file with whatever viewer the user has
+    // for its type (a .chm or .hlp viewer, a browser for .htm); a topic
+    // cannot be handed to it, so every topic opens the file itself.
+    const platform::HostPath host = platform::ToHostPath(helpFile);
+    if (!host.ok() || !std::filesystem::is_regular_file(host.path)) {
+        return false;
+    }
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    return !opener.isEmpty() &&
+           QProcess::startDetached(opener, {QString::fromStdString(host.path.string())});
 }
 
 // --- pages ------------------------------------------------------------------------

@@ -156,7 +156,7 @@ public:
     void findFirst(std::string_view text, std::string_view scope) override;
     void findNext() override;
     // There is no help viewer yet: help requests do nothing.
-    void openHelp(std::string_view helpFile, std::string_view topic) override {}
+    bool openHelp(std::string_view helpFile, std::string_view topic) override;
 
     // --- engine::Pages ---
     int nextPageIndex() override;

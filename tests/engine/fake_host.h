@@ -104,6 +104,7 @@ public:
     std::vector<std::string> notices;
     std::map<std::string, std::string> settings;
     std::vector<std::pair<std::string, std::string>> helpOpened;
+    bool helpViewerPresent = true; // what openHelp answers
     struct FindRequest {
         std::string command, text, scope;
         bool operator==(const FindRequest&) const = default;
@@ -305,8 +306,9 @@ public:
         finds.push_back({"FindFirst", std::string(text), std::string(scope)});
     }
     void findNext() override { finds.push_back({"FindNext", "", ""}); }
-    void openHelp(std::string_view file, std::string_view topic) override {
+    bool openHelp(std::string_view file, std::string_view topic) override {
         helpOpened.emplace_back(file, topic);
+        return helpViewerPresent;
     }
 
     void notifyVariableChanged(std::string_view name,

@@ -44,8 +44,9 @@ public:
     virtual void findFirst(std::string_view text, std::string_view scope) = 0;
     // The next match of the find form's text, when the form exists (FindNext).
     virtual void findNext() = 0;
-    // Opens the help viewer on `helpFile` at `topic` (the contents when empty).
-    virtual void openHelp(std::string_view helpFile, std::string_view topic) = 0;
+    // Opens the help viewer on `helpFile` (Windows view) at `topic` (the
+    // contents when empty); false when no viewer can show the file.
+    virtual bool openHelp(std::string_view helpFile, std::string_view topic) = 0;
 
 protected:
     ~Dialogs() = default;
