@@ -1,12 +1,16 @@
 // Archive figures, each against a reference measured in the same run:
 // - opening a directory of 10,000 entries, against reading the same file;
-// - OpenEntryStream on a 50 MB deflated entry, against zlib inflating the
-//   same bytes from memory into a ready buffer (the target is >= 0.95).
+// - OpenEntryStream on a 50 MB deflated entry (read whole with libdeflate),
+//   against zlib inflating the same bytes from memory into a ready buffer
+//   (the target is >= 2.5);
+// - the streaming reader that serves entries above the whole-entry limit,
+//   on the same entry, against the same reference (the target is >= 0.95).
 //
 // bench_archive [MEGABYTES]   (default 50)
 
 #include "container/archive.h"
 #include "container/archive_writer.h"
+#include "container/entry_content.h"
 #include "container/entry_reader.h"
 
 #include <algorithm>
@@ -138,18 +142,24 @@ void benchStream(const fs::path& folder, std::size_t megabytes) {
         }
         inflateEnd(&zs);
     };
-    auto ours = [&] {
+    auto whole = [&] {
         EntryStream stream = OpenEntryStream(archive, record);
         if (stream.code != kStreamOk || stream.bytes.size() != size) {
             std::abort();
         }
     };
+    auto streamed = [&] {
+        EntryStream stream = ReadEntryStreaming(*archive.source(), record);
+        if (stream.code != kStreamOk || stream.bytes.size() != size) {
+            std::abort();
+        }
+    };
     // The streaming reader alone, into the same ready buffer as zlib's.
-    auto streaming = [&] {
-        EntryReader reader(*archive.source(), record);
+    auto reader = [&] {
+        EntryReader entryReader(*archive.source(), record);
         std::size_t used = 0;
         for (;;) {
-            auto got = reader.read(std::span(out).subspan(used));
+            auto got = entryReader.read(std::span(out).subspan(used));
             if (got < 0) {
                 std::abort();
             }
@@ -162,21 +172,30 @@ void benchStream(const fs::path& folder, std::size_t megabytes) {
             std::abort();
         }
     };
-    // Interleaved rounds so all see the same machine load.
-    double reference = 1e30, measured = 1e30, reader = 1e30;
+    if (!ReadsWhole(record)) {
+        std::fprintf(stderr, "a %zu MB entry is above the whole-entry limit\n", megabytes);
+        std::exit(1);
+    }
+    // Interleaved rounds so all see the same machine load; best of each.
+    double reference = 1e30, wholeTime = 1e30, streamedTime = 1e30, readerTime = 1e30;
     for (int round = 0; round < 7; ++round) {
         reference = std::min(reference, bestSeconds(1, zlibInflate));
-        measured = std::min(measured, bestSeconds(1, ours));
-        reader = std::min(reader, bestSeconds(1, streaming));
+        wholeTime = std::min(wholeTime, bestSeconds(1, whole));
+        streamedTime = std::min(streamedTime, bestSeconds(1, streamed));
+        readerTime = std::min(readerTime, bestSeconds(1, reader));
     }
-    std::printf("OpenEntryStream %zu MB (deflated to %.1f MB): %.1f ms, %.0f MB/s\n", megabytes,
-                deflated.size() / 1048576.0, measured * 1e3, megabytes / measured);
+    std::printf("OpenEntryStream %zu MB whole (deflated to %.1f MB): %.1f ms, %.0f MB/s\n",
+                megabytes, deflated.size() / 1048576.0, wholeTime * 1e3, megabytes / wholeTime);
+    std::printf("streaming read of the same entry: %.1f ms, %.0f MB/s\n", streamedTime * 1e3,
+                megabytes / streamedTime);
     std::printf("zlib inflate of the same bytes from memory: %.1f ms, %.0f MB/s\n", reference * 1e3,
                 megabytes / reference);
-    std::printf("throughput ratio (OpenEntryStream / zlib): %.3f (target >= 0.95)\n",
-                reference / measured);
-    std::printf("throughput ratio (entry reader into a ready buffer / zlib): %.3f\n",
-                reference / reader);
+    std::printf("throughput ratio (whole entry / zlib): %.2f (target >= 2.5)\n",
+                reference / wholeTime);
+    std::printf("throughput ratio (streaming / zlib): %.2f (target >= 0.95)\n",
+                reference / streamedTime);
+    std::printf("throughput ratio (entry reader into a ready buffer / zlib): %.2f\n",
+                reference / readerTime);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // A tight Loop of 1,000,000 iterations with SetVar and Math on integer
 // variables, run through RunActionScript with Qt's message pump between
 // lines (the player's pump: it looks at the event loop every 2 ms), against
-// the same loop in tclsh measured in the same run.
+// the same loop in tclsh measured in the same run; and the same loop inside
+// the player, on the tour publication's pages and objects, through the
+// player's own host (target: as fast as through the bench's host).
 //
 //     bench_engine_loop [iterations] [engine]
 //
-// ("engine" leaves the Tcl runs out, for profiling).
+// ("engine" leaves the Tcl runs and the player out, for profiling).
 //
 // Prints script lines per second and the ratio to Tcl (above 1: faster
 // than Tcl), and the same loop without pumping to show what the pump costs.
@@ -14,9 +16,11 @@
 #include "engine/script_runner.h"
 #include "engine/variables.h"
 #include "fake_host.h"
+#include "player_loop.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,24 +51,31 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+std::string LoopScript(long iterations) {
+    return "SetVar \"[sum]\" \"0\"\r\n"
+           "Loop \"1\" \"" +
+           std::to_string(iterations) +
+           "\" \"[i]\"\r\n"
+           "SetVar \"[x]\" \"[i]\"\r\n"
+           "Math \"[sum]+[x]\" \"0\" \"[sum]\"\r\n"
+           "EndLoop\r\n";
+}
+
+double ExpectedSum(long iterations) {
+    return static_cast<double>(iterations) * (iterations + 1) / 2;
+}
+
 // Runs the loop; returns seconds, checks the sum.
 double RunEngine(long iterations, bool pump, long& lines) {
     BenchHost host;
     host.pump = pump;
     VariableStore variables(host);
     ScriptEngine engine(host, variables);
-    const std::string script = "SetVar \"[sum]\" \"0\"\r\n"
-                               "Loop \"1\" \"" +
-                               std::to_string(iterations) +
-                               "\" \"[i]\"\r\n"
-                               "SetVar \"[x]\" \"[i]\"\r\n"
-                               "Math \"[sum]+[x]\" \"0\" \"[sum]\"\r\n"
-                               "EndLoop\r\n";
+    const std::string script = LoopScript(iterations);
     const auto start = std::chrono::steady_clock::now();
     engine.RunActionScript(script, false, false, -1, "");
     const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-    const double expected = static_cast<double>(iterations) * (iterations + 1) / 2;
-    if (std::stod(variables.GetVariable("sum")) != expected) {
+    if (std::stod(variables.GetVariable("sum")) != ExpectedSum(iterations)) {
         std::fprintf(stderr, "wrong sum %s\n", variables.GetVariable("sum").c_str());
         std::exit(1);
     }
@@ -122,29 +133,56 @@ double RunTclFromText(long iterations) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
     const long iterations = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const bool withTcl = !(argc > 2 && std::string(argv[2]) == "engine");
 
+    // Interleaved rounds, best of each, so that the engine and Tcl see the
+    // same load on a shared machine.
+    constexpr int kRounds = 5;
     long lines = 0;
     long unpumpedLines = 0;
-    const double engineSeconds = RunEngine(iterations, true, lines);
-    const double unpumpedSeconds = RunEngine(iterations, false, unpumpedLines);
-    const bool withTcl = !(argc > 2 && std::string(argv[2]) == "engine");
-    const double tclSeconds = withTcl ? RunTcl(iterations) : -1;
+    double engineSeconds = 1e30, unpumpedSeconds = 1e30, tclSeconds = 1e30, playerSeconds = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        engineSeconds = std::min(engineSeconds, RunEngine(iterations, true, lines));
+        if (withTcl) {
+            playerSeconds =
+                std::min(playerSeconds, quarvel::bench::RunScriptInPlayer(LoopScript(iterations),
+                                                                          ExpectedSum(iterations)));
+        }
+        unpumpedSeconds = std::min(unpumpedSeconds, RunEngine(iterations, false, unpumpedLines));
+        if (withTcl) {
+            tclSeconds = std::min(tclSeconds, RunTcl(iterations));
+        }
+    }
     const double tclTextSeconds = withTcl ? RunTclFromText(iterations) : -1;
+    if (!withTcl) {
+        tclSeconds = -1;
+    }
 
-    std::printf("iterations            %ld (%ld script lines)\n", iterations, lines);
+    std::printf("iterations            %ld (%ld script lines), best of %d rounds\n", iterations,
+                lines, kRounds);
     std::printf("engine, pumped        %.3f s  %.0f lines/s\n", engineSeconds,
                 lines / engineSeconds);
     std::printf("engine, no pump       %.3f s  %.0f lines/s  (pump costs %.0f%%)\n",
                 unpumpedSeconds, unpumpedLines / unpumpedSeconds,
                 100.0 * (engineSeconds - unpumpedSeconds) / engineSeconds);
+    if (withTcl) {
+        std::printf(
+            "in the player (tour)  %.3f s  %.0f lines/s  (ratio to the bench's host %.2f)\n",
+            playerSeconds, lines / playerSeconds, engineSeconds / playerSeconds);
+    }
     if (tclSeconds > 0 && tclTextSeconds > 0) {
         std::printf("tclsh, same loop      %.3f s  (body compiled once)\n", tclSeconds);
         std::printf("tclsh, lines as text  %.3f s  (each line from its text)\n", tclTextSeconds);
-        std::printf("ratio engine/Tcl      %.2f  (above 1: the engine is faster)\n",
+        std::printf("ratio engine/Tcl      %.2f  (above 1: the engine is faster; target >= 1.5)\n",
                     tclSeconds / engineSeconds);
         std::printf("ratio engine/Tcl text %.2f\n", tclTextSeconds / engineSeconds);
+        std::printf("ratio player/Tcl      %.2f  (the loop inside the player)\n",
+                    tclSeconds / playerSeconds);
     } else {
         std::printf("tclsh not available: no ratio\n");
     }

@@ -1,12 +1,16 @@
 // The input is entry data behind a fixed record: the first 4 bytes give the
 // claimed inflated size, the next byte picks stored or deflated, the rest is
-// the entry. Every entry read is bounded by that claim and ends in a code.
+// the entry. Every entry read is bounded by that claim and ends in a code,
+// and the whole-entry reader (libdeflate) reads every stream the streaming
+// one (zlib) reads, to the same bytes.
 
 #include "container/archive.h"
+#include "container/entry_content.h"
 #include "platform/byte_writer.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quarvel::container;
@@ -44,6 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stream.code == kStreamOk && deflated && claimed > 0 &&
         stream.bytes.size() != static_cast<std::size_t>(claimed)) {
         __builtin_trap(); // a stream that succeeds has exactly the promised size
+    }
+    // What zlib reads, libdeflate reads the same. libdeflate also takes a few
+    // corrupt streams that zlib refuses (length symbols 286 and 287 among
+    // them): those give bytes of exactly the recorded size, never more.
+    const Entry& entry = archive.entries()[0];
+    const EntryStream whole = ReadEntryWhole(*archive.source(), entry);
+    const EntryStream streamed = ReadEntryStreaming(*archive.source(), entry);
+    if (streamed.code == kStreamOk &&
+        (whole.code != kStreamOk || whole.bytes.size() != streamed.bytes.size() ||
+         (!whole.bytes.empty() &&
+          std::memcmp(whole.bytes.data(), streamed.bytes.data(), whole.bytes.size()) != 0))) {
+        __builtin_trap(); // the two readers disagree on a sound stream
+    }
+    if (whole.code == kStreamOk && deflated && claimed > 0 &&
+        whole.bytes.size() != static_cast<std::size_t>(claimed)) {
+        __builtin_trap();
     }
     (void)LoadTextEntry(archive, "E");
     return 0;

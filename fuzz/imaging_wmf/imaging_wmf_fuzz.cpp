@@ -1,27 +1,15 @@
 // Metafile playback of arbitrary bytes, as WMF and as EMF, into a small
 // picture (text included: a GUI application provides the fonts).
 
+#include "../common/gui_fuzz_application.h"
 #include "imaging/emf_player.h"
 #include "imaging/metafile_decoder.h"
 #include "imaging/wmf_player.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-
-// fontconfig keeps its configuration until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication app(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quarvel::imaging;

@@ -2,6 +2,7 @@
 // raw reads of stored entries.
 
 #include "container/archive.h"
+#include "container/entry_content.h"
 #include "container/entry_reader.h"
 
 #include <algorithm>
@@ -20,15 +21,10 @@ std::size_t initialCapacity(const Entry& entry, std::uint64_t expected) {
 }
 } // namespace
 
-EntryStream OpenEntryStream(const Archive& archive, const Entry& entry) {
+EntryStream ReadEntryStreaming(const ByteSource& source, const Entry& entry) {
     EntryStream result;
-    const ByteSource* source = archive.source();
-    if (source == nullptr) {
-        result.code = kStreamFailed;
-        return result;
-    }
     try {
-        EntryReader reader(*source, entry);
+        EntryReader reader(source, entry);
         const std::uint64_t expected = reader.expectedSize();
         EntryBytes bytes(initialCapacity(entry, expected) + 1);
         std::size_t used = 0;
@@ -54,6 +50,16 @@ EntryStream OpenEntryStream(const Archive& archive, const Entry& entry) {
         result.code = kStreamFailed;
     }
     return result;
+}
+
+EntryStream OpenEntryStream(const Archive& archive, const Entry& entry) {
+    const ByteSource* source = archive.source();
+    if (source == nullptr) {
+        EntryStream result;
+        result.code = kStreamFailed;
+        return result;
+    }
+    return ReadsWhole(entry) ? ReadEntryWhole(*source, entry) : ReadEntryStreaming(*source, entry);
 }
 
 EntryStream OpenEntryStream(const Archive& archive, std::string_view name) {

@@ -2,6 +2,7 @@
 // need a path, or to a target the publication names.
 
 #include "container/archive.h"
+#include "container/entry_content.h"
 #include "container/entry_names.h"
 #include "container/entry_reader.h"
 #include "platform/atomic_file.h"
@@ -15,7 +16,8 @@ namespace quarvel::container {
 
 namespace {
 
-// Streams the entry into `file`; 0 or a Windows error code.
+// Writes the entry into `file` (whole, or streamed when it is large); 0 or a
+// Windows error code.
 int CopyEntry(const Archive& archive, const Entry& entry, platform::AtomicFileWriter& file) {
     const ByteSource* source = archive.source();
     if (source == nullptr) {
@@ -23,6 +25,16 @@ int CopyEntry(const Archive& archive, const Entry& entry, platform::AtomicFileWr
     }
     if (int error = file.open(); error != 0) {
         return error;
+    }
+    if (ReadsWhole(entry)) {
+        const EntryStream content = ReadEntryWhole(*source, entry);
+        if (content.code != kStreamOk) {
+            return platform::err::DiskReadError;
+        }
+        if (int error = file.write(content.bytes); error != 0) {
+            return error;
+        }
+        return file.commit();
     }
     EntryReader reader(*source, entry);
     std::array<std::uint8_t, 256 * 1024> buffer;

@@ -1,6 +1,7 @@
 #include "dialogs/dialog_font.h"
 
 #include "platform/codepage.h"
+#include "platform/font_substitutes.h"
 
 #include <QApplication>
 #include <optional>
@@ -16,7 +17,8 @@ std::optional<QFont>& Current() {
 } // namespace
 
 QFont MakeDialogFont(const DialogFontSetting& setting) {
-    QFont font(platform::CodePage::forCharset(setting.charset).toUnicode(setting.name));
+    QFont font(platform::CodePage::forCharset(setting.charset)
+                   .toUnicode(platform::InstalledFontFamily(setting.name)));
     if (setting.pointSize > 0) {
         font.setPointSize(setting.pointSize);
     }

@@ -141,8 +141,16 @@ void TFindForm::resetState() {
 }
 
 bool TFindForm::findFirst() {
+    clearHighlight();
     resetState();
     return findNext();
+}
+
+// A text or article shows its match selected until the next search.
+void TFindForm::clearHighlight() {
+    if (auto* previous = dynamic_cast<objects::SearchableObject*>(matchObject_.data())) {
+        previous->clearHighlight();
+    }
 }
 
 bool TFindForm::findNext() {
@@ -227,6 +235,7 @@ bool TFindForm::searchPage() {
         if (const auto match = searchable->findText(searchText_, after)) {
             matchObject_ = object;
             matchPosition_ = match->position;
+            matchLength_ = match->length;
             return true;
         }
     }
@@ -239,6 +248,7 @@ bool TFindForm::search() {
         return false;
     }
     error_ = 0;
+    clearHighlight();
     bool found = false;
     {
         const platform::WaitCursor busy;
@@ -300,6 +310,13 @@ void TFindForm::highlight() {
     if (object == nullptr || object->parentWidget() == nullptr || !object->isVisible()) {
         return;
     }
+    // Texts and articles select the match in their own text instead.
+    auto* searchable = dynamic_cast<objects::SearchableObject*>(object);
+    if (searchable != nullptr &&
+        searchable->highlightMatch(objects::TextMatch{matchPosition_, matchLength_})) {
+        moveOutOfTheWay(*object);
+        return;
+    }
     QImage inverted = object->grab().toImage();
     inverted.invertPixels();
     QLabel flash(object->parentWidget());
@@ -312,9 +329,13 @@ void TFindForm::highlight() {
         QThread::msleep(kFlashPauseMs);
     }
     flash.hide();
-    // Out of the way of the match: just below it, or above when the desktop
-    // ends first.
-    const QRect match(object->mapToGlobal(QPoint(0, 0)), object->size());
+    moveOutOfTheWay(*object);
+}
+
+// Out of the way of the match: just below it, or above when the desktop
+// ends first.
+void TFindForm::moveOutOfTheWay(const QWidget& object) {
+    const QRect match(object.mapToGlobal(QPoint(0, 0)), object.size());
     if (isVisible() && frameGeometry().intersects(match)) {
         int top = match.bottom() + 1;
         const QScreen* screen = this->screen();

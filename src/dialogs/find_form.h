@@ -63,6 +63,8 @@ private:
     bool advancePage();
     bool searchPage();
     void highlight();
+    void moveOutOfTheWay(const QWidget& object);
+    void clearHighlight();
 
     FindEnvironment environment_;
     std::string scope_;
@@ -74,6 +76,7 @@ private:
     int page_ = -1;
     QPointer<objects::TQuarvelObj> matchObject_;
     int matchPosition_ = -1;
+    int matchLength_ = 0;
     int error_ = 0;
 
     QLabel* prompt_ = nullptr;

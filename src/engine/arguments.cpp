@@ -1,9 +1,12 @@
 #include "engine/arguments.h"
 
 #include "engine/expression.h"
+#include "engine/line_cache.h"
 #include "engine/variables.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+
+#include <algorithm>
 
 namespace quarvel::engine {
 namespace {
@@ -80,11 +83,47 @@ std::optional<std::string> PrepareArguments(std::string_view line, const ActionR
     return PrepareArguments(line, SplitArgumentViews(line), action, variables, out);
 }
 
+bool FinishArgument(ParamType type, bool hadBracket, std::string& param, Host& host,
+                    char separator) {
+    bool literal = false;
+    if (TakesLiteralMark(type) && !param.empty() && param.front() == '!') {
+        param.erase(0, 1);
+        literal = true;
+    }
+    switch (type) {
+    case ptNumber:
+    case ptValue:
+        if (!literal && !param.empty() && !IsPlainNumber(param, separator)) {
+            std::string value = Evaluate(param, -1, separator);
+            if (value != kEvaluationError) {
+                param = std::move(value);
+            }
+        }
+        break;
+    case ptResourceFile:
+        if (!param.empty() && !hadBracket && !literal && !platform::HasFolderPart(param)) {
+            if (auto stored = host.publication().embeddedFileName(param)) {
+                param = std::move(*stored);
+            }
+        }
+        break;
+    case ptDataFile:
+        if (!hadBracket && !literal) {
+            param = platform::FileNamePart(param);
+        }
+        break;
+    default:
+        break;
+    }
+    return literal;
+}
+
 std::optional<std::string> PrepareArguments(std::string_view line, const ArgumentViews& split,
                                             const ActionRec& action, VariableStore& variables,
-                                            PreparedArguments& out) {
-    out.Count = split.Count;
+                                            PreparedArguments& out, LineCache* cache) {
     out.Literal.fill(false);
+    out.Kept.fill(nullptr);
+    out.Count = split.Count;
     if (split.QuoteOpen) {
         for (std::string& param : out.Param) {
             param.clear();
@@ -97,52 +136,35 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
 
     Host& host = variables.host();
     const char separator = host.clock().decimalSeparator();
+    if (cache != nullptr) {
+        cache->ready(split, action, host, separator);
+    }
     for (int i = out.Count; i < out.Filled; ++i) {
         out.Param[i].clear();
     }
     out.Filled = out.Count;
     for (int i = 0; i < out.Count; ++i) {
         std::string& param = out.Param[i];
+        if (cache != nullptr && (out.Kept[i] = cache->fixed(i, out.Literal[i])) != nullptr) {
+            continue;
+        }
         const ParamType type = action.type(i + 1);
         const std::string_view raw = split.Param[i];
         const bool hadBracket = (split.HasBracket >> i) & 1u;
-        if (hadBracket) {
-            SubstituteRaw(raw, type, variables, param);
-        } else {
+        if (!hadBracket) {
             param.assign(raw);
-        }
-
-        if (TakesLiteralMark(type) && !param.empty() && param.front() == '!') {
-            param.erase(0, 1);
-            out.Literal[i] = true;
-        }
-        const bool literal = out.Literal[i];
-
-        switch (type) {
-        case ptNumber:
-        case ptValue:
-            if (!literal && !param.empty() && !IsPlainNumber(param, separator)) {
-                std::string value = Evaluate(param, -1, separator);
-                if (value != kEvaluationError) {
-                    param = std::move(value);
-                }
+        } else {
+            const auto substituted = cache != nullptr
+                                         ? cache->substitute(i, variables, type == ptNumber, param)
+                                         : LineCache::Substituted::kNo;
+            if (substituted == LineCache::Substituted::kPrepared) {
+                continue;
             }
-            break;
-        case ptResourceFile:
-            if (!param.empty() && !hadBracket && !literal && !platform::HasFolderPart(param)) {
-                if (auto stored = host.publication().embeddedFileName(param)) {
-                    param = std::move(*stored);
-                }
+            if (substituted == LineCache::Substituted::kNo) {
+                SubstituteRaw(raw, type, variables, param);
             }
-            break;
-        case ptDataFile:
-            if (!hadBracket && !literal) {
-                param = platform::FileNamePart(param);
-            }
-            break;
-        default:
-            break;
         }
+        out.Literal[i] = FinishArgument(type, hadBracket, param, host, separator);
     }
 
     if (out.Count != action.ParamCount) {

@@ -18,10 +18,16 @@
 
 namespace quarvel::engine {
 
+class Host;
+class LineCache;
 class VariableStore;
 
 struct PreparedArguments {
     std::array<std::string, kMaxParams> Param; // Param[0] is argument 1
+    // An argument that is the same on every run of its line is read from the
+    // line's cache instead of being copied into Param: valid while the line
+    // runs, so a command that keeps an argument beyond its run copies it.
+    std::array<const std::string*, kMaxParams> Kept{};
     std::array<bool, kMaxParams> Literal{};
     int Count = 0;
     // Slots from this one on are known to be empty, so that the next line
@@ -31,7 +37,11 @@ struct PreparedArguments {
     // Argument n, counted from 1; empty beyond those found.
     const std::string& P(int n) const {
         static const std::string empty;
-        return n >= 1 && n <= kMaxParams ? Param[n - 1] : empty;
+        if (n < 1 || n > kMaxParams) {
+            return empty;
+}
+        const std::string* kept = Kept[n - 1];
+        return kept != nullptr ? *kept : Param[n - 1];
     }
     bool IsLiteral(int n) const { return n >= 1 && n <= kMaxParams && Literal[n - 1]; }
 };
@@ -41,10 +51,17 @@ struct PreparedArguments {
 // message); the command must not run then.
 std::optional<std::string> PrepareArguments(std::string_view line, const ActionRec& action,
                                             VariableStore& variables, PreparedArguments& out);
-// The same with the line already split (the runner keeps each line's split).
+// The same with the line already split (the runner keeps each line's split),
+// and with what the line keeps between its runs when `cache` is given.
 std::optional<std::string> PrepareArguments(std::string_view line, const ArgumentViews& split,
                                             const ActionRec& action, VariableStore& variables,
-                                            PreparedArguments& out);
+                                            PreparedArguments& out, LineCache* cache = nullptr);
+
+// The steps after substitution of an argument of `type`: the leading "!"
+// (returns whether it was taken off), the evaluation of numeric types, the
+// file-name rules.
+bool FinishArgument(ParamType type, bool hadBracket, std::string& param, Host& host,
+                    char separator);
 
 // A plain number is taken as written, never evaluated: a non-empty text whose
 // first character is a blank, a digit, "-", "." or the decimal separator and

@@ -598,33 +598,17 @@ std::size_t LeadingDigits(std::string_view text, std::int64_t& value) {
 
 // The sum or difference of two whole numbers written "a+b" or "a-b", with an
 // optional minus before a and at most 15 digits each: the form counters and
-// sums take. Both numbers and the result are exact in a double, and the
-// operations are the parser's own (negate, then add or subtract), so the value
-// is the one the full parse gives, bit for bit. nullopt for any other text.
+// sums take. nullopt for any other text.
 std::optional<double> WholeSumOrDifference(std::string_view text, char decimalSeparator) {
-    if (decimalSeparator == '+' || decimalSeparator == '-' ||
-        (decimalSeparator >= '0' && decimalSeparator <= '9')) {
+    const std::size_t signs = text.starts_with('-') ? 1 : 0;
+    std::int64_t ignored = 0;
+    const std::size_t leftDigits = LeadingDigits(text.substr(signs), ignored);
+    const std::size_t op = signs + leftDigits;
+    if (leftDigits == 0 || op + 1 >= text.size()) {
         return std::nullopt;
     }
-    const bool negative = text.starts_with('-');
-    std::string_view rest = negative ? text.substr(1) : text;
-    std::int64_t left = 0;
-    const std::size_t leftDigits = LeadingDigits(rest, left);
-    if (leftDigits == 0 || leftDigits + 1 >= rest.size()) {
-        return std::nullopt;
-    }
-    const char op = rest[leftDigits];
-    if (op != '+' && op != '-') {
-        return std::nullopt;
-    }
-    rest.remove_prefix(leftDigits + 1);
-    std::int64_t right = 0;
-    if (LeadingDigits(rest, right) != rest.size()) {
-        return std::nullopt;
-    }
-    const double a = negative ? -static_cast<double>(left) : static_cast<double>(left);
-    const double b = static_cast<double>(right);
-    return op == '+' ? a + b : a - b;
+    return engine::WholeSumOrDifference(text.substr(0, op), text[op], text.substr(op + 1),
+                                        decimalSeparator);
 }
 
 bool IsPrintedWhole(std::string_view text) {
@@ -639,6 +623,31 @@ bool IsPrintedWhole(std::string_view text) {
 }
 
 } // namespace
+
+// Both numbers and the result are exact in a double, and the operations are
+// the parser's own (negate, then add or subtract), so the value is the one
+// the full parse gives, bit for bit.
+std::optional<double> WholeSumOrDifference(std::string_view left, char op, std::string_view right,
+                                           char decimalSeparator) {
+    if (decimalSeparator == '+' || decimalSeparator == '-' ||
+        (decimalSeparator >= '0' && decimalSeparator <= '9')) {
+        return std::nullopt;
+    }
+    if (op != '+' && op != '-') {
+        return std::nullopt;
+    }
+    const bool negative = left.starts_with('-');
+    const std::string_view leftDigits = negative ? left.substr(1) : left;
+    std::int64_t a = 0;
+    std::int64_t b = 0;
+    if (leftDigits.empty() || LeadingDigits(leftDigits, a) != leftDigits.size() || right.empty() ||
+        LeadingDigits(right, b) != right.size()) {
+        return std::nullopt;
+    }
+    const double first = negative ? -static_cast<double>(a) : static_cast<double>(a);
+    const double second = static_cast<double>(b);
+    return op == '+' ? first + second : first - second;
+}
 
 std::optional<double> EvaluateNumber(std::string_view expression, char decimalSeparator) {
     // A whole number of up to 15 digits, optionally negative, is its own
@@ -679,7 +688,7 @@ std::optional<double> EvaluateNumber(std::string_view expression, char decimalSe
     return Parser(std::string_view(text, length)).run();
 }
 
-std::string FormatNumber(double value, int decimals, char decimalSeparator) {
+void FormatNumberInto(double value, int decimals, char decimalSeparator, std::string& out) {
     if (value == 0) {
         value = 0; // no "-0"
     }
@@ -689,24 +698,32 @@ std::string FormatNumber(double value, int decimals, char decimalSeparator) {
         char digits[24];
         const auto printed =
             std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
-        std::string text(digits, printed.ptr);
+        out.assign(digits, printed.ptr);
         if (decimals > 0) {
-            text.push_back(decimalSeparator);
-            text.append(static_cast<std::size_t>(std::min(decimals, 18)), '0');
+            out.push_back(decimalSeparator);
+            out.append(static_cast<std::size_t>(std::min(decimals, 18)), '0');
         }
-        return text;
+        return;
     }
-    if (decimals < 0) {
-        return FormatGeneral(value, decimalSeparator);
-    }
-    return FormatFixed(value, decimals, decimalSeparator);
+    out = decimals < 0 ? FormatGeneral(value, decimalSeparator)
+                       : FormatFixed(value, decimals, decimalSeparator);
+}
+
+std::string FormatNumber(double value, int decimals, char decimalSeparator) {
+    std::string text;
+    FormatNumberInto(value, decimals, decimalSeparator, text);
+    return text;
+}
+
+bool EvaluatesToItself(std::string_view expression, int decimals) {
+    return decimals <= 0 && IsPrintedWhole(expression);
 }
 
 std::string Evaluate(std::string_view expression, int decimals, char decimalSeparator) {
     // A whole number already written as it would print (up to 15 digits, no
     // leading zero, no "-0") is its own result when no decimals are asked
     // for: Math evaluates the already evaluated text once more.
-    if (decimals <= 0 && IsPrintedWhole(expression)) {
+    if (EvaluatesToItself(expression, decimals)) {
         return std::string(expression);
     }
     std::optional<double> value = EvaluateNumber(expression, decimalSeparator);

@@ -20,10 +20,24 @@ inline constexpr std::string_view kEvaluationError = "Error";
 // `decimalSeparator` is the system's; "." is always accepted as well.
 std::optional<double> EvaluateNumber(std::string_view expression, char decimalSeparator);
 
+// The value of left + right or left - right (`op`) when both are whole
+// numbers of at most 15 digits, `left` with an optional minus: the value the
+// evaluation of the text "left op right" gives. nullopt for anything else.
+std::optional<double> WholeSumOrDifference(std::string_view left, char op, std::string_view right,
+                                           char decimalSeparator);
+
 // `value` as text with 18 significant digits: the general format when
 // `decimals` is negative, else exactly `decimals` (at most 18) digits after
 // the separator.
 std::string FormatNumber(double value, int decimals, char decimalSeparator);
+
+// FormatNumber into `out` (replacing its text).
+void FormatNumberInto(double value, int decimals, char decimalSeparator, std::string& out);
+
+// Whether Evaluate gives `expression` back unchanged without looking further:
+// a whole number written as it prints (up to 15 digits, no leading zero, no
+// "-0") when no decimals are asked for.
+bool EvaluatesToItself(std::string_view expression, int decimals);
 
 // EvaluateNumber then FormatNumber; "Error" on failure.
 std::string Evaluate(std::string_view expression, int decimals, char decimalSeparator);

@@ -27,8 +27,10 @@
 #include "engine/services/files.h"
 #include "engine/services/mail.h"
 #include "engine/services/main_window.h"
+#include "engine/services/objects.h"
 #include "engine/services/media.h"
 #include "engine/services/pages.h"
+#include "engine/services/printing.h"
 #include "engine/services/publication.h"
 #include "engine/services/system_facts.h"
 
@@ -47,6 +49,8 @@ public:
     virtual Files& files() = 0;
     virtual Dialogs& dialogs() = 0;
     virtual Pages& pages() = 0;
+    virtual Objects& objects() = 0;
+    virtual Printing& printing() = 0;
     virtual Media& media() = 0;
     virtual EventLoop& eventLoop() = 0;
     virtual Diagnostics& diagnostics() = 0;

@@ -6,11 +6,13 @@ namespace quarvel::engine {
 
 std::int32_t ReadInteger(std::string_view text) {
     // Short texts of digits and an optional minus need no copy.
-    if (!text.empty() && text.size() <= 9 && text.find(' ') == std::string_view::npos) {
-        std::string_view rest = text.front() == '-' ? text.substr(1) : text;
+    if (!text.empty() && text.size() <= 9) {
+        const bool negative = text.front() == '-';
         std::int32_t value = 0;
-        bool digitsOnly = !rest.empty();
-        for (char c : rest) {
+        std::size_t at = negative ? 1 : 0;
+        bool digitsOnly = at < text.size();
+        for (; at < text.size(); ++at) {
+            const char c = text[at];
             if (c < '0' || c > '9') {
                 digitsOnly = false;
                 break;
@@ -18,7 +20,7 @@ std::int32_t ReadInteger(std::string_view text) {
             value = value * 10 + (c - '0');
         }
         if (digitsOnly) {
-            return text.front() == '-' ? -value : value;
+            return negative ? -value : value;
         }
     }
     std::string digits;

@@ -78,7 +78,12 @@ void Random(CommandContext& c) {
 }
 
 void Math(CommandContext& c) {
-    c.SetResult(3, Evaluate(c.P(1), ReadInteger(c.P(2)), c.host().clock().decimalSeparator()));
+    const int decimals = c.integer(2);
+    if (EvaluatesToItself(c.P(1), decimals)) {
+        c.SetResult(3, c.P(1)); // already evaluated while the argument was prepared
+        return;
+    }
+    c.SetResult(3, Evaluate(c.P(1), decimals, c.host().clock().decimalSeparator()));
 }
 
 void SystemInfo(CommandContext& c) {
@@ -86,7 +91,7 @@ void SystemInfo(CommandContext& c) {
 }
 
 void SetVar(CommandContext& c) {
-    c.variables().SetVariable(c.P(1), c.P(2));
+    c.SetResult(1, c.P(2));
 }
 
 void SetMousePos(CommandContext& c) {

@@ -68,9 +68,30 @@ void CommandContext::SetLastError(std::string_view text) const {
 }
 void CommandContext::SetResult(int n, std::string_view value) const {
     const std::string& name = P(n);
-    if (!name.empty()) {
+    if (name.empty()) {
+        return;
+    }
+    if (VariableSlot* slot = line != nullptr ? line->resultSlot(n) : nullptr) {
+        engine.variables().SetVariable(name, value, *slot);
+    } else {
         engine.variables().SetVariable(name, value);
     }
+}
+const std::string* CommandContext::userValue(int n) const {
+    const std::string& name = P(n);
+    if (VariableSlot* slot = line != nullptr ? line->resultSlot(n) : nullptr) {
+        const Variable* entry = engine.variables().resolve(name, *slot);
+        return entry != nullptr ? &entry->value : nullptr;
+    }
+    return ContainsBracket(name) ? nullptr : engine.variables().findUser(name);
+}
+std::int32_t CommandContext::integer(int n) const {
+    if (line != nullptr) {
+        if (const std::optional<std::int32_t> value = line->fixedInteger(n)) {
+            return *value;
+        }
+    }
+    return ReadInteger(P(n));
 }
 
 // --- CommandHandlers -----------------------------------------------------------
@@ -248,12 +269,13 @@ void ScriptEngine::RunActionScript(std::string_view text, bool noPageChange, boo
 
 void ScriptEngine::runLines(TActionScriptRec& run) {
     const bool tracing = host_.diagnostics().tracing();
+    EventLoop& eventLoop = host_.eventLoop(); // asked once, not on every line
     bool first = true;
     while (run.LineNo_ < run.lineCount() && queuedScript_.empty() && !run.ReturnRequested_ &&
            !abortScripts_ && !closing_) {
-        host_.eventLoop().restartIdleTimer();
+        eventLoop.restartIdleTimer();
         if (!first) {
-            host_.eventLoop().pumpMessages(suspendCount_ == 0 ? PumpMode::All : PumpMode::EscOnly);
+            eventLoop.pumpMessages(suspendCount_ == 0 ? PumpMode::All : PumpMode::EscOnly);
             // A nested script may have failed or closed the window meanwhile.
             if (abortScripts_ || closing_ || !queuedScript_.empty()) {
                 break;
@@ -293,19 +315,15 @@ ParsedLine& ScriptEngine::parsedLine(TActionScriptRec& run, int lineNo) {
     if (lineNo < 1 || lineNo > run.lineCount()) {
         return pastTheEnd;
     }
-    if (run.ParsedIndex_.empty()) {
-        run.ParsedIndex_.assign(run.Lines_.size(), -1);
+    if (run.Parsed_.empty()) {
+        run.Parsed_.resize(run.Lines_.size());
     }
-    std::int32_t& index = run.ParsedIndex_[lineNo - 1];
-    if (index >= 0 && run.Parsed_[index].generation == table_.Generation()) {
-        return run.Parsed_[index];
+    std::unique_ptr<ParsedLine>& slot = run.Parsed_[lineNo - 1];
+    if (slot != nullptr && slot->generation == table_.Generation()) {
+        return *slot;
     }
-    if (index < 0) {
-        index = static_cast<std::int32_t>(run.Parsed_.size());
-        run.Parsed_.emplace_back();
-    }
-    ParsedLine& parsed = run.Parsed_[index];
-    parsed = ParsedLine{};
+    slot = std::make_unique<ParsedLine>();
+    ParsedLine& parsed = *slot;
     parsed.generation = table_.Generation();
     const std::string_view line = run.Lines_[lineNo - 1];
     const std::string_view word = CommandWord(line);
@@ -446,15 +464,15 @@ bool ScriptEngine::refusedFromWebLink(const FoundAction& found) const {
            webLinkRefused_.test(static_cast<std::size_t>(c));
 }
 
-void ScriptEngine::executeCommand(TActionScriptRec& run, const ParsedLine& line) {
+void ScriptEngine::executeCommand(TActionScriptRec& run, ParsedLine& line) {
     const FoundAction found = line.found;
     if (run.FromWebLink_ && refusedFromWebLink(found)) {
         ScriptError(FormatMessage(platform::Message(platform::msg::RefusedFromWebLink),
                                   found.Action->Name));
         return;
     }
-    if (auto error =
-            PrepareArguments(run.CurLine_, line.split, *found.Action, variables_, run.Args_)) {
+    if (auto error = PrepareArguments(run.CurLine_, line.split, *found.Action, variables_,
+                                      run.Args_, &line.cache)) {
         ScriptError(*error);
         return;
     }
@@ -481,7 +499,7 @@ void ScriptEngine::executeCommand(TActionScriptRec& run, const ParsedLine& line)
         return;
     }
 
-    CommandContext context{*this, run, found, run.Args_};
+    CommandContext context{*this, run, found, run.Args_, &line.cache};
     try {
         (*handler)(context);
     } catch (const std::bad_alloc&) {
@@ -546,13 +564,13 @@ void ScriptEngine::registerControlFlow() {
                 c.ScriptError(platform::Message(platform::msg::LoopNeedsVariable));
                 return;
             }
-            variables.SetVariable(name, std::to_string(ReadInteger(c.P(1))));
+            c.SetResult(3, std::to_string(c.integer(1)));
             return;
         }
         c.run.LoopAgain_ = false;
-        const std::int64_t from = ReadInteger(c.P(1));
-        const std::int64_t to = ReadInteger(c.P(2));
-        const std::string* stored = ContainsBracket(name) ? nullptr : variables.findUser(name);
+        const std::int64_t from = c.integer(1);
+        const std::int64_t to = c.integer(2);
+        const std::string* stored = c.userValue(3);
         const std::int64_t current =
             ReadInteger(stored != nullptr ? *stored : variables.GetVariable(name));
         bool finished;
@@ -567,7 +585,7 @@ void ScriptEngine::registerControlFlow() {
         if (finished) {
             c.run.SkipMode_ = kSkipLoop;
         } else {
-            variables.SetVariable(name, std::to_string(next));
+            c.SetResult(3, std::to_string(next));
         }
     });
     handlers_.Set(code::GotoLine, [](CommandContext& c) {

@@ -21,19 +21,19 @@
 // in this build and the script goes on.
 //
 // A run remembers each line's kind, command and quoted arguments after the
-// first time it runs the line; variables are substituted and numbers
-// evaluated every time. Nesting is bounded: a run started deeper than
-// kMaxScriptDepth fails with a script error instead of overflowing the
+// first time it runs the line, and per argument what stays the same between
+// runs (line_cache.h); variables are read and numbers evaluated every time. Nesting is bounded: a
+// run started deeper than kMaxScriptDepth fails with a script error instead of overflowing the
 // native stack.
 
 #include "engine/arguments.h"
 #include "engine/command_table.h"
+#include "engine/line_cache.h"
 
 #include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -67,6 +67,7 @@ struct ParsedLine {
     std::uint64_t generation = 0;
     FoundAction found;
     ArgumentViews split;
+    LineCache cache; // what the arguments keep between runs of the line
 };
 
 // One running script. Only the engine writes its state; command
@@ -113,8 +114,8 @@ private:
 
     PreparedArguments Args_; // the current line's arguments
 
-    std::vector<std::int32_t> ParsedIndex_; // per line: index into Parsed_, -1 not yet
-    std::deque<ParsedLine> Parsed_;
+    // Per line: what the run learnt about it, none until the line first ran.
+    std::vector<std::unique_ptr<ParsedLine>> Parsed_;
 };
 
 // How a page change a command asks for proceeds.
@@ -130,6 +131,7 @@ struct CommandContext {
     TActionScriptRec& run;
     FoundAction found;
     const PreparedArguments& args;
+    LineCache* line = nullptr; // what the running line keeps between its runs
 
     const std::string& P(int n) const { return args.P(n); }
     bool Literal(int n) const { return args.IsLiteral(n); }
@@ -141,6 +143,13 @@ struct CommandContext {
     // ptVarName argument, already without brackets); an empty name stores
     // nothing.
     void SetResult(int n, std::string_view value) const;
+    // The value of the user variable named by argument n (a ptVarName
+    // argument), nullptr when it names no user variable or a name with
+    // brackets left in it.
+    const std::string* userValue(int n) const;
+    // Argument n read as an integer (blanks removed, decimal, invalid text
+    // is 0).
+    std::int32_t integer(int n) const;
 };
 
 using CommandHandler = std::function<void(CommandContext&)>;
@@ -230,7 +239,7 @@ private:
     void runLines(TActionScriptRec& run);
     ParsedLine& parsedLine(TActionScriptRec& run, int lineNo);
     void executeLine(TActionScriptRec& run);
-    void executeCommand(TActionScriptRec& run, const ParsedLine& line);
+    void executeCommand(TActionScriptRec& run, ParsedLine& line);
     void blockKeyword(TActionScriptRec& run, ParsedLine& line);
     bool refusedFromWebLink(const FoundAction& found) const;
     void traceLine(const TActionScriptRec& run);

@@ -37,6 +37,23 @@ void AppendUpper(std::string& out, std::string_view text) {
     }
 }
 
+// Byte equality that stays inline for the short names and values scripts
+// mostly hold.
+bool SameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    if (a.size() > 16) {
+        return a == b;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string CharacterCode(std::string_view digits) {
     int code = std::clamp(ReadInteger(digits), 0, 255);
     return std::string(1, static_cast<char>(code));
@@ -126,16 +143,7 @@ private:
         }
         key_.clear();
         AppendUpper(key_, name);
-        if (int system = FindSystemVariable(key_); system >= 0) {
-            auto id = static_cast<SystemVariableId>(system);
-            if (ReadsClock(id) && !clock_) {
-                clock_ = store_.host_.clock().now();
-            }
-            target.append(ReadSystemVariable(id, store_.host_, clock_.value_or(LocalDateTime{}),
-                                             store_.selfName_));
-        } else if (name.front() == '#') {
-            target.append(CharacterCode(name.substr(1)));
-        }
+        store_.appendNonUser(name, FindSystemVariable(key_), target, clock_);
         if (options_.emptyReadsZero && target.size() == before) {
             target.push_back('0');
         }
@@ -201,13 +209,84 @@ std::vector<Variable> VariableStore::userVariables() const {
 void VariableStore::clearSilently() {
     index_.clear();
     entries_.clear();
+    ++generation_;
 }
 
 void VariableStore::removeSilently(std::string_view name) {
     if (auto it = findEntry(name); it != index_.end()) {
         entries_.erase(it->second);
         index_.erase(it);
+        ++generation_;
     }
+}
+
+Variable* VariableStore::resolve(std::string_view name, VariableSlot& slot) {
+    if (slot.generation != generation_) {
+        auto it = findEntry(name);
+        slot.entry = it == index_.end() ? nullptr : &*it->second;
+        slot.generation = generation_;
+    }
+    return slot.entry;
+}
+
+int VariableStore::systemIndexOf(std::string_view name) {
+    std::string key;
+    AppendUpper(key, name);
+    return FindSystemVariable(key);
+}
+
+void VariableStore::appendNonUser(std::string_view name, int system, std::string& out,
+                                  std::optional<LocalDateTime>& clock) {
+    if (system >= 0) {
+        auto id = static_cast<SystemVariableId>(system);
+        if (ReadsClock(id) && !clock) {
+            clock = host_.clock().now();
+        }
+        out.append(ReadSystemVariable(id, host_, clock.value_or(LocalDateTime{}), selfName_));
+    } else if (!name.empty() && name.front() == '#') {
+        out.append(CharacterCode(name.substr(1)));
+    }
+}
+
+void VariableStore::appendValue(std::string_view name, VariableSlot& slot, int system,
+                                bool emptyReadsZero, std::string& out,
+                                std::optional<LocalDateTime>& clock) {
+    const std::size_t before = out.size();
+    if (const Variable* entry = resolve(name, slot)) {
+        out.append(entry->value);
+    } else {
+        appendNonUser(name, system, out, clock);
+    }
+    if (emptyReadsZero && out.size() == before) {
+        out.push_back('0');
+    }
+}
+
+void VariableStore::SetVariable(std::string_view name, std::string_view value, VariableSlot& slot) {
+    // Creation, removal and system variables take the full path; an existing
+    // user variable that keeps a value is changed in place.
+    if (value.empty() || name.empty()) {
+        SetVariable(name, value);
+        return;
+    }
+    constexpr std::string_view kLastError = "LastError";
+    if (showErrors_ && name.size() == kLastError.size() &&
+        platform::CurrentCodePage().equalsNoCase(name, kLastError)) {
+        host_.dialogs().showError(value); // may run scripts: the slot is consulted only after it
+    }
+    Variable* entry = resolve(name, slot);
+    if (entry == nullptr) {
+        storeNew(name, value);
+        return;
+    }
+    if (SameBytes(entry->value, value)) {
+        return;
+    }
+    if (!SameBytes(entry->name, name)) {
+        entry->name = name; // the name takes the letter case just used
+    }
+    entry->value.assign(value);
+    notify(name, value);
 }
 
 void VariableStore::SetLastError(std::string_view text) {
@@ -246,6 +325,7 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
             const std::string removed(name);
             entries_.erase(entry);
             index_.erase(it);
+            ++generation_;
             notify(removed, value);
             return;
         }
@@ -259,6 +339,10 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
         notify(name, value);
         return;
     }
+    storeNew(name, value);
+}
+
+void VariableStore::storeNew(std::string_view name, std::string_view value) {
     std::string key = keyOf(name);
     if (int system = FindSystemVariable(key); system >= 0) {
         // the host acts on the write and may store [LastError] meanwhile
@@ -271,6 +355,7 @@ void VariableStore::SetVariable(std::string_view rawName, std::string_view value
     if (!value.empty()) {
         entries_.push_back({std::string(name), std::string(value)});
         index_.emplace(std::move(key), std::prev(entries_.end()));
+        ++generation_;
     }
     notify(name, value);
 }

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <optional>
 #include <string>
@@ -45,6 +46,16 @@ inline bool ContainsBracket(std::string_view text) {
     return false;
 }
 
+// Where a name that a script line names resolved to, kept by the line
+// between runs: the user variable's entry (none when the name is no user
+// variable), valid while the store's generation is the one it was resolved
+// under. Names fold by the code page: the owner of a slot drops it when the
+// code page changes.
+struct VariableSlot {
+    Variable* entry = nullptr;
+    std::uint64_t generation = 0; // 0: not resolved yet
+};
+
 class VariableStore {
 public:
     explicit VariableStore(Host& host);
@@ -73,6 +84,25 @@ public:
     // The value of a user variable (exact name, any case), nullptr when the
     // variable does not exist. System variables are not consulted.
     const std::string* findUser(std::string_view name) const;
+    // The user variable `name` (no brackets, any case) through `slot`: no
+    // look-up while no variable was created or removed since `slot` was
+    // filled. nullptr when there is no such user variable.
+    Variable* resolve(std::string_view name, VariableSlot& slot);
+    // SetVariable for a name without brackets, found through `slot`.
+    void SetVariable(std::string_view name, std::string_view value, VariableSlot& slot);
+    // Appends the value of `name` (no brackets) as substitution reads it: the
+    // user variable through `slot`, else the system variable `system` (its
+    // index, -1 for none), else the character code of a "#" name, else
+    // nothing; "0" for nothing when `emptyReadsZero`. `clock` is read once
+    // per caller's text.
+    void appendValue(std::string_view name, VariableSlot& slot, int system, bool emptyReadsZero,
+                     std::string& out, std::optional<LocalDateTime>& clock);
+    // The index of the system variable `name` (no brackets), -1 for none.
+    static int systemIndexOf(std::string_view name);
+    // Goes up whenever a user variable is created or removed, or the store
+    // is emptied: what a slot holds is valid only under its generation.
+    std::uint64_t generation() const { return generation_; }
+
     // The user variables in creation order.
     std::vector<Variable> userVariables() const;
     std::size_t userCount() const { return entries_.size(); }
@@ -161,7 +191,15 @@ private:
     Index::iterator findEntry(std::string_view name);
     Index::const_iterator findEntry(std::string_view name) const;
 
+    // Stores a name that is no user variable: a system variable's write, or
+    // a new user variable (when `value` is not empty).
+    void storeNew(std::string_view name, std::string_view value);
+    // The non-user part of a value: system variable, character code, nothing.
+    void appendNonUser(std::string_view name, int system, std::string& out,
+                       std::optional<LocalDateTime>& clock);
+
     Index index_;
+    std::uint64_t generation_ = 1;
     std::string selfName_;
     bool showErrors_ = true;
     bool currentDirectorySet_ = false;

@@ -384,6 +384,20 @@ bool TQuarvelPushBtn::HasHoverPicture() const {
            (imageStyle_ == kImageIndividual && !overImage_.empty());
 }
 
+std::string TQuarvelPushBtn::commandInfo(engine::ObjectInfo info) const {
+    if (info != engine::ObjectInfo::FileName) {
+        return TQuarvelButton::commandInfo(info);
+    }
+    switch (imageStyle_) {
+    case kImageLibrary:
+        return libImage_;
+    case kImageIndividual:
+        return upImage_;
+    default:
+        return {};
+    }
+}
+
 void TQuarvelPushBtn::hoverChanged(bool hot) {
     if (hot) {
         if (!pressed_ && currentState_ != kStateHover && HasHoverPicture()) {
@@ -542,6 +556,17 @@ bool TQuarvelStateButton::applyOwnKey(const KeyLine& line) {
         return true;
     }
     return TQuarvelButton::applyOwnKey(line);
+}
+
+void TQuarvelStateButton::watchedVariables(std::vector<std::string>& upperNames) const {
+    TQuarvelButton::watchedVariables(upperNames);
+    std::string_view name = VarName();
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
+        name = name.substr(1, name.size() - 2);
+    }
+    if (!name.empty()) {
+        upperNames.push_back(platform::CurrentCodePage().upper(name));
+    }
 }
 
 void TQuarvelStateButton::writeVariable(std::string_view value) {

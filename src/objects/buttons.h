@@ -110,6 +110,8 @@ public:
 
     // Whether a hover picture exists for the image style.
     bool HasHoverPicture() const;
+    // FileName: the library image or the up picture, by image style.
+    std::string commandInfo(engine::ObjectInfo info) const override;
 
 protected:
     bool applyOwnKey(const pubdef::KeyLine& line) override;
@@ -142,6 +144,8 @@ public:
     int InitialState() const { return initialState_; }
     // No outline and no fill: the glyph and the caption lie on the page.
     void PaintObject(QPainter&) override {}
+    // The caption's variables and the bound one.
+    void watchedVariables(std::vector<std::string>& upperNames) const override;
 
 protected:
     bool applyOwnKey(const pubdef::KeyLine& line) override;

@@ -3,6 +3,7 @@
 #include "objects/colors.h"
 #include "objects/display_text.h"
 #include "platform/codepage.h"
+#include "platform/font_substitutes.h"
 
 #include <QFontMetrics>
 
@@ -38,7 +39,7 @@ bool CaptionShowsVariable(std::string_view caption, std::string_view upperName) 
 }
 
 QFont CaptionFont(const ObjectFont& font) {
-    QFont q(ToDisplayText(font.name));
+    QFont q(ToDisplayText(platform::InstalledFontFamily(font.name)));
     // A size in points becomes the character height at 96 dpi, rounded as
     // the platform's MulDiv does.
     const int points = font.size > 0 ? font.size : 8;

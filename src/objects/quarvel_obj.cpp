@@ -6,6 +6,8 @@
 #include "objects/display_text.h"
 #include "objects/object_host.h"
 #include "objects/page_surface.h"
+#include "objects/variable_watch.h"
+#include "platform/codepage.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QToolTip>
+#include <QVarLengthArray>
 #include <vector>
 
 namespace quarvel::objects {
@@ -33,19 +36,27 @@ public:
 
 } // namespace
 
+TQuarvelObj* AsPageObject(QObject* object) {
+    return object != nullptr ? FindLiveObject(object) : nullptr;
+}
+
 TQuarvelObj::TQuarvelObj(QWidget* parent) : QWidget(parent), fillColor_(kColorButtonFace) {
     // Not a tab stop, no background of its own, no mouse tracking: Qt's
     // defaults for a plain widget.
     setAttribute(Qt::WA_NoSystemBackground);
+    AddLiveObject(this);
 }
 
-TQuarvelObj::~TQuarvelObj() = default;
+TQuarvelObj::~TQuarvelObj() {
+    RemoveLiveObject(this);
+}
 
 void TQuarvelObj::setTxt(std::string text) {
     if (text == txt_) {
         return;
     }
     txt_ = std::move(text);
+    VariableWatchChanged(); // a caption may show other variables now
     update();
 }
 
@@ -227,6 +238,7 @@ bool TQuarvelObj::applyGroupKey(const KeyLine& line) {
         return true;
     case Key::VarName:
         varName_ = line.text;
+        VariableWatchChanged();
         return true;
     default:
         return applyFontKey(line);
@@ -403,6 +415,14 @@ void TQuarvelObj::applyTabStop(bool tabStop) {
     setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
 }
 
+// A caption repaints for every "[NAME]" it holds.
+void TQuarvelObj::watchedVariables(std::vector<std::string>& upperNames) const {
+    if (!acceptedKeys_.has(KeyGroup::Caption) || txt_.find('[') == std::string::npos) {
+        return;
+    }
+    AppendBracketedNames(platform::CurrentCodePage().upper(txt_), upperNames);
+}
+
 bool TQuarvelObj::RepaintIfCaptionShows(const ObjectMessage& message) {
     if (isVisible() && CaptionShowsVariable(txt_, message.variableName)) {
         update();
@@ -411,10 +431,38 @@ bool TQuarvelObj::RepaintIfCaptionShows(const ObjectMessage& message) {
     return false;
 }
 
+std::string TQuarvelObj::commandInfo(engine::ObjectInfo info) const {
+    return info == engine::ObjectInfo::MediaLength ? "0" : "";
+}
+
+void TQuarvelObj::refreshObject() {
+    if (QWidget* top = window()) {
+        top->update();
+    }
+}
+
+void TQuarvelObj::focusObject() {
+    if (isVisible() && (focusPolicy() & Qt::TabFocus) != 0) {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+std::int64_t TQuarvelObj::objectHandle() {
+    return neverShown_ ? 0 : NativeHandle(*this);
+}
+
+std::int64_t NativeHandle(QWidget& widget) {
+    // A native window for this widget only: its page and its neighbours
+    // keep painting as one surface.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    widget.setAttribute(Qt::WA_DontCreateNativeAncestors);
+    return static_cast<std::int64_t>(widget.winId());
+}
+
 QPoint TQuarvelObj::GroupOffset() const {
     QPoint offset;
     for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-        auto* container = dynamic_cast<TQuarvelObj*>(w);
+        auto* container = AsPageObject(w);
         if (container == nullptr) {
             break;
         }
@@ -428,7 +476,7 @@ QWidget* TQuarvelObj::PageBackground() const {
     for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
         if (dynamic_cast<PageSurface*>(w) != nullptr) {
             found = w; // keep walking: the master background sits in a page's background
-        } else if (found != nullptr && dynamic_cast<TQuarvelObj*>(w) == nullptr) {
+        } else if (found != nullptr && AsPageObject(w) == nullptr) {
             break;
         }
     }
@@ -573,15 +621,18 @@ int BroadcastObjectMessage(QWidget* container, const ObjectMessage& message) {
     if (container == nullptr) {
         return 0;
     }
-    // Receivers may add or remove objects: walk a guarded snapshot.
-    std::vector<QPointer<TQuarvelObj>> objects;
+    // Receivers may add or remove objects: walk a snapshot and deliver only
+    // to those still alive (looked up without touching a deleted one) and
+    // still in the container.
+    QVarLengthArray<QObject*, 128> objects;
     for (QObject* child : container->children()) {
-        if (auto* object = dynamic_cast<TQuarvelObj*>(child)) {
-            objects.emplace_back(object);
+        if (AsPageObject(child) != nullptr) {
+            objects.append(child);
         }
     }
-    for (const QPointer<TQuarvelObj>& object : objects) {
-        if (object.isNull()) {
+    for (QObject* entry : objects) {
+        TQuarvelObj* object = AsPageObject(entry);
+        if (object == nullptr || object->parent() != container) {
             continue;
         }
         if (const int result = object->objectMessage(message); result != 0) {

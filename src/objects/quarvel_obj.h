@@ -16,6 +16,7 @@
 // beneath the object on its page (Qt composes siblings back to front), so a
 // transparent object always shows the real page content under it.
 
+#include "engine/services/objects.h"
 #include "objects/key_groups.h"
 #include "objects/object_events.h"
 #include "objects/object_messages.h"
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarvel::objects {
 
@@ -54,7 +56,7 @@ class ObjectHost;
 // visible page, or in addition only while SHOWMARQUEE= is on.
 enum class TabStopRule { Never, OnPage, OnPageWithMarquee };
 
-class TQuarvelObj : public QWidget {
+class TQuarvelObj : public QWidget, public engine::ScriptObject {
 public:
     explicit TQuarvelObj(QWidget* parent);
     ~TQuarvelObj() override;
@@ -64,6 +66,7 @@ public:
     void setObjType(ObjectType type) { objType_ = type; }
     const std::string& Name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
+    int objectTypeNumber() const override { return ObjectTypeNumber(objType_); }
 
     // Published properties.
     const std::string& Txt() const { return txt_; }
@@ -136,6 +139,26 @@ public:
     // the reactions of the accepted key groups and the tab-stop rule; a
     // class handles its own messages and passes the rest on to its base.
     virtual int objectMessage(const ObjectMessage& message);
+    // Variable notices (OM_VARIABLECHANGED): appends the names (upper case,
+    // without brackets) of the variables this object acts on, so that the
+    // player sends no notice that nobody acts on. The base names those its
+    // caption shows (objects with a caption); a class that acts on more
+    // names them too (and calls VariableWatchChanged() when that changes).
+    virtual void watchedVariables(std::vector<std::string>& upperNames) const;
+
+    // What the object commands ask of the class; the defaults are the
+    // answers of a class with nothing of its own to say.
+    // GetObjectInfo's class items (FileName, SelectedText, CursorPosition,
+    // ImageWidth, ImageHeight, MediaLength): empty, "0" for MediaLength.
+    virtual std::string commandInfo(engine::ObjectInfo info) const;
+    // RefreshObject: the main window repaints.
+    virtual void refreshObject();
+    // FocusObject: the object takes the focus when it is visible and a tab
+    // stop; classes with an inner control give it to that control.
+    virtual void focusObject();
+    // GetObjectHandle: the object's own window (made native on first
+    // asking); 0 for objects that are never seen.
+    virtual std::int64_t objectHandle();
 
     // Placement on the page.
     QPoint GroupOffset() const;
@@ -220,5 +243,14 @@ private:
     ObjectEventSink* sink_ = nullptr;
     EventWiring wiring_{};
 };
+
+// `object` as a page object, nullptr when it is another kind of object.
+// Broadcasts and look-ups by name test every child of a page; this answers
+// from the set of live page objects, far cheaper than a dynamic_cast.
+TQuarvelObj* AsPageObject(QObject* object);
+
+// The window handle of `widget`, giving it a native window of its own
+// (not its ancestors or neighbours) on first asking.
+std::int64_t NativeHandle(QWidget& widget);
 
 } // namespace quarvel::objects

@@ -43,17 +43,64 @@ const ObjectClassRegistration kRoundRectangle({
 
 TQuarvelRect::TQuarvelRect(QWidget* parent) : TQuarvelObj(parent) {}
 
-int TQuarvelRect::objectMessage(const ObjectMessage& message) {
-    if (message.id == OM_LAYOUTCHANGED) {
-        // A tab stop exactly when it lies on the visible page and hosts a
-        // window.
-        bool hostsWindow = false;
-        for (QObject* child : children()) {
-            hostsWindow = hostsWindow || child->isWidgetType();
+bool TQuarvelRect::hostsWindows() const {
+    for (QObject* child : children()) {
+        if (child->isWidgetType()) {
+            return true;
         }
-        setFocusPolicy(hostsWindow && IsOnPage() ? Qt::TabFocus : Qt::NoFocus);
+    }
+    return hosted_.hostsWindows();
+}
+
+void TQuarvelRect::updateTabStop() {
+    // A tab stop exactly when it lies on the visible page and hosts a
+    // window.
+    setFocusPolicy(hostsWindows() && IsOnPage() ? Qt::TabFocus : Qt::NoFocus);
+}
+
+int TQuarvelRect::objectMessage(const ObjectMessage& message) {
+    switch (message.id) {
+    case OM_LAYOUTCHANGED:
+        updateTabStop();
+        break;
+    case OM_PAGELEAVE:
+        hosted_.detach();
+        break;
+    case OM_PAGESHOWN:
+        if (message.wParam == 0) {
+            hosted_.attach();
+            updateTabStop();
+        } else if (hosted_.canHost() && QRect(PagePosition(), size()).intersects(message.rect)) {
+            hosted_.redrawFirst();
+        }
+        break;
+    default:
+        break;
     }
     return 0;
+}
+
+void TQuarvelRect::focusObject() {
+    if (isVisible() && (focusPolicy() & Qt::TabFocus) != 0) {
+        hosted_.focusFirst();
+    }
+}
+
+std::int64_t TQuarvelRect::objectHandle() {
+    const std::int64_t handle = TQuarvelObj::objectHandle();
+    // A window put in or taken away changes whether it is a tab stop.
+    hosted_.watchWindows([this] { updateTabStop(); });
+    return handle;
+}
+
+void TQuarvelRect::resizeEvent(QResizeEvent* event) {
+    TQuarvelObj::resizeEvent(event);
+    hosted_.resized();
+}
+
+void TQuarvelRect::focusInEvent(QFocusEvent* event) {
+    TQuarvelObj::focusInEvent(event);
+    hosted_.focusFirst();
 }
 
 TQuarvelCircle::TQuarvelCircle(QWidget* parent) : TQuarvelObj(parent) {

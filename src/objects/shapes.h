@@ -4,18 +4,44 @@
 // also their end points) and have no actions of their own.
 
 #include "objects/quarvel_obj.h"
+#include "objects/window_host.h"
 
 #include <QPoint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace quarvel::objects {
 
 // The base rectangle. It accepts child windows so that other programs'
-// windows can be hosted in it.
+// windows can be hosted in it (objects/window_host.h): detached while its
+// page is not shown, attached again once it has been drawn.
 class TQuarvelRect : public TQuarvelObj {
 public:
     explicit TQuarvelRect(QWidget* parent);
     int objectMessage(const ObjectMessage& message) override;
+
+    // Handles of the hosted windows detached while the page is not shown.
+    const std::optional<std::vector<std::string>>& DetachedWindows() const {
+        return hosted_.DetachedWindows();
+    }
+    bool hostsWindows() const;
+
+    // Refreshing repaints the rectangle; the focus goes to the first
+    // hosted window when the rectangle is visible and a tab stop.
+    void refreshObject() override { update(); }
+    void focusObject() override;
+    // The rectangle's own window, which other programs' windows go into.
+    std::int64_t objectHandle() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void updateTabStop();
+
+    WindowHost hosted_{*this};
 };
 
 class TQuarvelCircle : public TQuarvelObj {

@@ -24,6 +24,11 @@ public:
     virtual std::optional<TextMatch> findText(std::string_view upperText, int after) = 0;
     // The action scripts, in the order the find dialog scans them.
     virtual std::vector<const std::string*> searchedScripts() const = 0;
+    // Shows a match of this object's text; false when the object cannot, and
+    // the find dialog flashes the object instead.
+    virtual bool highlightMatch(const TextMatch& match) { return false; }
+    // Takes the shown match away again.
+    virtual void clearHighlight() {}
 };
 
 } // namespace quarvel::objects

@@ -1,6 +1,8 @@
 #include "pages/navigation_session.h"
 
+#include "container/archive.h"
 #include "container/cursors.h"
+#include "container/image_cache.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
 #include "imaging/bad_image.h"
@@ -8,6 +10,7 @@
 #include "objects/quarvel_obj.h"
 #include "pages/page_list.h"
 #include "pages/picture_source.h"
+#include "platform/read_file.h"
 
 namespace quarvel::pages {
 
@@ -163,6 +166,37 @@ QImage NavigationSession::picture(const std::string& name, bool* placeholder) {
     }
     // A picture that cannot be read shows the bad-image placeholder.
     return missing ? imaging::BadImagePicture() : picture;
+}
+
+container::ImageCache* NavigationSession::imageCache() {
+    return &container::PublicationImageCache();
+}
+
+std::optional<std::vector<std::uint8_t>> NavigationSession::fileBytes(const std::string& name,
+                                                                      std::size_t limit) {
+    const container::Archive& archive = container::PublicationArchive();
+    if (container::FindEntry(archive, name) != nullptr) {
+        container::EntryStream stream = container::OpenEntryStream(archive, name);
+        if (stream.code != 0 || stream.bytes.size() > limit) {
+            return std::nullopt;
+        }
+        return std::vector<std::uint8_t>(stream.bytes.begin(), stream.bytes.end());
+    }
+    const platform::FileRead file = platform::ReadFile(archive.hostPathOf(name), limit);
+    if (!file.ok()) {
+        return std::nullopt;
+    }
+    const auto bytes = file.data();
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::optional<std::string> NavigationSession::textFile(std::string_view name) {
+    std::optional<std::vector<std::uint8_t>> bytes =
+        fileBytes(std::string(name), objects::kMaxTextFileBytes);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return std::string(bytes->begin(), bytes->end());
 }
 
 } // namespace quarvel::pages

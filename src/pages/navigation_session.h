@@ -61,7 +61,15 @@ public:
     void setVariable(std::string_view name, std::string_view value) override;
     std::string variable(std::string_view name) override;
     QImage picture(const std::string& name, bool* placeholder) override;
+    container::ImageCache* imageCache() override;
+    std::optional<std::vector<std::uint8_t>> fileBytes(const std::string& name,
+                                                       std::size_t limit) override;
     bool switchingPublication() const override { return switching_; }
+    std::optional<std::string> textFile(std::string_view name) override;
+    objects::RichTextSettings richTextSettings() const override { return richText_; }
+    void setRichTextSettings(objects::RichTextSettings settings) {
+        richText_ = std::move(settings);
+    }
     // Set while another publication is read in place of the running one.
     void setSwitchingPublication(bool switching) { switching_ = switching; }
     bool startingUp() const override { return startingUp_; }
@@ -80,6 +88,7 @@ private:
     std::unique_ptr<PageNavigator> navigator_;
     bool showMarquee_ = false;
     bool switching_ = false;
+    objects::RichTextSettings richText_;
     bool startingUp_ = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include "objects/display_text.h"
 #include "pages/page_show.h"
+#include "platform/numbered_file_name.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -9,16 +10,7 @@
 namespace quarvel::pages {
 
 QString SnapshotWriter::FileName(int number, const std::string& pageName) {
-    QString name = objects::ToDisplayText(pageName);
-    for (QChar& c : name) {
-        if (c == u'/' || c == u'\\' || c == u'\0' || c.unicode() < 0x20) {
-            c = u'_';
-        }
-    }
-    if (name == u"." || name == u"..") {
-        name = QStringLiteral("_");
-    }
-    return QStringLiteral("%1-%2.png").arg(number, 3, 10, QLatin1Char('0')).arg(name);
+    return platform::NumberedFileName(number, objects::ToDisplayText(pageName), u"png");
 }
 
 QString SnapshotWriter::write(TQVPageList& pages, int index) {

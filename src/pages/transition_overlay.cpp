@@ -30,6 +30,21 @@ private:
 
 } // namespace
 
+void PlayTransitionOver(QWidget& parent, const QRect& area, QImage& screen, const QImage& picture,
+                        const std::string& effect, int speed, bool pauses) {
+    Overlay overlay(&parent, screen);
+    overlay.setGeometry(area);
+    overlay.show();
+    overlay.raise();
+    overlay.repaint();
+    ImageTransitionTarget target(screen);
+    target.onStep = [&overlay](const QRegion& changed) { overlay.repaint(changed); };
+    if (pauses) {
+        target.onPause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    }
+    PlayTransition(target, QRect(QPoint(0, 0), area.size()), picture, speed, effect);
+}
+
 QRect TransitionPresenter::pageArea() const {
     TQVPage* page = pages_.Page(pages_.PageIndex());
     if (page == nullptr || page->Background() == nullptr) {
@@ -63,19 +78,7 @@ bool TransitionPresenter::present(const QImage& picture, const std::string& effe
         screen_ = QImage(area.size(), QImage::Format_RGB32);
         screen_.fill(Qt::white);
     }
-    {
-        Overlay overlay(&pages_, screen_);
-        overlay.setGeometry(area);
-        overlay.show();
-        overlay.raise();
-        overlay.repaint();
-        ImageTransitionTarget target(screen_);
-        target.onStep = [&overlay](const QRegion& changed) { overlay.repaint(changed); };
-        if (pauses_) {
-            target.onPause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
-        }
-        PlayTransition(target, QRect(QPoint(0, 0), area.size()), picture, speed, effect);
-    }
+    PlayTransitionOver(pages_, area, screen_, picture, effect, speed, pauses_);
     screen_ = QImage();
     pages_.repaint(area);
     return true;

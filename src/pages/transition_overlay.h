@@ -14,6 +14,13 @@ namespace quarvel::pages {
 
 class TQVPageList;
 
+// Plays `effect` at `speed` on `area` of `parent`: a widget laid over the
+// area shows `screen` (what the area showed until now) as each step of the
+// effect changes it, until it shows `picture`, and goes away at the end.
+// `pauses`: sleep between the steps (off in tests and benchmarks).
+void PlayTransitionOver(QWidget& parent, const QRect& area, QImage& screen, const QImage& picture,
+                        const std::string& effect, int speed, bool pauses);
+
 class TransitionPresenter {
 public:
     explicit TransitionPresenter(TQVPageList& pages) : pages_(pages) {}

@@ -111,6 +111,12 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
                     return missing();
                 }
                 line.snapshotDir = std::string(*value);
+            } else if (name == "--print-to") {
+                auto value = takeValue();
+                if (!value || value->empty()) {
+                    return missing();
+                }
+                line.printToDir = std::string(*value);
             } else if (name == "--exit-after") {
                 auto value = takeValue();
                 if (!value) {
@@ -192,6 +198,8 @@ const char* UsageText() {
            "  --headless            no display; dialogs print \"dialog: TITLE | TEXT | BUTTONS\"\n"
            "  --answer VALUE        answer for the next dialog (repeatable)\n"
            "  --snapshot DIR        write DIR/NNN-<page>.png after every page is shown\n"
+           "  --print-to DIR        every print job becomes DIR/NNN-<job>.pdf; print dialogs\n"
+           "                        count as answered OK\n"
            "  --trace               print every script line run on standard error\n"
            "  --exit-after SECONDS  end the run through the close path (exit status 3)\n"
            "  --codepage CP         code page of the publication's texts (default 1252)\n"

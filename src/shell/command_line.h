@@ -19,6 +19,7 @@ struct CommandLine {
     bool headless = false;
     std::vector<std::string> answers; // in the order given
     std::string snapshotDir;
+    std::string printToDir; // --print-to: print jobs become PDF files there
     bool trace = false;
     std::optional<double> exitAfterSeconds;
     int codePage = 1252;

@@ -1,9 +1,14 @@
 #include "shell/engine_host.h"
 
+#include "commands/article_commands.h"
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
+#include "commands/object_commands.h"
+#include "commands/mail_commands.h"
 #include "commands/media_commands.h"
+#include "commands/picture_commands.h"
+#include "commands/print_commands.h"
 #include "commands/text_file_io.h"
 #include "container/archive.h"
 #include "dialogs/find_form.h"
@@ -13,6 +18,9 @@
 #include "dialogs/query_box.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
+#include "objects/article.h"
+#include "objects/find_object.h"
+#include "objects/variable_watch.h"
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "platform/atomic_file.h"
@@ -24,7 +32,11 @@
 #include "platform/windows_version.h"
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
+#include "shell/page_objects.h"
+#include "shell/mail_service.h"
 #include "shell/media_service.h"
+#include "shell/player_options.h"
+#include "shell/print_service.h"
 #include "shell/run_mode.h"
 #include "shell/work_form.h"
 
@@ -192,6 +204,13 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     if (point.size() == 1 && point[0].unicode() < 128) {
         decimalSeparator_ = static_cast<char>(point[0].unicode());
     }
+    mail_ = std::make_unique<MailService>(form_);
+    const PlayerOptions& player = CurrentPlayerOptions();
+    printing_ = std::make_unique<PrintService>(
+        form_,
+        printing::PrintSettings{QString::fromStdString(player.printToDir), player.headless,
+                                ToUnicode(form_.applicationTitle())},
+        [this](std::string_view text) { showError(text); });
     variables_ = std::make_unique<engine::VariableStore>(*this);
     engine_ = std::make_unique<engine::ScriptEngine>(*this, *variables_);
     const pubdef::PublicationSettings& settings = form_.settings();
@@ -204,11 +223,25 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterFileCommands(engine_->Handlers(), commands::FileCommandEnvironment{});
     commands::RegisterDialogCommands(engine_->Handlers());
     commands::RegisterFindCommands(engine_->Handlers());
+    commands::RegisterPictureCommands(engine_->Handlers());
+    commands::RegisterObjectCommands(engine_->Handlers());
+    objects_ = std::make_unique<PageObjects>(pageObjectsEnvironment());
+    commands::RegisterMailCommands(engine_->Handlers());
+    commands::RegisterPrintCommands(engine_->Handlers());
+    commands::RegisterArticleCommands(engine_->Handlers());
     commands::RegisterMediaCommands(engine_->Handlers());
     media_ = std::make_unique<MediaService>(form_);
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
+}
+
+engine::Mail& EngineHost::mail() {
+    return *mail_;
+}
+
+engine::Printing& EngineHost::printing() {
+    return *printing_;
 }
 
 EngineHost::~EngineHost() {
@@ -222,6 +255,11 @@ engine::Media& EngineHost::media() {
 void EngineHost::attachPages() {
     // StartupAction runs with the first page shown (page navigation).
     const pubdef::PublicationSettings& settings = form_.settings();
+    objects::RichTextSettings richText;
+    richText.linkColor = settings.linkColor;
+    richText.copyCaption = form_.languageStrings()[pubdef::L_COPY];
+    richText.selectAllCaption = form_.languageStrings()[pubdef::L_SELECTALL];
+    form_.session().setRichTextSettings(std::move(richText));
     form_.session().attach(*engine_, settings.pageChangeAction, settings.startupAction,
                            settings.showMarquee);
     if (pages::PageNavigator* navigator = form_.session().navigator()) {
@@ -478,10 +516,6 @@ std::optional<std::string> EngineHost::userName() {
     return std::nullopt;
 }
 
-void EngineHost::setMailServer(std::string_view server, bool) {
-    mailServer_ = std::string(server);
-}
-
 // --- files ------------------------------------------------------------------------
 
 std::string EngineHost::currentDirectory() {
@@ -647,6 +681,30 @@ bool EngineHost::openHelp(std::string_view helpFile, std::string_view) {
 
 // --- pages ------------------------------------------------------------------------
 
+engine::Objects& EngineHost::objects() {
+    return *objects_;
+}
+
+PageObjectsEnvironment EngineHost::pageObjectsEnvironment() {
+    PageObjectsEnvironment environment;
+    environment.pages = [this] { return form_.pageList(); };
+    // Custom windows add their page backgrounds here once they exist.
+    environment.customBackgrounds = [] { return std::vector<QWidget*>(); };
+    environment.suspendAnimations = [this] {
+        if (pages::PageNavigator* navigator = form_.session().navigator();
+            navigator != nullptr && navigator->hooks().suspendAnimations) {
+            navigator->hooks().suspendAnimations();
+        }
+    };
+    environment.resumeAnimations = [this] {
+        if (pages::PageNavigator* navigator = form_.session().navigator();
+            navigator != nullptr && navigator->hooks().resumeAnimations) {
+            navigator->hooks().resumeAnimations();
+        }
+    };
+    return environment;
+}
+
 int EngineHost::currentPageIndex() {
     const pages::TQVPageList* pages = form_.pageList();
     return pages != nullptr ? pages->PageIndex() : -1;
@@ -663,9 +721,48 @@ void EngineHost::showPage(int index) {
     }
 }
 
+bool EngineHost::articleJumpTo(std::string_view name, std::string_view bookmark) {
+    pages::TQVPageList* pages = form_.pageList();
+    if (pages == nullptr) {
+        return false;
+    }
+    // The current page first, then the others in order.
+    const int current = pages->PageIndex();
+    objects::TQuarvelObj* object = nullptr;
+    int page = -1;
+    for (int index = -1; index < pages->PageCount() && object == nullptr; ++index) {
+        const int at = index < 0 ? current : index;
+        if ((index >= 0 && at == current) || !pages->IsValidIndex(at)) {
+            continue;
+        }
+        object = objects::FindObjectIn(pages->Page(at)->Background(), name);
+        page = at;
+    }
+    if (object == nullptr) {
+        return false;
+    }
+    auto* article = dynamic_cast<objects::TQuarvelArticle*>(object);
+    if (article == nullptr) {
+        return true; // the command of another class does nothing
+    }
+    // An article on another page has no viewer yet: the jump waits for the
+    // one its page change creates, so the page appears already scrolled.
+    article->JumpToBookmark(std::string(bookmark));
+    if (page > 0 && page != current) {
+        navigate(engine::Navigation::GotoPage, pages->Page(page)->Caption());
+    }
+    return true;
+}
+
 void EngineHost::notifyVariableChanged(std::string_view bracketedName,
                                        const std::optional<std::string>& value) {
     form_.session().broadcastVariable(bracketedName, value);
+}
+
+// Only the objects act on variable notices: a change none of them watches
+// sends none.
+bool EngineHost::watchesVariable(std::string_view name) {
+    return objects::AnyObjectWatchesVariable(name);
 }
 
 // --- the pointer -----------------------------------------------------------------

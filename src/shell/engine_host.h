@@ -32,8 +32,12 @@ class VariableStore;
 
 namespace quarvel::shell {
 
+class MailService;
+class PrintService;
 class MediaService;
 class TWorkForm;
+class PageObjects;
+struct PageObjectsEnvironment;
 
 struct EngineHostOptions {
     std::filesystem::path executable; // the publication's file (host path)
@@ -47,7 +51,6 @@ class EngineHost final : public engine::Host,
                          engine::MainWindow,
                          engine::Publication,
                          engine::SystemFacts,
-                         engine::Mail,
                          engine::Files,
                          engine::Dialogs,
                          engine::Pages,
@@ -77,10 +80,12 @@ public:
     engine::MainWindow& mainWindow() override { return *this; }
     engine::Publication& publication() override { return *this; }
     engine::SystemFacts& system() override { return *this; }
-    engine::Mail& mail() override { return *this; }
+    engine::Mail& mail() override;
     engine::Files& files() override { return *this; }
     engine::Dialogs& dialogs() override { return *this; }
     engine::Pages& pages() override { return *this; }
+    engine::Objects& objects() override;
+    engine::Printing& printing() override;
     engine::Media& media() override;
     engine::EventLoop& eventLoop() override { return *this; }
     engine::Diagnostics& diagnostics() override { return *this; }
@@ -135,10 +140,6 @@ public:
     std::optional<engine::SystemVersion> systemVersion() override;
     std::optional<std::uint32_t> volumeSerialNumber() override;
 
-    // --- engine::Mail ---
-    std::string mailServer() override { return mailServer_; }
-    void setMailServer(std::string_view server, bool setByScript) override;
-
     // --- engine::Files ---
     std::string currentDirectory() override;
     bool setCurrentDirectory(std::string_view path) override;
@@ -164,10 +165,11 @@ public:
     std::string pageTitle(int index) override;
     bool navigate(engine::Navigation kind, std::string_view pageName) override;
     void showPage(int index) override;
+    bool articleJumpTo(std::string_view name, std::string_view bookmark) override;
     void notifyVariableChanged(std::string_view bracketedName,
                                const std::optional<std::string>& value) override;
-    // Every change is broadcast: the objects decide whether it concerns them.
-    bool watchesVariable(std::string_view name) override { return true; }
+    // A change no object acts on sends no notice (objects/variable_watch.h).
+    bool watchesVariable(std::string_view name) override;
 
     // --- engine::EventLoop ---
     void pumpMessages(engine::PumpMode mode) override;
@@ -186,14 +188,17 @@ private:
     // What the find form searches and how it changes pages, read afresh for
     // every command (a publication switched in place is followed).
     dialogs::FindEnvironment findEnvironment();
+    PageObjectsEnvironment pageObjectsEnvironment();
     class CloseWatcher;
 
     TWorkForm& form_;
     EngineHostOptions options_;
     std::unique_ptr<engine::VariableStore> variables_;
     std::unique_ptr<engine::ScriptEngine> engine_;
+    std::unique_ptr<PageObjects> objects_;
     engine::QtMessagePump pump_;
-    std::string mailServer_;
+    std::unique_ptr<MailService> mail_;
+    std::unique_ptr<PrintService> printing_;
     // Where scripts put the pointer (page-area coordinates): a display
     // without a pointer (offscreen) keeps it here.
     std::optional<std::pair<int, int>> pointer_;

@@ -37,7 +37,7 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
                      options.start.mode == RunMode::Preview ? "preview" : "password change");
         return kExitEnded;
     }
-    SetPlayerOptions({line.headless, line.trace, line.snapshotDir});
+    SetPlayerOptions({line.headless, line.trace, line.snapshotDir, line.printToDir});
     if (line.headless) {
         dialogs::EnableHeadlessDialogs(line.answers);
         media::EnableHeadlessMediaLines();

@@ -10,6 +10,7 @@ struct PlayerOptions {
     bool headless = false;
     bool trace = false;      // every script line run goes to standard error
     std::string snapshotDir; // empty: no page snapshots
+    std::string printToDir;  // empty: print jobs go to the system's printers
 };
 
 void SetPlayerOptions(PlayerOptions options);

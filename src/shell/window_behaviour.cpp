@@ -1,6 +1,7 @@
 #include "shell/window_behaviour.h"
 
 #include "dialogs/ask_password.h"
+#include "dialogs/query_box.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
 #include "objects/hot_keys.h"
@@ -9,6 +10,7 @@
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "pages/quarvel_background.h"
+#include "platform/messages.h"
 #include "platform/registry.h"
 #include "shell/activation_actions.h"
 #include "shell/close_query.h"
@@ -203,7 +205,15 @@ void WindowBehaviour::firstPaintDone() {
 bool WindowBehaviour::closeQuery() {
     const pubdef::PublicationSettings& settings = form_.settings();
     CloseQueryHooks hooks;
-    // The mail and screen-saver checks plug in here when those parts exist.
+    // The screen-saver check plugs in here when that part exists.
+    hooks.mailInProgress = [this] { return host_.mail().sendingMail(); };
+    hooks.askCancelMail = [this] {
+        const pubdef::LanguageStrings& language = form_.languageStrings();
+        return dialogs::QueryBox(form_.applicationTitle(),
+                                 platform::Message(platform::msg::SendingMailCancel),
+                                 language[pubdef::L_YES] + "|" + language[pubdef::L_NO],
+                                 form_.settings().messageBoxImage) == 1;
+    };
     hooks.screenSaverRun = form_.runMode() == kScreenSaverRun;
     hooks.exitPassword = settings.exitPassword;
     hooks.askExitPassword = [this](const std::string& password) {

@@ -3,10 +3,13 @@
 
 #include "container/archive.h"
 #include "container/archive_writer.h"
+#include "container/entry_content.h"
 #include "platform/byte_writer.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace quarvel::container {
 namespace {
@@ -129,20 +132,26 @@ TEST(ArchiveRobustness, EmptyDirectoryOpensWithNoEntries) {
     EXPECT_EQ(FindEntry(archive, "RUNTIME.PUB"), nullptr);
 }
 
-TEST(ArchiveRobustness, DamagedEntriesFailToReadAndExtract) {
-    const std::string text(5000, 'x');
-    const auto deflated = RawDeflate(testing::Bytes(text));
-    const auto size = static_cast<std::int32_t>(deflated.size());
-    const auto full = static_cast<std::int32_t>(text.size());
-    std::vector<std::uint8_t> garbage(64, 0xFF);
-    std::vector<std::uint8_t> data = deflated;
-    data.insert(data.end(), garbage.begin(), garbage.end());
-    const auto garbageAt = size;
-
+// The damaged entries: one record each over the same data, a 5000-byte text
+// deflated and then 64 bytes of garbage.
+struct DamagedEntries {
     struct Case {
         const char* what;
         Record record;
-    } cases[] = {
+    };
+    std::vector<std::uint8_t> data;
+    std::vector<Case> cases;
+};
+
+DamagedEntries DamagedEntryTable() {
+    const std::string text(5000, 'x');
+    DamagedEntries table;
+    table.data = RawDeflate(testing::Bytes(text));
+    const auto size = static_cast<std::int32_t>(table.data.size());
+    const auto full = static_cast<std::int32_t>(text.size());
+    table.data.insert(table.data.end(), 64, 0xFF);
+    const auto garbageAt = size;
+    table.cases = {
         {"stored offset past the end", {"E.BIN", 0, 1 << 20, 4}},
         {"stored size past the end", {"E.BIN", 0, 0, 1 << 20}},
         {"negative offset", {"E.BIN", 0, -8, 4}},
@@ -150,13 +159,19 @@ TEST(ArchiveRobustness, DamagedEntriesFailToReadAndExtract) {
         {"inflated size larger than the stream gives", {"E.BIN", full + 1, 0, size}},
         {"inflated size smaller than the stream gives", {"E.BIN", full - 1, 0, size}},
         {"inflated size of 2 GB over a small stream", {"E.BIN", 0x7FFFFFFF, 0, size}},
+        {"inflated size no stream of that size reaches", {"E.BIN", 48 << 20, 0, size}},
         {"deflate stream cut short", {"E.BIN", full, 0, size / 2}},
         {"corrupt deflate stream", {"E.BIN", full, garbageAt, 64}},
         {"deflated entry past the end", {"E.BIN", full, size, 1 << 20}},
     };
-    for (const auto& c : cases) {
+    return table;
+}
+
+TEST(ArchiveRobustness, DamagedEntriesFailToReadAndExtract) {
+    const DamagedEntries table = DamagedEntryTable();
+    for (const auto& c : table.cases) {
         testing::TempFolder folder;
-        testing::WriteFile(folder / "pub.exe", Build(data, {c.record}));
+        testing::WriteFile(folder / "pub.exe", Build(table.data, {c.record}));
         Archive archive;
         ASSERT_EQ(OpenArchive(archive, folder / "pub.exe"), kArchiveOk) << c.what;
         EXPECT_EQ(OpenEntryStream(archive, "E.BIN").code, kStreamFailed) << c.what;
@@ -172,6 +187,57 @@ TEST(ArchiveRobustness, DamagedEntriesFailToReadAndExtract) {
         auto copied = ExtractFileTo(archive, "E.BIN", extractFolder / "copy.bin");
         EXPECT_FALSE(copied.done) << c.what;
         EXPECT_TRUE(testing::FolderListing(extractFolder).empty()) << c.what;
+    }
+}
+
+// The whole-entry reader (libdeflate) and the streaming one (zlib) agree on
+// every entry: the damaged ones above, and sound ones of every shape.
+TEST(ArchiveRobustness, WholeAndStreamingReadsAgree) {
+    const DamagedEntries table = DamagedEntryTable();
+    struct Sample {
+        std::vector<std::uint8_t> data;
+        Record record;
+        std::optional<std::vector<std::uint8_t>> content; // none: the read fails
+    };
+    std::vector<Sample> samples;
+    for (const auto& c : table.cases) {
+        samples.push_back({table.data, c.record, std::nullopt});
+    }
+    auto sound = [&](std::vector<std::uint8_t> content, bool compress, int level = 6) {
+        std::vector<std::uint8_t> stored = compress ? RawDeflate(content, level) : content;
+        const std::int32_t inflated = compress ? static_cast<std::int32_t>(content.size()) : 0;
+        const auto size = static_cast<std::int32_t>(stored.size());
+        samples.push_back({std::move(stored), {"E.BIN", inflated, 0, size}, std::move(content)});
+    };
+    std::vector<std::uint8_t> mixed(300000);
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+        mixed[i] = static_cast<std::uint8_t>((i * 7919) >> (i % 5) ^ (i / 1000));
+    }
+    sound(testing::Bytes("a stored text"), false);
+    sound({}, false);
+    sound(testing::Bytes(std::string(100000, 'q') + "end"), true);
+    sound(mixed, true, 9);
+    sound(mixed, true, 0); // stored deflate blocks
+    for (const auto& [data, record, content] : samples) {
+        const auto bytes = Build(data, {record});
+        Archive archive;
+        ASSERT_EQ(OpenArchiveFromMemory(archive, bytes), kArchiveOk);
+        const Entry& entry = archive.entries()[0];
+        const EntryStream whole = ReadEntryWhole(*archive.source(), entry);
+        const EntryStream streamed = ReadEntryStreaming(*archive.source(), entry);
+        const std::string what = std::to_string(record.inflatedSize) + "/" +
+                                 std::to_string(record.offset) + "/" +
+                                 std::to_string(record.storedSize);
+        EXPECT_EQ(whole.code, content ? kStreamOk : kStreamFailed) << what;
+        EXPECT_EQ(whole.code, streamed.code) << what;
+        if (content) {
+            EXPECT_TRUE(std::equal(whole.bytes.begin(), whole.bytes.end(), content->begin(),
+                                   content->end()))
+                << what;
+        }
+        EXPECT_TRUE(std::equal(whole.bytes.begin(), whole.bytes.end(), streamed.bytes.begin(),
+                               streamed.bytes.end()))
+            << what;
     }
 }
 

@@ -41,7 +41,7 @@ kill -TERM "$player" 2>/dev/null || true
 wait "$player" || true
 INSIDE
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
+bash "$(dirname "${BASH_SOURCE[0]}")/with_display.sh" -- bash "$work/inside.sh" >"$work/report" 2>"$work/stderr" || true
 expected=$(printf 'corner: 60,120,230\nmoving: yes\nafter the stop: 255,255,255\n')
 if [[ $(cat "$work/report") != "$expected" ]]; then
   printf 'xvfb_animation: expected\n%s\ngot\n' "$expected" >&2

@@ -24,6 +24,8 @@ class FakeHost : public Host,
                  public Files,
                  public Dialogs,
                  public Pages,
+                 public Objects,
+                 public Printing,
                  public Media,
                  public EventLoop,
                  public Diagnostics {
@@ -69,6 +71,9 @@ public:
     std::optional<std::uint32_t> serial = 0x1234ABCDu;
     std::string mailServerName;
     bool mailSetByScript = false;
+    std::string detectedMailServer;
+    MailTransportOptions transport;
+    bool sending = false;
     std::string cwd = "Z:\\home\\ann";
     bool cwdAccepts = true;
     // false: no object listens, so no change notice is wanted
@@ -110,6 +115,33 @@ public:
         bool operator==(const FindRequest&) const = default;
     };
     std::vector<FindRequest> finds;
+    // Page objects the objects service finds (by name, any ASCII case);
+    // every call on one is recorded as "call name arguments".
+    struct FakeObject : ScriptObject {
+        FakeObject(std::string name, int type) : name(std::move(name)), type(type) {}
+        int objectTypeNumber() const override { return type; }
+        std::string name;
+        int type;
+    };
+    std::deque<FakeObject> objectList;
+    // Objects of a test's own classes, searched after objectList.
+    std::vector<std::pair<std::string, ScriptObject*>> classObjects;
+    std::vector<std::string> objectCalls;
+    std::int64_t objectHandleValue = 777;
+    struct PrintRequest {
+        std::string command, file, header, footer;
+        int percent = 0;
+        double widthInches = 0, heightInches = 0;
+        bool operator==(const PrintRequest&) const = default;
+    };
+    std::vector<PrintRequest> prints;
+    bool printSetupConfirms = true;
+    std::vector<bool> sendingSeen; // setSendingMail calls
+    int progressShown = 0;
+    int progressClosed = 0;
+    std::vector<int> progressUpdates;
+    // The update at which the user presses Cancel (from 1); 0: never.
+    int cancelAtUpdate = 0;
     std::vector<FlicPlay> flics;
     std::vector<CartoonPlay> cartoons;
     std::vector<std::string> mediaStops;
@@ -124,6 +156,8 @@ public:
     Files& files() override { return *this; }
     Dialogs& dialogs() override { return *this; }
     Pages& pages() override { return *this; }
+    Objects& objects() override { return *this; }
+    Printing& printing() override { return *this; }
     Media& media() override { return *this; }
     EventLoop& eventLoop() override { return *this; }
     Diagnostics& diagnostics() override { return *this; }
@@ -172,6 +206,60 @@ public:
     }
     void clickAtPointer() override { ++clicks; }
 
+    ScriptObject* findObject(std::string_view name) override {
+        auto lower = [](std::string_view text) {
+            std::string out(text);
+            for (char& ch : out) {
+                ch = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+            }
+            return out;
+        };
+        for (FakeObject& object : objectList) {
+            if (lower(object.name) == lower(name)) {
+                return &object;
+            }
+        }
+        for (const auto& [objectName, object] : classObjects) {
+            if (lower(objectName) == lower(name)) {
+                return object;
+            }
+        }
+        return nullptr;
+    }
+    void recordObjectCall(std::string call, ScriptObject& object, std::string arguments = {}) {
+        call += " " + static_cast<FakeObject&>(object).name;
+        if (!arguments.empty()) {
+            call += " " + arguments;
+        }
+        objectCalls.push_back(std::move(call));
+    }
+    void setObjectShown(ScriptObject& object, bool shown, std::string_view effect,
+                        int speed) override {
+        recordObjectCall(shown ? "show" : "hide", object,
+                         std::string(effect) + " " + std::to_string(speed));
+    }
+    void setObjectEnabled(ScriptObject& object, bool enabled) override {
+        recordObjectCall(enabled ? "enable" : "disable", object);
+    }
+    void moveObject(ScriptObject& object, int x, int y) override {
+        recordObjectCall("move", object, std::to_string(x) + " " + std::to_string(y));
+    }
+    void sizeObject(ScriptObject& object, int width, int height) override {
+        recordObjectCall("size", object, std::to_string(width) + " " + std::to_string(height));
+    }
+    void objectToFront(ScriptObject& object) override { recordObjectCall("front", object); }
+    void objectToBack(ScriptObject& object) override { recordObjectCall("back", object); }
+    void focusObject(ScriptObject& object) override { recordObjectCall("focus", object); }
+    void refreshObject(ScriptObject& object) override { recordObjectCall("refresh", object); }
+    std::string objectInfo(ScriptObject& object, ObjectInfo info) override {
+        recordObjectCall("info", object, std::to_string(static_cast<int>(info)));
+        return "info " + std::to_string(static_cast<int>(info));
+    }
+    std::int64_t objectHandle(ScriptObject& object) override {
+        recordObjectCall("handle", object);
+        return objectHandleValue;
+    }
+
     int nextPageIndex() override { return pageTitles.empty() ? -1 : nextPage; }
     std::string pageTitle(int index) override {
         return index >= 0 && index < static_cast<int>(pageTitles.size()) ? pageTitles[index] : "";
@@ -214,6 +302,43 @@ public:
     void setMailServer(std::string_view server, bool byScript) override {
         mailServerName = std::string(server);
         mailSetByScript = byScript;
+    }
+    bool mailServerChosen() override { return mailSetByScript; }
+    std::string detectMailServer() override { return detectedMailServer; }
+    MailTransportOptions mailTransportOptions() override { return transport; }
+    bool sendingMail() override { return sending; }
+    void setSendingMail(bool value) override {
+        sending = value;
+        sendingSeen.push_back(value);
+    }
+    void showMailProgress(std::string_view, std::string_view) override { ++progressShown; }
+    bool updateMailProgress(int percent) override {
+        progressUpdates.push_back(percent);
+        return cancelAtUpdate == 0 || static_cast<int>(progressUpdates.size()) < cancelAtUpdate;
+    }
+    void closeMailProgress() override { ++progressClosed; }
+
+    // A page of that name that is not the master page.
+    bool printPage(std::string_view name) override {
+        prints.push_back({"PrintPage", std::string(name), {}, {}});
+        for (std::size_t i = 1; i < pageTitles.size(); ++i) {
+            if (pageTitles[i] == name) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void printImageFile(std::string_view file, int percent, double width, double height) override {
+        prints.push_back({"PrintImageFile", std::string(file), {}, {}, percent, width, height});
+    }
+    void printTextFile(std::string_view header, std::string_view footer,
+                       std::string_view file) override {
+        prints.push_back(
+            {"PrintTextFile", std::string(file), std::string(header), std::string(footer)});
+    }
+    bool printSetup() override {
+        prints.push_back({"PrintSetup", {}, {}, {}});
+        return printSetupConfirms;
     }
 
     std::string currentDirectory() override { return cwd; }
@@ -322,6 +447,10 @@ public:
         return true;
     }
     void showPage(int index) override { pagesShown.push_back(index); }
+    bool articleJumpTo(std::string_view name, std::string_view bookmark) override {
+        articleJumps.emplace_back(name, bookmark);
+        return name != "missing";
+    }
 
     void playFlic(const FlicPlay& request) override { flics.push_back(request); }
     void playCartoon(const CartoonPlay& request) override { cartoons.push_back(request); }
@@ -345,6 +474,8 @@ public:
     }
     bool tracing() override { return traceOn; }
     void notice(std::string_view text) override { notices.emplace_back(text); }
+
+    std::vector<std::pair<std::string, std::string>> articleJumps;
 };
 
 } // namespace quarvel::engine::testing

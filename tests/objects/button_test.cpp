@@ -3,6 +3,7 @@
 #include "objects/buttons.h"
 #include "objects/object_factory.h"
 #include "objects/object_host.h"
+#include "objects/variable_watch.h"
 #include "platform/codepage.h"
 #include "test_page.h"
 
@@ -242,6 +243,31 @@ TEST_F(Buttons, CheckBoxFollowsItsVariable) {
         host.Broadcast("[SOUND]");
         EXPECT_EQ(box->CurrentState(), row.state) << row.value;
     }
+}
+
+// The player sends a variable notice only when an object acts on it: a
+// caption that shows the variable, a check box bound to it.
+TEST_F(Buttons, ObjectsAnswerWhichVariablesTheyWatch) {
+    auto* shows =
+        Make<TQuarvelPushBtn>(ObjectType::PushButton, "Shows", {"TEXT=Score: [Score] of [max]"});
+    auto* plain = Make<TQuarvelPushBtn>(ObjectType::PushButton, "Plain", {"TEXT=Start"});
+    auto* box = Make<TQuarvelCheckBox>(ObjectType::CheckBox, "Box", {"VARNAME=Sound"});
+    EXPECT_TRUE(AnyObjectWatchesVariable("score"));
+    EXPECT_TRUE(AnyObjectWatchesVariable("MAX"));
+    EXPECT_TRUE(AnyObjectWatchesVariable("sound"));
+    EXPECT_FALSE(AnyObjectWatchesVariable("Start"));
+    EXPECT_FALSE(AnyObjectWatchesVariable("i"));
+    EXPECT_FALSE(AnyObjectWatchesVariable("Sco"));
+
+    // A new caption, a new object and a destroyed one count at once.
+    plain->setTxt("Lap [i]");
+    EXPECT_TRUE(AnyObjectWatchesVariable("I"));
+    delete shows;
+    EXPECT_FALSE(AnyObjectWatchesVariable("score"));
+    delete box;
+    EXPECT_FALSE(AnyObjectWatchesVariable("sound"));
+    Make<TQuarvelRadioBtn>(ObjectType::RadioButton, "Radio", {"VARNAME=Colour", "TEXT=Red"});
+    EXPECT_TRUE(AnyObjectWatchesVariable("colour"));
 }
 
 TEST_F(Buttons, InitialStatesAtStart) {

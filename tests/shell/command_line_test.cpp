@@ -47,9 +47,10 @@ TEST(CommandLine, SplitsOptionsPublicationAndSwitches) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-    const CommandLine line = Parsed({"--headless", "--answer", "2", "--answer=secret", "--trace",
-                                     "--exit-after", "1.5", "--codepage", "1250", "--drive",
-                                     "d=/media/cd", "--snapshot", "/tmp/shots", "title.exe"});
+    const CommandLine line =
+        Parsed({"--headless", "--answer", "2", "--answer=secret", "--trace", "--exit-after", "1.5",
+                "--codepage", "1250", "--drive", "d=/media/cd", "--snapshot", "/tmp/shots",
+                "--print-to", "/tmp/jobs", "title.exe"});
     EXPECT_TRUE(line.headless);
     EXPECT_TRUE(line.trace);
     EXPECT_EQ(line.answers, (std::vector<std::string>{"2", "secret"}));
@@ -60,6 +61,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(line.drives[0].letter, 'D');
     EXPECT_EQ(line.drives[0].folder, "/media/cd");
     EXPECT_EQ(line.snapshotDir, "/tmp/shots");
+    EXPECT_EQ(line.printToDir, "/tmp/jobs");
     EXPECT_EQ(line.publication, "title.exe");
 
     // An empty answer is an answer (an empty input box).
@@ -92,6 +94,7 @@ TEST(CommandLine, RefusesWrongUsage) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--send"}, "--send needs a value"},
         {{"--snapshot", ""}, "--snapshot needs a value"},
+        {{"--print-to"}, "--print-to needs a value"},
     };
     for (const Case& c : cases) {
         auto result = ParseCommandLine(c.args);

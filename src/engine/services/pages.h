@@ -26,6 +26,12 @@ public:
     virtual bool navigate(Navigation kind, std::string_view pageName) = 0;
     // The plain page change that runs the new page's enter action.
     virtual void showPage(int index) = 0;
+    // ArticleJumpTo: the article object `name` (looked up as object commands
+    // look objects up) jumps to its bookmark, after a page change to its
+    // page when that is another page than the master page and the current
+    // one. False when no object has that name; an object of another class
+    // does nothing.
+    virtual bool articleJumpTo(std::string_view name, std::string_view bookmark) = 0;
 
     // Tells the objects of all pages and the floating windows that a
     // variable changed. `bracketedName` is upper-case with its brackets
