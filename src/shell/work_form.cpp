@@ -58,6 +58,9 @@ void Note(const std::string& text) {
     std::fprintf(stderr, "quarvel: %s\n", text.c_str());
 }
 
+// openPublication: the load was ended by the run's end.
+constexpr int kLoadCancelled = -2;
+
 } // namespace
 
 TWorkForm::TWorkForm(WorkFormOptions options) : options_(std::move(options)) {
@@ -83,6 +86,9 @@ CreateResult TWorkForm::create() {
     const int errorCode = openPublication();
     if (errorCode == -1) {
         return CreateResult::AnotherCopy;
+    }
+    if (errorCode == kLoadCancelled) {
+        return CreateResult::Cancelled;
     }
     if (errorCode != 0) {
         showLoadFailure(errorCode);
@@ -165,15 +171,17 @@ int TWorkForm::openPublication() {
             splash_->setProgress(percent);
         }
     };
+    target.cancelled = options_.loadCancelled;
     target.showError = [this](const std::string& message, int ioErrorCode) {
-        dialogs::QueryBox(applicationTitle_,
+        dialogs::QueryBox(settings_.title.empty() ? applicationTitle_ : settings_.title,
                           ioErrorCode != 0 ? platform::ErrorCodeText(ioErrorCode) : message,
                           language_[pubdef::L_OK], settings_.alertBoxImage);
     };
     target.sizeWindow = [this](int pageWidth, int pageHeight) {
         sizeWindow(pageWidth, pageHeight);
     };
-    return pages::LoadPublicationFromArchive(archive, kDefinitionEntry, target);
+    const int loaded = pages::LoadPublicationFromArchive(archive, kDefinitionEntry, target);
+    return target.loadCancelled ? kLoadCancelled : loaded;
 }
 
 void TWorkForm::showSplash(const std::string& pictureName) {

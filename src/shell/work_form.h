@@ -32,14 +32,18 @@ struct WorkFormOptions {
     StartMode start;
     std::vector<std::string> arguments; // the publication's switches
     bool headless = false;
+    // Asked while the publication loads: true ends the load and the run
+    // (a termination signal, --exit-after's time is up).
+    std::function<bool()> loadCancelled;
 };
 
 // How the creation steps ended.
 enum class CreateResult {
-    Ready,          // the window can be shown
-    Failed,         // the publication could not be read; the alert was shown
-    AnotherCopy,    // a single-instance publication already runs; it was brought forward
-    PasswordRefused // the start password was not given
+    Ready,           // the window can be shown
+    Failed,          // the publication could not be read; the alert was shown
+    AnotherCopy,     // a single-instance publication already runs; it was brought forward
+    PasswordRefused, // the start password was not given
+    Cancelled        // the run was ended while the publication loaded
 };
 
 class TWorkForm : public QWidget {
