@@ -4,9 +4,9 @@
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
-#include "commands/object_commands.h"
 #include "commands/mail_commands.h"
 #include "commands/media_commands.h"
+#include "commands/object_commands.h"
 #include "commands/picture_commands.h"
 #include "commands/print_commands.h"
 #include "commands/text_file_io.h"
@@ -32,14 +32,16 @@
 #include "platform/windows_version.h"
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
-#include "shell/page_objects.h"
 #include "shell/mail_service.h"
 #include "shell/media_service.h"
+#include "shell/page_objects.h"
 #include "shell/player_options.h"
 #include "shell/print_service.h"
 #include "shell/run_mode.h"
 #include "shell/work_form.h"
+#include "shell/x11_click.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QCursor>
@@ -768,9 +770,7 @@ bool EngineHost::watchesVariable(std::string_view name) {
 // --- the pointer -----------------------------------------------------------------
 
 std::optional<std::pair<int, int>> EngineHost::pointerPosition() {
-    if (pointer_) {
-        return pointer_;
-    }
+    // The real pointer: the user may have moved it since a script placed it.
     const pages::TQVPageList* pages = form_.pageList();
     if (pages == nullptr) {
         return std::nullopt;
@@ -780,13 +780,16 @@ std::optional<std::pair<int, int>> EngineHost::pointerPosition() {
 }
 
 void EngineHost::setPointerPosition(int x, int y) {
-    pointer_ = std::pair<int, int>{x, y};
     pages::TQVPageList* pages = form_.pageList();
     if (pages == nullptr) {
         return;
     }
     QCursor::setPos(pages->mapToGlobal(QPoint(x, y)));
-    // The object under the pointer learns that the mouse entered it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        return; // the server tells the windows the pointer came and went
+    }
+    // Without a window system the object under the pointer learns that the
+    // mouse entered it from here.
     QWidget* under = pages->childAt(QPoint(x, y));
     if (under == hovered_) {
         return;
@@ -804,13 +807,25 @@ void EngineHost::setPointerPosition(int x, int y) {
 }
 
 void EngineHost::clickAtPointer() {
-    pages::TQVPageList* pages = form_.pageList();
-    const std::optional<std::pair<int, int>> at = pointerPosition();
-    if (pages == nullptr || !at) {
+    constexpr std::chrono::milliseconds kHold(100);
+    // The server clicks whatever window is under the pointer (a page object,
+    // a dialog, another program); the click is handled before the script
+    // goes on.
+    const bool clicked = ClickWithServer(
+        [](std::chrono::milliseconds hold) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(hold);
+        },
+        kHold);
+    if (clicked) {
+        for (int round = 0; round < 3; ++round) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            QCoreApplication::processEvents();
+        }
         return;
     }
-    const QPoint point(at->first, at->second);
-    QPointer<QWidget> target = pages->childAt(point);
+    const QPoint global = QCursor::pos();
+    QPointer<QWidget> target = QApplication::widgetAt(global);
     if (!target) {
         return;
     }
@@ -818,14 +833,14 @@ void EngineHost::clickAtPointer() {
         if (!target) {
             return;
         }
-        const QPointF local = target->mapFrom(pages, point);
-        QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
+        const QPointF local = target->mapFromGlobal(QPointF(global));
+        QMouseEvent event(type, local, QPointF(global), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(target, &event);
     };
     send(QEvent::MouseButtonPress);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(kHold);
     send(QEvent::MouseButtonRelease);
 }
 

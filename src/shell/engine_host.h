@@ -201,7 +201,6 @@ private:
     std::unique_ptr<PrintService> printing_;
     // Where scripts put the pointer (page-area coordinates): a display
     // without a pointer (offscreen) keeps it here.
-    std::optional<std::pair<int, int>> pointer_;
     QPointer<QWidget> hovered_;
     char decimalSeparator_ = '.';
     std::function<void()> restartIdle_;
