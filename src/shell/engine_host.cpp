@@ -384,9 +384,7 @@ void EngineHost::setWindowMetric(engine::WindowMetric metric, int value) {
     case engine::WindowMetric::PageAreaHeight:
         if (QWidget* pages = form_.pageContainer()) {
             const bool width = metric == engine::WindowMetric::PageAreaWidth;
-            pages->resize(width ? std::max(1, value) : pages->width(),
-                          width ? pages->height() : std::max(1, value));
-            form_.resize(pages->size());
+            form_.resizePageArea(width ? value : pages->width(), width ? pages->height() : value);
         }
         break;
     }

@@ -17,6 +17,7 @@
 #include "pages/page_list.h"
 #include "pages/page_show.h"
 #include "pages/publication_assembler.h"
+#include "pages/quarvel_background.h"
 #include "pages/snapshot.h"
 #include "pages/window_layout.h"
 #include "platform/codepage.h"
@@ -331,6 +332,22 @@ void TWorkForm::sizeWindow(int pageWidth, int pageHeight) {
     request.keepPosition = switching_ && (switchOptions_ & 1) == 0;
     ApplyWindowStyle(*this, *pageList_, request);
     setWindowTitle(platform::CurrentCodePage().toUnicode(applicationTitle_));
+}
+
+void TWorkForm::resizePageArea(int pageWidth, int pageHeight) {
+    pageWidth = std::max(1, pageWidth);
+    pageHeight = std::max(1, pageHeight);
+    sizeWindow(pageWidth, pageHeight);
+    objects::ObjectMessage changed;
+    changed.id = objects::OM_LAYOUTCHANGED;
+    for (int index = 0; index < pageList_->PageCount(); ++index) {
+        pages::TQVPage* page = pageList_->Page(index);
+        if (page == nullptr || page->Background() == nullptr) {
+            continue;
+        }
+        page->Background()->SetDisplayRect(QRect(0, 0, pageWidth, pageHeight));
+        objects::BroadcastObjectMessage(page->Background(), changed);
+    }
 }
 
 void TWorkForm::closeForSwitch() {

@@ -63,6 +63,10 @@ public:
     bool startingUp() const { return startingUp_; }
     const pubdef::PublicationSettings& settings() const { return settings_; }
     const pubdef::LanguageStrings& languageStrings() const { return language_; }
+    // [PubWidth] and [PubHeight] written: the window takes the new page size
+    // as its style says (as after loading), every page is laid out for it
+    // and every object hears that the layout changed.
+    void resizePageArea(int pageWidth, int pageHeight);
     // The application title: the executable's name until the publication's
     // TITLE is read.
     const std::string& applicationTitle() const { return applicationTitle_; }
