@@ -62,6 +62,10 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     EndRunOnTerminationSignals([&created] {
         if (created != nullptr) {
             created->closeWithoutVetoes(kExitEnded);
+        } else {
+            // Still starting (a start password asked, say): every local
+            // event loop ends, and the start gives up.
+            QCoreApplication::exit(kExitEnded);
         }
     });
 
@@ -70,6 +74,10 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     case CreateResult::Ready:
         break;
     case CreateResult::Cancelled:
+        // The load's widgets posted their start-up events, which no event
+        // loop has taken yet: hand them out now, or every widget freed
+        // would search them all.
+        QCoreApplication::sendPostedEvents();
         return TerminationSignalled() ? kExitEnded : kExitAfterTimeout;
     case CreateResult::Failed:
         return kExitNotStarted;

@@ -3,6 +3,7 @@
 # publication allows Esc, and when it runs as a screen saver even though it
 # does not. The Delay is a minute long; Esc must end the run long before.
 set -euo pipefail
+source "$SOURCE_DIR/tests/e2e/xvfb_lib.sh"
 
 play() { # NAME ALLOWESC FILE [ARGS...]: Esc during the suspended Delay ends the run
   local name=$1 allow=$2 file=$3
@@ -13,11 +14,7 @@ play() { # NAME ALLOWESC FILE [ARGS...]: Esc during the suspended Delay ends the
   timeout -s KILL 30 "$QUARVEL" "$WORK/$file" "$@" &
   local player=$!
   local id
-  id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$name\$" | head -1) || true
-  if [[ -z $id ]]; then
-    echo "$name: the player's window never showed" >&2
-    exit 1
-  fi
+  id=$(window "$name")
   sleep 0.5 # the start-up script begins after the first paint
   xdotool windowfocus --sync "$id"
   xdotool keydown Escape

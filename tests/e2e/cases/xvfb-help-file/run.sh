@@ -4,6 +4,7 @@
 # notes each file it is given. Without any opener, HelpTopic reports that
 # no application is associated with the file.
 set -euo pipefail
+source "$SOURCE_DIR/tests/e2e/xvfb_lib.sh"
 mkdir -p "$WORK/bin"
 cat >"$WORK/bin/xdg-open" <<'OPENER'
 #!/bin/sh
@@ -29,8 +30,7 @@ wait_for_lines() { # COUNT WHAT
 export WORK
 PATH="$WORK/bin:$PATH" timeout -s KILL 30 "$QUARVEL" "$WORK/help.exe" &
 player=$!
-id=$(timeout 15 xdotool search --sync --onlyvisible --name '^Help Case$' | head -1) || true
-[[ -n $id ]] || { echo "the player's window never showed" >&2; exit 1; }
+id=$(window "Help Case")
 wait_for_lines 1 HelpTopic
 xdotool windowfocus --sync "$id"
 xdotool key F1

@@ -3,6 +3,7 @@
 # and ClickMouse clicks whatever window is under the pointer: here another
 # program's window (xev, which reports the button it gets).
 set -euo pipefail
+source "$SOURCE_DIR/tests/e2e/xvfb_lib.sh"
 printf 'TITLE=Pointer\r\nSCREENWIDTH=320\r\nSCREENHEIGHT=200\r\nSTARTUPACTION=SetMousePos "10" "10"\266Delay "2500"\266GetMousePos "[x]" "[y]"\266ClickMouse\266SaveVariables "[PubDir]pointer.txt"\266Exit "" ""\r\nMasterPage\r\nNewPage=One\r\n' \
   >"$WORK/RUNTIME.PUB"
 "$QUARVEL_PACK" -o "$WORK/pointer.exe" --runtime "$QUARVEL" "$WORK/RUNTIME.PUB"
@@ -14,8 +15,7 @@ timeout 15 xdotool search --sync --onlyvisible --name '^Event Tester$' >/dev/nul
 
 timeout -s KILL 40 "$QUARVEL" "$WORK/pointer.exe" &
 player=$!
-id=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pointer$' | head -1) || true
-[[ -n $id ]] || { echo "the player's window never showed" >&2; exit 1; }
+id=$(window "Pointer")
 eval "$(xdotool getwindowgeometry --shell "$id")"
 sleep 1 # the start-up script has placed the pointer and waits
 xdotool mousemove 50 50
