@@ -278,6 +278,11 @@ private:
 // does not start an empty line.
 void SplitScriptLines(std::string_view text, std::vector<std::string_view>& lines);
 
+// HelpTopic and F1: opens the publication's help file (HELPFILE, with
+// variables substituted when it has any, else extracted from the archive)
+// at `topic`; when no viewer can show it, [LastError] says so.
+void OpenHelpFile(Host& host, VariableStore& variables, std::string_view topic);
+
 // The families the engine registers itself.
 void RegisterProgramCommands(CommandHandlers& handlers);
 void RegisterStringCommands(CommandHandlers& handlers);

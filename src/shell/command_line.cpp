@@ -1,5 +1,7 @@
 #include "shell/command_line.h"
 
+#include "platform/windows_version.h"
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -147,6 +149,16 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
                     return UsageError{"--drive needs X=DIR, not \"" + std::string(*value) + "\""};
                 }
                 line.drives.push_back(std::move(*drive));
+            } else if (name == "--windows-version") {
+                auto value = takeValue();
+                if (!value) {
+                    return missing();
+                }
+                if (!platform::ParseWindowsVersion(*value)) {
+                    return UsageError{"--windows-version needs MAJOR.MINOR[.BUILD], not \"" +
+                                      std::string(*value) + "\""};
+                }
+                line.windowsVersion = std::string(*value);
             } else if (name == "--send") {
                 // Everything after --send is a script line for the running publication.
                 std::vector<std::string> lines;
@@ -192,6 +204,7 @@ const char* UsageText() {
            "  --exit-after SECONDS  end the run through the close path (exit status 3)\n"
            "  --codepage CP         code page of the publication's texts (default 1252)\n"
            "  --drive X=DIR         map drive X: to DIR\n"
+           "  --windows-version V   the Windows version reported (MAJOR.MINOR[.BUILD]; 5.1.2600)\n"
            "  --send LINE...        run script lines in a running publication\n"
            "exit status: 0 ended, 1 could not be started, 2 wrong usage, 3 --exit-after\n";
 }

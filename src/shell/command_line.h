@@ -24,6 +24,8 @@ struct CommandLine {
     std::optional<double> exitAfterSeconds;
     int codePage = 1252;
     std::vector<DriveMapping> drives;
+    // --windows-version: the version the publication is told it runs on.
+    std::optional<std::string> windowsVersion;
     bool help = false;
     // --send: client mode; the lines to run in a running publication.
     std::optional<std::vector<std::string>> sendLines;

@@ -137,8 +137,8 @@ public:
     int screenBitsPerPixel() override;
     int screenPlanes() override { return 1; }
     std::optional<std::string> userName() override;
-    std::optional<engine::SystemVersion> systemVersion() override { return std::nullopt; }
-    std::optional<std::uint32_t> volumeSerialNumber() override { return std::nullopt; }
+    std::optional<engine::SystemVersion> systemVersion() override;
+    std::optional<std::uint32_t> volumeSerialNumber() override;
 
     // --- engine::Files ---
     std::string currentDirectory() override;
@@ -149,6 +149,7 @@ public:
     // --- engine::Dialogs ---
     int queryBox(const engine::QueryBoxRequest& request) override;
     void showError(std::string_view text) override;
+    void showAlert(std::string_view text) override;
     std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                         std::string_view initial) override;
     std::optional<std::string> folderBox(std::string_view title, std::string_view initial) override;
@@ -156,7 +157,7 @@ public:
     void findFirst(std::string_view text, std::string_view scope) override;
     void findNext() override;
     // There is no help viewer yet: help requests do nothing.
-    void openHelp(std::string_view helpFile, std::string_view topic) override {}
+    bool openHelp(std::string_view helpFile, std::string_view topic) override;
 
     // --- engine::Pages ---
     int nextPageIndex() override;
@@ -200,7 +201,6 @@ private:
     std::unique_ptr<PrintService> printing_;
     // Where scripts put the pointer (page-area coordinates): a display
     // without a pointer (offscreen) keeps it here.
-    std::optional<std::pair<int, int>> pointer_;
     QPointer<QWidget> hovered_;
     char decimalSeparator_ = '.';
     std::function<void()> restartIdle_;

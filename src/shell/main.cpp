@@ -2,7 +2,9 @@
 // player's own file.
 
 #include "platform/codepage.h"
+#include "platform/host_volumes.h"
 #include "platform/paths.h"
+#include "platform/windows_version.h"
 #include "shell/command_line.h"
 #include "shell/player.h"
 
@@ -66,6 +68,9 @@ int main(int argc, char** argv) {
     for (const shell::DriveMapping& drive : line.drives) {
         platform::MapDrive(drive.letter, drive.folder);
     }
+    if (line.windowsVersion) {
+        platform::SetPresentedWindowsVersion(*platform::ParseWindowsVersion(*line.windowsVersion));
+    }
     if (line.sendLines) {
         std::fputs("quarvel: --send: no running publication's macro server can be reached "
                    "from this build\n",
@@ -78,6 +83,11 @@ int main(int argc, char** argv) {
     if (error) {
         self = std::filesystem::absolute(argv[0], error);
     }
+
+    // A publication played from a disc sees the disc as a drive of its own.
+    const std::filesystem::path publication =
+        line.publication.empty() ? self : std::filesystem::path(line.publication);
+    platform::MapOpticalDriveOf(std::filesystem::absolute(publication, error).parent_path());
 
     if (!ChooseDisplay(line.headless)) {
         std::fputs("quarvel: no display to play on (DISPLAY is not set); use --headless, or "

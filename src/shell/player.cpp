@@ -14,8 +14,12 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace quarvel::shell {
 
@@ -46,10 +50,37 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     }
     container::PublicationDisplayMode().setBackend(OpenX11DisplayBackend());
 
+    // Signals and --exit-after also end a run whose publication still loads.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (line.exitAfterSeconds) {
+        deadline = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(static_cast<std::int64_t>(
+                       std::min(*line.exitAfterSeconds * 1000.0, 2147483647.0)));
+    }
+    options.loadCancelled = [deadline] {
+        return TerminationSignalled() || (deadline && std::chrono::steady_clock::now() > *deadline);
+    };
+    TWorkForm* created = nullptr;
+    EndRunOnTerminationSignals([&created] {
+        if (created != nullptr) {
+            created->closeWithoutVetoes(kExitEnded);
+        } else {
+            // Still starting (a start password asked, say): every local
+            // event loop ends, and the start gives up.
+            QCoreApplication::exit(kExitEnded);
+        }
+    });
+
     TWorkForm form(options);
     switch (form.create()) {
     case CreateResult::Ready:
         break;
+    case CreateResult::Cancelled:
+        // The load's widgets posted their start-up events, which no event
+        // loop has taken yet: hand them out now, or every widget freed
+        // would search them all.
+        QCoreApplication::sendPostedEvents();
+        return TerminationSignalled() ? kExitEnded : kExitAfterTimeout;
     case CreateResult::Failed:
         return kExitNotStarted;
     case CreateResult::AnotherCopy:
@@ -57,7 +88,10 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
         return kExitEnded;
     }
     form.showPublication();
-    EndRunOnTerminationSignals([&form] { form.closeWithoutVetoes(kExitEnded); });
+    created = &form;
+    if (TerminationSignalled()) { // arrived after the load's last check
+        QTimer::singleShot(0, &form, [&form] { form.closeWithoutVetoes(kExitEnded); });
+    }
     EngineHost engineHost(form, {executable, line.arguments, line.trace});
     WindowBehaviour behaviour(form, engineHost);
     engineHost.attachPages();

@@ -58,7 +58,7 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
         return form_.pageList() != nullptr ? form_.pageList()->PageCount() - 1 : 0;
     };
     keys.closeWindow = [this] { form_.close(); };
-    keys.openHelpContents = [this] { host_.openHelp(form_.settings().helpFile, ""); };
+    keys.openHelpContents = [this] { engine::OpenHelpFile(host_, host_.variables(), ""); };
     keys.changePage = [this](int page) { changePage(page); };
     keys.triggerHotKey = [this](int shortcut) { return triggerHotKey(shortcut); };
     keys_ = std::make_unique<WindowKeyFilter>(&form, std::move(keys));

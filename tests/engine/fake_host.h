@@ -88,6 +88,7 @@ public:
     // --- recorded effects ---
     std::vector<Notification> notifications;
     std::vector<std::string> errorsShown;
+    std::vector<std::string> alertsShown;
     std::vector<QueryBoxRequest> queries;
     std::deque<int> queryAnswers; // next answers; 0 when none left
     std::deque<std::optional<std::string>> inputAnswers;
@@ -108,6 +109,7 @@ public:
     std::vector<std::string> notices;
     std::map<std::string, std::string> settings;
     std::vector<std::pair<std::string, std::string>> helpOpened;
+    bool helpViewerPresent = true; // what openHelp answers
     struct FindRequest {
         std::string command, text, scope;
         bool operator==(const FindRequest&) const = default;
@@ -409,6 +411,7 @@ public:
         return answer;
     }
     void showError(std::string_view text) override { errorsShown.emplace_back(text); }
+    void showAlert(std::string_view text) override { alertsShown.emplace_back(text); }
     std::optional<std::string> inputBox(std::string_view, std::string_view,
                                         std::string_view) override {
         if (inputAnswers.empty()) {
@@ -432,8 +435,9 @@ public:
         finds.push_back({"FindFirst", std::string(text), std::string(scope)});
     }
     void findNext() override { finds.push_back({"FindNext", "", ""}); }
-    void openHelp(std::string_view file, std::string_view topic) override {
+    bool openHelp(std::string_view file, std::string_view topic) override {
         helpOpened.emplace_back(file, topic);
+        return helpViewerPresent;
     }
 
     void notifyVariableChanged(std::string_view name,

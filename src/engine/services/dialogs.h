@@ -25,6 +25,10 @@ public:
     // The error dialog: the text with the publication's error title, a single
     // OK button and its alert-box picture.
     virtual void showError(std::string_view text) = 0;
+    // The common error display for failures outside [LastError] (a registry
+    // value of the wrong type, ...): the application's title, the text, the
+    // OK button and the alert-box picture.
+    virtual void showAlert(std::string_view text) = 0;
     // An input box; nullopt when cancelled.
     virtual std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                                 std::string_view initial) = 0;
@@ -40,8 +44,9 @@ public:
     virtual void findFirst(std::string_view text, std::string_view scope) = 0;
     // The next match of the find form's text, when the form exists (FindNext).
     virtual void findNext() = 0;
-    // Opens the help viewer on `helpFile` at `topic` (the contents when empty).
-    virtual void openHelp(std::string_view helpFile, std::string_view topic) = 0;
+    // Opens the help viewer on `helpFile` (Windows view) at `topic` (the
+    // contents when empty); false when no viewer can show the file.
+    virtual bool openHelp(std::string_view helpFile, std::string_view topic) = 0;
 
 protected:
     ~Dialogs() = default;
