@@ -220,24 +220,51 @@ bool HasOption(std::string_view options, std::string_view word) {
 std::string StartFailureText(int code) {
     int id = 315;
     switch (code) {
-    case 0: id = 302; break;
-    case 2: id = 303; break;
-    case 3: id = 304; break;
-    case 5: id = 305; break;
+    case 0:
+        id = 302;
+        break;
+    case 2:
+        id = 303;
+        break;
+    case 3:
+        id = 304;
+        break;
+    case 5:
+        id = 305;
+        break;
     case 6:
-    case 8: id = 306; break;
-    case 10: id = 307; break;
-    case 11: id = 308; break;
+    case 8:
+        id = 306;
+        break;
+    case 10:
+        id = 307;
+        break;
+    case 11:
+        id = 308;
+        break;
     case 12:
     case 13:
     case 14:
-    case 15: id = 309; break;
-    case 16: id = 310; break;
-    case 19: id = 311; break;
-    case 20: id = 312; break;
-    case 21: id = 313; break;
-    case 31: id = 314; break;
-    default: break;
+    case 15:
+        id = 309;
+        break;
+    case 16:
+        id = 310;
+        break;
+    case 19:
+        id = 311;
+        break;
+    case 20:
+        id = 312;
+        break;
+    case 21:
+        id = 313;
+        break;
+    case 31:
+        id = 314;
+        break;
+    default:
+        break;
     }
     return platform::Message(id);
 }

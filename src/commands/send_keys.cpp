@@ -32,10 +32,9 @@ int ReplaceNoCase(std::string& text, std::string_view word, std::string_view by)
 }
 
 constexpr std::array kNames = {
-    "BKSP",  "BS",       "BACKSPACE", "BREAK", "CAPSLOCK", "CLEAR", "DEL",  "DELETE",
-    "DOWN",  "UP",       "LEFT",      "RIGHT", "END",      "HOME",  "PGDN", "PGUP",
-    "INS",   "ENTER",    "ESC",       "ESCAPE", "HELP",    "NUMLOCK", "SCROLLLOCK", "PRTSC",
-    "TAB",
+    "BKSP", "BS",     "BACKSPACE", "BREAK",   "CAPSLOCK",   "CLEAR", "DEL",  "DELETE", "DOWN",
+    "UP",   "LEFT",   "RIGHT",     "END",     "HOME",       "PGDN",  "PGUP", "INS",    "ENTER",
+    "ESC",  "ESCAPE", "HELP",      "NUMLOCK", "SCROLLLOCK", "PRTSC", "TAB",
 };
 
 } // namespace

@@ -4,9 +4,9 @@
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
-#include "commands/object_commands.h"
 #include "commands/mail_commands.h"
 #include "commands/media_commands.h"
+#include "commands/object_commands.h"
 #include "commands/picture_commands.h"
 #include "commands/print_commands.h"
 #include "commands/run_commands.h"
@@ -31,9 +31,9 @@
 #include "platform/read_file.h"
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
-#include "shell/page_objects.h"
 #include "shell/mail_service.h"
 #include "shell/media_service.h"
+#include "shell/page_objects.h"
 #include "shell/player_options.h"
 #include "shell/print_service.h"
 #include "shell/program_service.h"
@@ -167,9 +167,7 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     media_ = std::make_unique<MediaService>(form_);
     commands::RegisterRunCommands(engine_->Handlers());
     ProgramEnvironment programs;
-    programs.publicationFolder = [this] {
-        return platform::ToHostPath(publicationFolder()).path;
-    };
+    programs.publicationFolder = [this] { return platform::ToHostPath(publicationFolder()).path; };
     programs.currentDirectorySet = [this] { return currentDirectorySet_; };
     programs.setMainWindowEnabled = [this](bool enabled) { form_.setEnabled(enabled); };
     programs.stopWaiting = [this] {

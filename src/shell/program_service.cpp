@@ -49,13 +49,19 @@ std::string Utf8(std::string_view bytes) {
 
 int CodeOfErrno(int error) {
     switch (error) {
-    case ENOENT: return kNotFound;
-    case ENOTDIR: return kNoPath;
+    case ENOENT:
+        return kNotFound;
+    case ENOTDIR:
+        return kNoPath;
     case EACCES:
-    case EPERM: return kAccessDenied;
-    case ENOEXEC: return kInvalidExecutable;
-    case ENOMEM: return kNoMemory;
-    default: return kUnableToLoad;
+    case EPERM:
+        return kAccessDenied;
+    case ENOEXEC:
+        return kInvalidExecutable;
+    case ENOMEM:
+        return kNoMemory;
+    default:
+        return kUnableToLoad;
     }
 }
 
@@ -65,11 +71,11 @@ std::string HostInterpreterLine(std::string_view line) {
     const std::string word = Upper(line.substr(0, end));
     const std::string_view rest = end == std::string_view::npos ? "" : line.substr(end);
     static const std::pair<std::string_view, std::string_view> kWords[] = {
-        {"DIR", "ls"},      {"COPY", "cp"},   {"DEL", "rm"},       {"ERASE", "rm"},
-        {"TYPE", "cat"},    {"VER", "uname -sr"}, {"TREE", "find"}, {"CHCP", "locale charmap"},
-        {"CHDIR", "pwd"},   {"CD", "pwd"},    {"DATE", "date +%x"}, {"TIME", "date +%X"},
-        {"MKDIR", "mkdir"}, {"MD", "mkdir"},  {"RENAME", "mv"},    {"REN", "mv"},
-        {"RMDIR", "rmdir"}, {"RD", "rmdir"},  {"VOL", "df -h ."},
+        {"DIR", "ls"},      {"COPY", "cp"},       {"DEL", "rm"},        {"ERASE", "rm"},
+        {"TYPE", "cat"},    {"VER", "uname -sr"}, {"TREE", "find"},     {"CHCP", "locale charmap"},
+        {"CHDIR", "pwd"},   {"CD", "pwd"},        {"DATE", "date +%x"}, {"TIME", "date +%X"},
+        {"MKDIR", "mkdir"}, {"MD", "mkdir"},      {"RENAME", "mv"},     {"REN", "mv"},
+        {"RMDIR", "rmdir"}, {"RD", "rmdir"},      {"VOL", "df -h ."},
     };
     for (const auto& [dos, host] : kWords) {
         if (word == dos) {
@@ -197,8 +203,8 @@ PreparedStart PrepareStart(const engine::ProgramStart& start,
     const std::string extension = UpperExtension(program.filename().string());
     // A host program or script with its execute bit runs whatever its
     // extension ("setup.sh"); other documents and folders open.
-    const bool executable = std::filesystem::is_regular_file(program, error) &&
-                            ::access(program.c_str(), X_OK) == 0;
+    const bool executable =
+        std::filesystem::is_regular_file(program, error) && ::access(program.c_str(), X_OK) == 0;
     if ((start.document && !executable) || std::filesystem::is_directory(program, error)) {
         const std::string opener =
             QStandardPaths::findExecutable(QStringLiteral("xdg-open")).toStdString();
@@ -353,8 +359,7 @@ int ProgramService::startProgram(const engine::ProgramStart& start) {
     }
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int error =
-        ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         return CodeOfErrno(error);

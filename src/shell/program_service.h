@@ -36,8 +36,7 @@ public:
     int startProgram(const engine::ProgramStart& start) override;
     engine::TypeOutcome typeKey(const engine::KeyStroke& key) override;
     bool openWithDesktop(std::string_view target) override;
-    bool switchPublication(std::string_view file, bool clearVariables,
-                           bool closeWindows) override;
+    bool switchPublication(std::string_view file, bool clearVariables, bool closeWindows) override;
 
     // Children started without waiting that have not ended yet.
     std::size_t runningChildren() const { return children_.size(); }

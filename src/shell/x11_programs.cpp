@@ -82,18 +82,30 @@ struct NamedKey {
 };
 
 constexpr std::array kNamedKeys = {
-    NamedKey{"BKSP", XK_BackSpace},    NamedKey{"BS", XK_BackSpace},
-    NamedKey{"BACKSPACE", XK_BackSpace}, NamedKey{"BREAK", XK_Break},
-    NamedKey{"CAPSLOCK", XK_Caps_Lock}, NamedKey{"CLEAR", XK_Clear},
-    NamedKey{"DEL", XK_Delete},        NamedKey{"DELETE", XK_Delete},
-    NamedKey{"DOWN", XK_Down},         NamedKey{"UP", XK_Up},
-    NamedKey{"LEFT", XK_Left},         NamedKey{"RIGHT", XK_Right},
-    NamedKey{"END", XK_End},           NamedKey{"HOME", XK_Home},
-    NamedKey{"PGDN", XK_Next},         NamedKey{"PGUP", XK_Prior},
-    NamedKey{"INS", XK_Insert},        NamedKey{"ENTER", XK_Return},
-    NamedKey{"ESC", XK_Escape},        NamedKey{"ESCAPE", XK_Escape},
-    NamedKey{"HELP", XK_Help},         NamedKey{"NUMLOCK", XK_Num_Lock},
-    NamedKey{"SCROLLLOCK", XK_Scroll_Lock}, NamedKey{"PRTSC", XK_Print},
+    NamedKey{"BKSP", XK_BackSpace},
+    NamedKey{"BS", XK_BackSpace},
+    NamedKey{"BACKSPACE", XK_BackSpace},
+    NamedKey{"BREAK", XK_Break},
+    NamedKey{"CAPSLOCK", XK_Caps_Lock},
+    NamedKey{"CLEAR", XK_Clear},
+    NamedKey{"DEL", XK_Delete},
+    NamedKey{"DELETE", XK_Delete},
+    NamedKey{"DOWN", XK_Down},
+    NamedKey{"UP", XK_Up},
+    NamedKey{"LEFT", XK_Left},
+    NamedKey{"RIGHT", XK_Right},
+    NamedKey{"END", XK_End},
+    NamedKey{"HOME", XK_Home},
+    NamedKey{"PGDN", XK_Next},
+    NamedKey{"PGUP", XK_Prior},
+    NamedKey{"INS", XK_Insert},
+    NamedKey{"ENTER", XK_Return},
+    NamedKey{"ESC", XK_Escape},
+    NamedKey{"ESCAPE", XK_Escape},
+    NamedKey{"HELP", XK_Help},
+    NamedKey{"NUMLOCK", XK_Num_Lock},
+    NamedKey{"SCROLLLOCK", XK_Scroll_Lock},
+    NamedKey{"PRTSC", XK_Print},
     NamedKey{"TAB", XK_Tab},
 };
 
@@ -178,7 +190,7 @@ engine::TypeOutcome TypeKeyStroke(const engine::KeyStroke& key) {
         return engine::TypeOutcome::NoKeyboard;
     }
     const KeySym sym = key.kind == engine::KeyStroke::Kind::Named ? NamedKeySym(key.name)
-                                                                   : CharacterKeySym(key.character);
+                                                                  : CharacterKeySym(key.character);
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
     if (code == 0) {
         return engine::TypeOutcome::NoSuchKey;

@@ -30,12 +30,9 @@ TEST(SendKeysText, PreparationTable) {
         std::string keys;
         std::string prepared;
     } cases[] = {
-        {"{CtrlDn}c{CtrlUp}", "^(c)"},
-        {"a+b", "a{+}b"},
-        {"{ShiftDn}ab", "+(ab)"},
-        {"{shiftdn}{ALTDN}x", "+(%(x))"},
-        {"\xe9", "%({N0}{N2}{N3}{N3})"},
-        {"50%(x)^", "50{%}{(}x{)}{^}"},
+        {"{CtrlDn}c{CtrlUp}", "^(c)"},   {"a+b", "a{+}b"},
+        {"{ShiftDn}ab", "+(ab)"},        {"{shiftdn}{ALTDN}x", "+(%(x))"},
+        {"\xe9", "%({N0}{N2}{N3}{N3})"}, {"50%(x)^", "50{%}{(}x{)}{^}"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PrepareKeys(c.keys), c.prepared) << c.keys;

@@ -45,7 +45,7 @@ struct KeyStroke {
 
 enum class TypeOutcome {
     Typed,
-    NoSuchKey, // no key of the current layout produces the character
+    NoSuchKey,  // no key of the current layout produces the character
     NoKeyboard, // the display offers no way to inject keys
 };
 
