@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/trim_blanks.h"
 #include "platform/wait_cursor.h"
 #include "pubdef/language_strings.h"
 
@@ -26,20 +27,11 @@ constexpr std::string_view kInvalidKey = "Invalid Key";
 constexpr std::string_view kMissingBrace = "Missing \"}\"";
 
 std::string Upper(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-    return upper;
+    return platform::CurrentCodePage().upper(text);
 }
 
 std::string Trimmed(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
+    return std::string(platform::TrimBlanks(text));
 }
 
 void SingleToDoubleQuotes(std::string& text) {

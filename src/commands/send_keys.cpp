@@ -1,5 +1,7 @@
 #include "commands/send_keys.h"
 
+#include "platform/codepage.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -9,11 +11,7 @@ namespace quarvel::commands {
 namespace {
 
 std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& ch : upper) {
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    }
-    return upper;
+    return platform::CurrentCodePage().upper(text);
 }
 
 // Replaces every `word` (any case) by `by`; counts the replacements.
