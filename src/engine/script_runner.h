@@ -78,6 +78,8 @@ public:
     // The text of the line being run, used in error messages.
     std::string_view CurLine() const { return CurLine_; }
     int lineCount() const { return static_cast<int>(Lines_.size()); }
+    // The script came from a link clicked in a web page.
+    bool fromWebLink() const { return FromWebLink_; }
 
     // The menu commands keep one branch line per item below themselves:
     // `skipLinesNow` passes over the next `count` lines at once;

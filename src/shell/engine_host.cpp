@@ -10,6 +10,7 @@
 #include "commands/object_commands.h"
 #include "commands/picture_commands.h"
 #include "commands/print_commands.h"
+#include "commands/run_commands.h"
 #include "commands/text_file_io.h"
 #include "container/archive.h"
 #include "dialogs/find_form.h"
@@ -38,6 +39,7 @@
 #include "shell/page_objects.h"
 #include "shell/player_options.h"
 #include "shell/print_service.h"
+#include "shell/program_service.h"
 #include "shell/run_mode.h"
 #include "shell/work_form.h"
 #include "shell/x11_click.h"
@@ -235,6 +237,19 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterArticleCommands(engine_->Handlers());
     commands::RegisterMediaCommands(engine_->Handlers());
     media_ = std::make_unique<MediaService>(form_);
+    commands::RegisterRunCommands(engine_->Handlers());
+    ProgramEnvironment programs;
+    programs.publicationFolder = [this] { return platform::ToHostPath(publicationFolder()).path; };
+    programs.currentDirectorySet = [this] { return currentDirectorySet_; };
+    programs.setMainWindowEnabled = [this](bool enabled) { form_.setEnabled(enabled); };
+    programs.stopWaiting = [this] {
+        return engine_->Closing() || !form_.isVisible() ||
+               (engine_->AllowEsc() && EscapeKeyDownIn(static_cast<std::uintptr_t>(form_.winId())));
+    };
+    programs.switchPublication = [this](std::string_view file, bool clear, bool close) {
+        return switchPublication_ && switchPublication_(file, clear, close);
+    };
+    programs_ = std::make_unique<ProgramService>(std::move(programs));
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
@@ -254,6 +269,10 @@ EngineHost::~EngineHost() {
 
 engine::Media& EngineHost::media() {
     return *media_;
+}
+
+engine::Programs& EngineHost::programs() {
+    return *programs_;
 }
 
 void EngineHost::attachPages() {
@@ -525,7 +544,8 @@ std::string EngineHost::currentDirectory() {
 }
 
 bool EngineHost::setCurrentDirectory(std::string_view path) {
-    return platform::SetCurrentDirectory(path) == 0;
+    currentDirectorySet_ = platform::SetCurrentDirectory(path) == 0;
+    return currentDirectorySet_;
 }
 
 engine::FileContents EngineHost::readFile(std::string_view path) {

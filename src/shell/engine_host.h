@@ -35,6 +35,7 @@ namespace quarvel::shell {
 class MailService;
 class PrintService;
 class MediaService;
+class ProgramService;
 class TWorkForm;
 class PageObjects;
 struct PageObjectsEnvironment;
@@ -73,6 +74,10 @@ public:
     void setPublicationFile(std::filesystem::path file) { options_.executable = std::move(file); }
     // What restarts the main window's idle-return timer.
     void setIdleRestart(std::function<void()> restart) { restartIdle_ = std::move(restart); }
+    // What RunQuarvel replaces the publication with (the window's behaviour).
+    void setPublicationSwitch(std::function<bool(std::string_view, bool, bool)> switcher) {
+        switchPublication_ = std::move(switcher);
+    }
 
     // --- engine::Host ---
     engine::Clock& clock() override { return *this; }
@@ -87,6 +92,7 @@ public:
     engine::Objects& objects() override;
     engine::Printing& printing() override;
     engine::Media& media() override;
+    engine::Programs& programs() override;
     engine::EventLoop& eventLoop() override { return *this; }
     engine::Diagnostics& diagnostics() override { return *this; }
 
@@ -206,6 +212,9 @@ private:
     std::function<void()> restartIdle_;
     std::unique_ptr<CloseWatcher> closeWatcher_;
     std::unique_ptr<MediaService> media_;
+    std::unique_ptr<ProgramService> programs_;
+    std::function<bool(std::string_view, bool, bool)> switchPublication_;
+    bool currentDirectorySet_ = false; // the last write of [CurrentDir] succeeded
     std::chrono::steady_clock::time_point lastEscCheck_{};
     std::chrono::steady_clock::time_point lastIdleRestart_{};
 };

@@ -44,6 +44,9 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
         host_.engine().RunActionScript(action, false, false, -1, "", "ReturnAction");
     });
     host.setIdleRestart([this] { idle_->restart(); });
+    host.setPublicationSwitch([this](std::string_view file, bool clear, bool close) {
+        return switchPublication(file, clear, close);
+    });
     idleInput_ = std::make_unique<IdleInputFilter>(*idle_);
     qApp->installEventFilter(idleInput_.get());
 
@@ -181,6 +184,7 @@ bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariabl
 WindowBehaviour::~WindowBehaviour() {
     form_.setBehaviourHooks({});
     host_.setIdleRestart({});
+    host_.setPublicationSwitch({});
     // The window outlives this; its filters call back into it.
     delete moves_;
     delete activation_;

@@ -27,6 +27,7 @@ class FakeHost : public Host,
                  public Objects,
                  public Printing,
                  public Media,
+                 public Programs,
                  public EventLoop,
                  public Diagnostics {
 public:
@@ -149,6 +150,18 @@ public:
     std::string mediaError;
     DeviceCommandResult deviceAnswer;
     std::map<std::string, int> volumes;
+    // Programs: every start, stroke, opened target and switch, and the answers.
+    std::vector<ProgramStart> programStarts;
+    int startResult = kProgramStarted;
+    std::vector<KeyStroke> typedKeys;
+    std::vector<std::string> openedTargets;
+    bool openResult = true;
+    struct Switch {
+        std::string file;
+        bool clearVariables = false;
+        bool closeWindows = false;
+    };
+    std::vector<Switch> switches;
 
     // --- Host: every service is this object ---
     Clock& clock() override { return *this; }
@@ -163,8 +176,26 @@ public:
     Objects& objects() override { return *this; }
     Printing& printing() override { return *this; }
     Media& media() override { return *this; }
+    Programs& programs() override { return *this; }
     EventLoop& eventLoop() override { return *this; }
     Diagnostics& diagnostics() override { return *this; }
+
+    int startProgram(const ProgramStart& start) override {
+        programStarts.push_back(start);
+        return startResult;
+    }
+    TypeOutcome typeKey(const KeyStroke& key) override {
+        typedKeys.push_back(key);
+        return TypeOutcome::Typed;
+    }
+    bool openWithDesktop(std::string_view target) override {
+        openedTargets.emplace_back(target);
+        return openResult;
+    }
+    bool switchPublication(std::string_view file, bool clear, bool close) override {
+        switches.push_back({std::string(file), clear, close});
+        return true;
+    }
 
     LocalDateTime now() override {
         ++clockReads;
