@@ -25,6 +25,7 @@ struct CommandLine {
     int codePage = 1252;
     std::vector<DriveMapping> drives;
     bool help = false;
+    bool version = false; // --version: print "quarvel N.N.N" and end
     // --send: client mode; the lines to run in a running publication.
     std::optional<std::vector<std::string>> sendLines;
     // The file whose archive is played; empty plays the player's own file.

@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
         return UsageFailure(usage->message);
     }
     const shell::CommandLine& line = std::get<shell::CommandLine>(parsed);
+    if (line.version) {
+        std::puts("quarvel " QUARVEL_VERSION);
+        return shell::kExitEnded;
+    }
     if (line.help) {
         std::fputs(shell::UsageText(), stdout);
         return shell::kExitEnded;
