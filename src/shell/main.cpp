@@ -1,6 +1,8 @@
 // quarvel: plays the publication archive appended to PUBLICATION, or to the
 // player's own file.
 
+#include "launcher/launcher_window.h"
+#include "launcher/publication_finder.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "shell/command_line.h"
@@ -83,6 +85,12 @@ int main(int argc, char** argv) {
         self = std::filesystem::absolute(argv[0], error);
     }
 
+    // Without a publication to play the player opens the launcher, which
+    // needs a person at a display.
+    const bool launcher = line.publication.empty() && !launcher::ReadPublication(self);
+    if (launcher && line.headless) {
+        return UsageFailure("no PUBLICATION given, and none is appended to the player");
+    }
     if (!ChooseDisplay(line.headless)) {
         std::fputs("quarvel: no display to play on (DISPLAY is not set); use --headless, or "
                    "run it under xvfb-run\n",
@@ -92,5 +100,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C");
+    if (launcher) {
+        return launcher::RunLauncher(QString::fromStdString(self.string()));
+    }
     return shell::RunPlayer(line, self);
 }
