@@ -1,13 +1,12 @@
 #include "launcher/recent_titles.h"
 
 #include "platform/atomic_file.h"
+#include "platform/read_file.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace quarvel::launcher {
 namespace {
@@ -138,16 +137,10 @@ std::filesystem::path RecentTitlesFile() {
 }
 
 std::vector<RecentTitle> LoadRecentTitles(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return {};
-    }
     // The list is a dozen lines; a file grown beyond any such list is read
     // only as far as a list can reach.
-    std::string text(64 * 1024, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return ParseRecentTitles(text);
+    const platform::FileRead read = platform::ReadFile(file, 64 * 1024, platform::PastLimit::Keep);
+    return read.ok() ? ParseRecentTitles(read.bytes) : std::vector<RecentTitle>{};
 }
 
 int SaveRecentTitles(const std::filesystem::path& file, std::span<const RecentTitle> titles) {
