@@ -92,13 +92,15 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
             auto missing = [&] { return UsageError{std::string(name) + " needs a value"}; };
             auto noValue = [&] { return inlineValue.has_value(); };
 
-            if (name == "--headless" || name == "--trace" || name == "--help") {
+            if (name == "--headless" || name == "--trace" || name == "--help" ||
+                name == "--version") {
                 if (noValue()) {
                     return UsageError{std::string(name) + " takes no value"};
                 }
                 (name == "--headless" ? line.headless
                  : name == "--trace"  ? line.trace
-                                      : line.help) = true;
+                 : name == "--help"   ? line.help
+                                      : line.version) = true;
             } else if (name == "--answer") {
                 auto value = takeValue();
                 if (!value) {
@@ -206,6 +208,9 @@ const char* UsageText() {
            "  --drive X=DIR         map drive X: to DIR\n"
            "  --windows-version V   the Windows version reported (MAJOR.MINOR[.BUILD]; 5.1.2600)\n"
            "  --send LINE...        run script lines in a running publication\n"
+           "  --version             print the player's version and exit\n"
+           "  --help                print this text and exit\n"
+           "without PUBLICATION and with a display, the launcher window opens\n"
            "exit status: 0 ended, 1 could not be started, 2 wrong usage, 3 --exit-after\n";
 }
 

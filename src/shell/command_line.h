@@ -27,6 +27,7 @@ struct CommandLine {
     // --windows-version: the version the publication is told it runs on.
     std::optional<std::string> windowsVersion;
     bool help = false;
+    bool version = false; // --version: print "quarvel N.N.N" and end
     // --send: client mode; the lines to run in a running publication.
     std::optional<std::vector<std::string>> sendLines;
     // The file whose archive is played; empty plays the player's own file.

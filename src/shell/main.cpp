@@ -1,6 +1,8 @@
 // quarvel: plays the publication archive appended to PUBLICATION, or to the
 // player's own file.
 
+#include "launcher/launcher_window.h"
+#include "launcher/publication_finder.h"
 #include "platform/codepage.h"
 #include "platform/host_volumes.h"
 #include "platform/paths.h"
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
         return UsageFailure(usage->message);
     }
     const shell::CommandLine& line = std::get<shell::CommandLine>(parsed);
+    if (line.version) {
+        std::puts("quarvel " QUARVEL_VERSION);
+        return shell::kExitEnded;
+    }
     if (line.help) {
         std::fputs(shell::UsageText(), stdout);
         return shell::kExitEnded;
@@ -84,6 +90,12 @@ int main(int argc, char** argv) {
         self = std::filesystem::absolute(argv[0], error);
     }
 
+    // Without a publication to play the player opens the launcher, which
+    // needs a person at a display.
+    const bool launcher = line.publication.empty() && !launcher::ReadPublication(self);
+    if (launcher && line.headless) {
+        return UsageFailure("no PUBLICATION given, and none is appended to the player");
+    }
     // A publication played from a disc sees the disc as a drive of its own.
     const std::filesystem::path publication =
         line.publication.empty() ? self : std::filesystem::path(line.publication);
@@ -98,5 +110,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C");
+    if (launcher) {
+        return launcher::RunLauncher(QString::fromStdString(self.string()));
+    }
     return shell::RunPlayer(line, self);
 }
