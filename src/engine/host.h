@@ -27,10 +27,11 @@
 #include "engine/services/files.h"
 #include "engine/services/mail.h"
 #include "engine/services/main_window.h"
-#include "engine/services/objects.h"
 #include "engine/services/media.h"
+#include "engine/services/objects.h"
 #include "engine/services/pages.h"
 #include "engine/services/picture_objects.h"
+#include "engine/services/popups.h"
 #include "engine/services/printing.h"
 #include "engine/services/publication.h"
 #include "engine/services/system_facts.h"
@@ -56,6 +57,7 @@ public:
     virtual EventLoop& eventLoop() = 0;
     virtual Diagnostics& diagnostics() = 0;
     virtual PictureObjects& pictureObjects() = 0;
+    virtual Popups& popups() = 0;
 };
 
 } // namespace quarvel::engine

@@ -4,10 +4,11 @@
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
-#include "commands/object_commands.h"
 #include "commands/mail_commands.h"
 #include "commands/media_commands.h"
+#include "commands/object_commands.h"
 #include "commands/picture_commands.h"
+#include "commands/popup_commands.h"
 #include "commands/print_commands.h"
 #include "commands/text_file_io.h"
 #include "container/archive.h"
@@ -20,6 +21,7 @@
 #include "engine/variables.h"
 #include "objects/article.h"
 #include "objects/find_object.h"
+#include "objects/object_messages.h"
 #include "objects/variable_watch.h"
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
@@ -30,10 +32,11 @@
 #include "platform/read_file.h"
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
-#include "shell/page_objects.h"
 #include "shell/mail_service.h"
 #include "shell/media_service.h"
+#include "shell/page_objects.h"
 #include "shell/player_options.h"
+#include "shell/popup_service.h"
 #include "shell/print_service.h"
 #include "shell/run_mode.h"
 #include "shell/work_form.h"
@@ -163,6 +166,8 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterArticleCommands(engine_->Handlers());
     commands::RegisterMediaCommands(engine_->Handlers());
     media_ = std::make_unique<MediaService>(form_);
+    commands::RegisterPopupCommands(engine_->Handlers());
+    popups_ = std::make_unique<PopupService>(form_, *engine_);
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
@@ -178,6 +183,10 @@ engine::Printing& EngineHost::printing() {
 
 EngineHost::~EngineHost() {
     form_.removeEventFilter(closeWatcher_.get());
+}
+
+engine::Popups& EngineHost::popups() {
+    return *popups_;
 }
 
 engine::Media& EngineHost::media() {
@@ -582,8 +591,7 @@ engine::Objects& EngineHost::objects() {
 PageObjectsEnvironment EngineHost::pageObjectsEnvironment() {
     PageObjectsEnvironment environment;
     environment.pages = [this] { return form_.pageList(); };
-    // Custom windows add their page backgrounds here once they exist.
-    environment.customBackgrounds = [] { return std::vector<QWidget*>(); };
+    environment.customBackgrounds = [] { return PopupService::customBackgrounds(); };
     environment.suspendAnimations = [this] {
         if (pages::PageNavigator* navigator = form_.session().navigator();
             navigator != nullptr && navigator->hooks().suspendAnimations) {
@@ -651,6 +659,16 @@ bool EngineHost::articleJumpTo(std::string_view name, std::string_view bookmark)
 void EngineHost::notifyVariableChanged(std::string_view bracketedName,
                                        const std::optional<std::string>& value) {
     form_.session().broadcastVariable(bracketedName, value);
+    // The objects borrowed by custom windows hear it too.
+    if (value) {
+        objects::ObjectMessage message;
+        message.id = objects::OM_VARIABLECHANGED;
+        message.variableName = bracketedName;
+        message.value = &*value;
+        for (QWidget* background : PopupService::customBackgrounds()) {
+            objects::BroadcastObjectMessage(background, message);
+        }
+    }
 }
 
 // Only the objects act on variable notices: a change none of them watches

@@ -37,6 +37,7 @@ class PrintService;
 class MediaService;
 class TWorkForm;
 class PageObjects;
+class PopupService;
 struct PageObjectsEnvironment;
 
 struct EngineHostOptions {
@@ -91,6 +92,7 @@ public:
     engine::EventLoop& eventLoop() override { return *this; }
     engine::Diagnostics& diagnostics() override { return *this; }
     engine::PictureObjects& pictureObjects() override { return *this; }
+    engine::Popups& popups() override;
 
     // --- engine::Clock ---
     engine::LocalDateTime now() override;
@@ -154,6 +156,8 @@ public:
     std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                         std::string_view initial) override;
     std::optional<std::string> folderBox(std::string_view title, std::string_view initial) override;
+    std::optional<std::string> fileOpenBox(const engine::FileBoxRequest& request) override;
+    std::optional<std::string> fileSaveBox(const engine::FileBoxRequest& request) override;
     void openFind(std::string_view scope) override;
     void findFirst(std::string_view text, std::string_view scope) override;
     void findNext() override;
@@ -213,6 +217,7 @@ private:
     std::function<void()> restartIdle_;
     std::unique_ptr<CloseWatcher> closeWatcher_;
     std::unique_ptr<MediaService> media_;
+    std::unique_ptr<PopupService> popups_;
     std::chrono::steady_clock::time_point lastEscCheck_{};
     std::chrono::steady_clock::time_point lastIdleRestart_{};
 };
