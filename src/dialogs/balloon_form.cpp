@@ -1,6 +1,7 @@
 #include "dialogs/balloon_form.h"
 
 #include "dialogs/dialog_font.h"
+#include "dialogs/headless_dialogs.h"
 
 #include <QBitmap>
 #include <QPainter>
@@ -34,7 +35,9 @@ void TPopUpBalloonForm::pointAt(QPoint tip) {
     resize(size);
     placement_ = PlaceBalloon(tip, size, WorkArea(parentWidget()));
     const QPolygon shape = outline().toFillPolygon().toPolygon();
-    setMask(QRegion(shape));
+    if (!HeadlessDialogs()) {
+        setMask(QRegion(shape));
+    }
     move(placement_.topLeft);
 }
 

@@ -17,12 +17,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QStyle>
 #include <QEventLoop>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -363,8 +363,10 @@ TFloatingWindowForm* OpenFloatingWindow(const FloatingEnvironment& environment,
         if (existing->isMinimized()) {
             existing->showNormal();
         }
-        existing->raise();
-        existing->activateWindow();
+        if (!HeadlessDialogs()) {
+            existing->raise();
+            existing->activateWindow();
+        }
         return existing;
     }
     const bool fixed =
@@ -482,7 +484,9 @@ TFloatingWindowForm* OpenFloatingWindow(const FloatingEnvironment& environment,
         return guard.data();
     }
     window->show();
-    window->raise();
+    if (!HeadlessDialogs()) {
+        window->raise();
+    }
     PrintWindowLine(*window);
     if (request.kind == FloatingKind::Custom && environment.runSubroutine) {
         environment.runSubroutine(request.key + "_OnOpen");

@@ -58,7 +58,9 @@ PopupResult TPopUpPalette::Popup(QPoint at) {
         }
     }
     show();
-    raise();
+    if (!headless) {
+        raise();
+    }
     if (displayTime_ == -1) {
         QCoreApplication::processEvents();
         hide();
