@@ -193,7 +193,7 @@ public:
     }
     MenuChoice popUpMenu(int x, int y, std::string_view items) override {
         popupCalls.push_back(Joined({"Menu", std::to_string(x), std::to_string(y), items}));
-        int count = 1;
+        int count = items.empty() ? 0 : 1;
         for (char c : items) {
             count += c == '|' ? 1 : 0;
         }
