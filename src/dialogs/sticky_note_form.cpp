@@ -47,7 +47,10 @@ void TPopUpStickyNoteForm::paintEvent(QPaintEvent*) {
     painter.fillRect(shadow, palette().color(QPalette::Window));
     painter.fillRect(shadow, QBrush(palette().color(QPalette::Dark), Qt::Dense4Pattern));
     painter.setPen(palette().color(QPalette::ToolTipText));
-    painter.drawText(note.adjusted(kOffset, kOffset, -kOffset, -kOffset),
+    // The text takes the width it was measured at (the outline's last pixel
+    // column included), so it wraps only where the measuring wrapped it.
+    painter.drawText(QRect(kOffset, kOffset, width() - 2 * kOffset,
+                           height() - kShadowSize - 2 * kOffset),
                      kTextFlags | Qt::AlignLeft | Qt::AlignVCenter, text_);
 }
 
