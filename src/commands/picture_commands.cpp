@@ -1,37 +1,32 @@
 #include "commands/picture_commands.h"
 
-#include "engine/host.h"
+#include "commands/object_lookup.h"
 #include "engine/integer_text.h"
 #include "engine/script_runner.h"
-#include "platform/messages.h"
+#include "engine/services/picture_objects.h"
 
 namespace quarvel::commands {
 namespace {
 
-using engine::ObjectCommandOutcome;
-
-// A name that finds no object: the quoted name, "||" and message 251; the
-// script goes on. A command given an object of another class does nothing.
-void Report(engine::CommandContext& c, ObjectCommandOutcome outcome) {
-    if (outcome == ObjectCommandOutcome::NotFound) {
-        c.SetLastError("\"" + c.P(1) + "\"||" +
-                       platform::Message(platform::msg::ObjectDoesNotExist));
-    }
-}
-
 // GIFPlay "name", loops.
 void GIFPlay(engine::CommandContext& c) {
-    Report(c, c.host().pictureObjects().gifPlay(c.P(1), engine::ReadInteger(c.P(2))));
+    if (auto* animator = FindObjectAs<engine::AnimatedPicture>(c, c.P(1))) {
+        animator->gifPlay(engine::ReadInteger(c.P(2)));
+    }
 }
 
 // GIFStop "name".
 void GIFStop(engine::CommandContext& c) {
-    Report(c, c.host().pictureObjects().gifStop(c.P(1)));
+    if (auto* animator = FindObjectAs<engine::AnimatedPicture>(c, c.P(1))) {
+        animator->gifStop();
+    }
 }
 
 // PictureMagnify "name", percent.
 void PictureMagnify(engine::CommandContext& c) {
-    Report(c, c.host().pictureObjects().pictureMagnify(c.P(1), engine::ReadInteger(c.P(2))));
+    if (auto* picture = FindObjectAs<engine::ZoomablePicture>(c, c.P(1))) {
+        picture->pictureMagnify(engine::ReadInteger(c.P(2)));
+    }
 }
 
 } // namespace

@@ -30,7 +30,6 @@
 #include "engine/services/media.h"
 #include "engine/services/objects.h"
 #include "engine/services/pages.h"
-#include "engine/services/picture_objects.h"
 #include "engine/services/popups.h"
 #include "engine/services/printing.h"
 #include "engine/services/publication.h"
@@ -56,7 +55,6 @@ public:
     virtual Media& media() = 0;
     virtual EventLoop& eventLoop() = 0;
     virtual Diagnostics& diagnostics() = 0;
-    virtual PictureObjects& pictureObjects() = 0;
     virtual Popups& popups() = 0;
 };
 

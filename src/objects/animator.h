@@ -7,6 +7,7 @@
 // once the page is on the screen. Its file name may hold variable
 // references; a change of such a variable loads the new GIF.
 
+#include "engine/services/picture_objects.h"
 #include "objects/animator_frames.h"
 #include "objects/quarvel_obj.h"
 
@@ -22,7 +23,7 @@ inline constexpr int kAnimatorDone = 1;
 inline constexpr int kAnimatorMouseEnter = 2;
 inline constexpr int kAnimatorMouseLeave = 3;
 
-class TQuarvelAnimator : public TQuarvelObj {
+class TQuarvelAnimator : public TQuarvelObj, public engine::AnimatedPicture {
 public:
     explicit TQuarvelAnimator(QWidget* parent);
     ~TQuarvelAnimator() override;
@@ -44,6 +45,8 @@ public:
     // GIFPlay and GIFStop.
     void PlayGif(long long loops);
     void StopGif(bool byScript);
+    void gifPlay(long long loops) override { PlayGif(loops); }
+    void gifStop() override { StopGif(true); }
 
     // Unpublished state.
     bool Playing() const { return playing_; }

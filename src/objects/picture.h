@@ -12,6 +12,7 @@
 // is a copy of the last stretched bitmap, so that repainting the same size
 // costs one block transfer.
 
+#include "engine/services/picture_objects.h"
 #include "objects/picture_layout.h"
 #include "objects/quarvel_obj.h"
 #include "pubdef/value_decoding.h"
@@ -28,7 +29,7 @@ class TQVImageView;
 
 namespace quarvel::objects {
 
-class TQuarvelPicture : public TQuarvelObj {
+class TQuarvelPicture : public TQuarvelObj, public engine::ZoomablePicture {
 public:
     explicit TQuarvelPicture(QWidget* parent);
     void DrawShape(QPainter& painter, const Pen& pen, const Fill& fill) override;
@@ -52,6 +53,7 @@ public:
     void setMouseScrollable(bool on);
     int ZoomFactor() const { return zoomFactor_; }
     void setZoomFactor(long long zoom);
+    void pictureMagnify(long long percent) override { setZoomFactor(percent); }
     bool Centered() const { return centered_; }
     void setCentered(bool centered);
 

@@ -56,8 +56,7 @@ class EngineHost final : public engine::Host,
                          engine::Dialogs,
                          engine::Pages,
                          engine::EventLoop,
-                         engine::Diagnostics,
-                         engine::PictureObjects {
+                         engine::Diagnostics {
 public:
     EngineHost(TWorkForm& form, EngineHostOptions options);
     ~EngineHost() override;
@@ -91,7 +90,6 @@ public:
     engine::Media& media() override;
     engine::EventLoop& eventLoop() override { return *this; }
     engine::Diagnostics& diagnostics() override { return *this; }
-    engine::PictureObjects& pictureObjects() override { return *this; }
     engine::Popups& popups() override;
 
     // --- engine::Clock ---
@@ -188,11 +186,6 @@ public:
     void trace(std::string_view line) override;
     bool tracing() override { return options_.trace; }
     void notice(std::string_view text) override;
-
-    // --- engine::PictureObjects (engine_host_pictures.cpp) ---
-    engine::ObjectCommandOutcome gifPlay(std::string_view name, long long loops) override;
-    engine::ObjectCommandOutcome gifStop(std::string_view name) override;
-    engine::ObjectCommandOutcome pictureMagnify(std::string_view name, long long percent) override;
 
 private:
     // What the find form searches and how it changes pages, read afresh for

@@ -30,7 +30,6 @@ class FakeHost : public Host,
                  public Media,
                  public EventLoop,
                  public Diagnostics,
-                 public PictureObjects,
                  public Popups {
 public:
     struct Notification {
@@ -162,7 +161,6 @@ public:
     Media& media() override { return *this; }
     EventLoop& eventLoop() override { return *this; }
     Diagnostics& diagnostics() override { return *this; }
-    PictureObjects& pictureObjects() override { return *this; }
     Popups& popups() override { return *this; }
 
     // --- Popups: every call recorded as "command arguments" ---
@@ -250,22 +248,6 @@ public:
         return nextFileAnswer(request);
     }
 
-    // --- PictureObjects: every call recorded as "command name value" ---
-    std::vector<std::string> pictureCalls;
-    ObjectCommandOutcome pictureOutcome = ObjectCommandOutcome::Done;
-    ObjectCommandOutcome gifPlay(std::string_view name, long long loops) override {
-        pictureCalls.push_back("GIFPlay " + std::string(name) + " " + std::to_string(loops));
-        return pictureOutcome;
-    }
-    ObjectCommandOutcome gifStop(std::string_view name) override {
-        pictureCalls.push_back("GIFStop " + std::string(name));
-        return pictureOutcome;
-    }
-    ObjectCommandOutcome pictureMagnify(std::string_view name, long long percent) override {
-        pictureCalls.push_back("PictureMagnify " + std::string(name) + " " +
-                               std::to_string(percent));
-        return pictureOutcome;
-    }
 
     LocalDateTime now() override {
         ++clockReads;

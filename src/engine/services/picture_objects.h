@@ -1,29 +1,30 @@
 #pragma once
-// The picture and animator objects, by name, for the commands that drive
-// them (GIFPlay, GIFStop, PictureMagnify).
-
-#include <string_view>
+// The class interfaces of picture and animator objects, for the commands
+// that drive them (GIFPlay, GIFStop, PictureMagnify). The commands find the
+// object with commands/object_lookup.h and ask for these interfaces.
 
 namespace quarvel::engine {
 
-// What a command on a named object found.
-enum class ObjectCommandOutcome {
-    Done,       // the object was found and is of the class the command acts on
-    NotFound,   // no object has that name
-    OtherClass, // found, but the command does nothing to its class
-};
-
-class PictureObjects {
+// An animator's playing, as scripts control it.
+class AnimatedPicture {
 public:
-    // The animator plays with that loop count (0: for ever; the sign is dropped).
-    virtual ObjectCommandOutcome gifPlay(std::string_view name, long long loops) = 0;
-    // The animator stops, as a script stops it.
-    virtual ObjectCommandOutcome gifStop(std::string_view name) = 0;
-    // The picture's zoom becomes `percent` (at least 10, the sign dropped).
-    virtual ObjectCommandOutcome pictureMagnify(std::string_view name, long long percent) = 0;
+    // Plays with that loop count (0: for ever; the sign is dropped).
+    virtual void gifPlay(long long loops) = 0;
+    // Stops, as a script stops it.
+    virtual void gifStop() = 0;
 
 protected:
-    ~PictureObjects() = default;
+    ~AnimatedPicture() = default;
+};
+
+// A picture's zoom, as scripts set it.
+class ZoomablePicture {
+public:
+    // The zoom becomes `percent` (at least 10, the sign dropped).
+    virtual void pictureMagnify(long long percent) = 0;
+
+protected:
+    ~ZoomablePicture() = default;
 };
 
 } // namespace quarvel::engine
