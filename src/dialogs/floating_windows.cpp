@@ -106,14 +106,6 @@ void SendTo(objects::TQuarvelObj& object, int id) {
     object.objectMessage(message);
 }
 
-QRect ScreenArea(const QWidget* near) {
-    QScreen* screen = near != nullptr ? near->screen() : nullptr;
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
-    }
-    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-}
-
 void PrintWindowLine(const TFloatingWindowForm& window) {
     if (HeadlessDialogs()) {
         PrintHeadlessLine(QStringLiteral("window: %1 | %2x%3")
@@ -460,7 +452,7 @@ TFloatingWindowForm* OpenFloatingWindow(const FloatingEnvironment& environment,
                     request.y == -1 ? (area.height() - window->height()) / 2 + area.top()
                                     : area.top() + request.y);
     } else {
-        const QRect screen = ScreenArea(environment.mainWindow);
+        const QRect screen = TPopUpPalette::WorkArea(environment.mainWindow);
         if (request.kind != FloatingKind::Custom) {
             window->resize(window->size().boundedTo(screen.size()));
         }

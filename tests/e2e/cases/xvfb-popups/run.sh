@@ -31,7 +31,7 @@ pilcrow=$'\xb6'
   printf 'SetVar "[Note]" "gone"%sBalloon "A balloon|at the pointer"%s' "$pilcrow" "$pilcrow"
   printf 'SetVar "[Balloon]" "gone"%sPopUpImage "150" "20" "red.bmp" "0" "" "0"%s' "$pilcrow" "$pilcrow"
   printf 'SetVar "[Picture]" "gone"%sImageWindow "Picture window" "20" "100" "red.bmp"%s' "$pilcrow" "$pilcrow"
-  printf 'Delay "3000"%sCloseWindow ""%sSaveVariables "[PubDir]results.txt"%sExit "" ""\r\n' \
+  printf 'Delay "4000"%sCloseWindow ""%sSaveVariables "[PubDir]results.txt"%sExit "" ""\r\n' \
     "$pilcrow" "$pilcrow" "$pilcrow"
   # Under the note: a click that dismisses the note must not press it.
   printf 'OBJECTTYPE=3\r\nNAME=Trap\r\nX=20\r\nY=20\r\nW=60\r\nH=20\r\nTEXT=Trap\r\n'
@@ -61,39 +61,45 @@ shot() { import -window root "$work/$1.png"; }
 pixel() { convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 crop() { convert "$work/$1.png" -crop "$2" +repage -format '%#' info:; }
 
+# Each check takes screenshots until what it looks for shows (or 8 s pass).
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 40); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  fail "$what"
+}
+note_shown() { shot note && [[ $(pixel note $((px + 40)) $((py + 35))) != "$(pixel before $((px + 40)) $((py + 35)))" ]]; }
+balloon_shown() {
+  shot balloon &&
+    [[ $(crop balloon 60x40+$((px + 170))+$((py + 150))) != "$(crop before 60x40+$((px + 170))+$((py + 150)))" ]] &&
+    [[ $(pixel balloon $((px + 40)) $((py + 35))) == "$(pixel before $((px + 40)) $((py + 35)))" ]]
+}
+picture_shown() { shot picture && [[ $(pixel picture $((px + 170)) $((py + 40))) == FF0000 ]]; }
+picture_gone() { shot gone && [[ $(pixel gone $((px + 170)) $((py + 40))) != FF0000 ]]; }
+
 shot before
 xdotool mousemove $((px + 50)) $((py + 265))
 sleep 0.3
 xdotool click 1
-sleep 1
-shot note
-# The note: at 20,20 of the page, differing from the page there.
-[[ $(pixel note $((px + 40)) $((py + 35))) != "$(pixel before $((px + 40)) $((py + 35)))" ]] ||
-  fail "no sticky note at 20,20 of the page"
+wait_for "no sticky note at 20,20 of the page" note_shown
 # Dismissed by a click on the button under it; then the balloon opens at the pointer.
 xdotool mousemove $((px + 200)) $((py + 200)) click 1
-sleep 1
-shot balloon
-[[ $(crop balloon 60x40+$((px + 170))+$((py + 150))) != "$(crop before 60x40+$((px + 170))+$((py + 150)))" ]] ||
-  fail "no balloon above the pointer"
+wait_for "no balloon above the pointer once the note was clicked away" balloon_shown
 [[ $(crop balloon 60x30+$((px + 170))+$((py + 205))) == "$(crop before 60x30+$((px + 170))+$((py + 205)))" ]] ||
   fail "the balloon reaches below the pointer"
-[[ $(pixel balloon $((px + 40)) $((py + 35))) == "$(pixel before $((px + 40)) $((py + 35)))" ]] ||
-  fail "the note stayed after the click"
 xdotool key space
-sleep 1
-shot picture
-[[ $(pixel picture $((px + 170)) $((py + 40))) == FF0000 ]] ||
-  fail "no red picture popup at 150,20 of the page (got $(pixel picture $((px + 170)) $((py + 40))))"
+wait_for "no red picture popup at 150,20 of the page after a key closed the balloon" picture_shown
 xdotool mousemove $((px + 300)) $((py + 150)) click 1
+wait_for "the picture popup stayed after the click" picture_gone
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Picture window$' | head -1) || true
 [[ -n $window ]] || fail "the image window never showed"
-sleep 0.5
-shot window
 client "$window"
 [[ $WIDTH == 40 && $HEIGHT == 40 ]] || fail "the image window's client is ${WIDTH}x$HEIGHT, not the picture's 40x40"
-[[ $(pixel window $((X + 20)) $((Y + 20))) == FF0000 ]] || fail "the image window does not show the picture"
-[[ $(pixel window $((px + 170)) $((py + 40))) != FF0000 ]] || fail "the picture popup stayed after the click"
+window_shows() { shot window && [[ $(pixel window $((X + 20)) $((Y + 20))) == FF0000 ]]; }
+wait_for "the image window does not show the picture" window_shows
 
 status=0
 wait "$player" || status=$?
