@@ -31,13 +31,17 @@ pilcrow=$'\xb6'
   printf 'SetVar "[Note]" "gone"%sBalloon "A balloon|at the pointer"%s' "$pilcrow" "$pilcrow"
   printf 'SetVar "[Balloon]" "gone"%sPopUpImage "150" "20" "red.bmp" "0" "" "0"%s' "$pilcrow" "$pilcrow"
   printf 'SetVar "[Picture]" "gone"%sImageWindow "Picture window" "20" "100" "red.bmp"%s' "$pilcrow" "$pilcrow"
-  printf 'Delay "4000"%sCloseWindow ""%sSaveVariables "[PubDir]results.txt"%sExit "" ""\r\n' \
-    "$pilcrow" "$pilcrow" "$pilcrow"
+  printf 'TextWindow "Text window" "200" "100" "150" "80" "note.txt" ""%s' "$pilcrow"
+  printf 'CustomWindow "Custom window" "-1" "-1" "Trap" ""%s' "$pilcrow"
+  printf 'Delay "4000"%sCloseWindow ""%sCloseCustomWindow ""%sDelay "500"%s' \
+    "$pilcrow" "$pilcrow" "$pilcrow" "$pilcrow"
+  printf 'SaveVariables "[PubDir]results.txt"%sDelay "2000"%sExit "" ""\r\n' "$pilcrow" "$pilcrow"
   # Under the note: a click that dismisses the note must not press it.
   printf 'OBJECTTYPE=3\r\nNAME=Trap\r\nX=20\r\nY=20\r\nW=60\r\nH=20\r\nTEXT=Trap\r\n'
   printf 'OBJACTION=SetVar "[Trapped]" "yes"\r\n'
 } >"$work/RUNTIME.PUB"
-"$pack" -o "$work/popups.exe" --runtime "$quarvel" "$work/RUNTIME.PUB" "$work/red.bmp"
+printf 'A text window\r\nshowing a file.\r\n' >"$work/note.txt"
+"$pack" -o "$work/popups.exe" --runtime "$quarvel" "$work/RUNTIME.PUB" "$work/red.bmp" "$work/note.txt"
 
 "$quarvel" --exit-after 40 "$work/popups.exe" &
 player=$!
@@ -100,6 +104,28 @@ client "$window"
 [[ $WIDTH == 40 && $HEIGHT == 40 ]] || fail "the image window's client is ${WIDTH}x$HEIGHT, not the picture's 40x40"
 window_shows() { shot window && [[ $(pixel window $((X + 20)) $((Y + 20))) == FF0000 ]]; }
 wait_for "the image window does not show the picture" window_shows
+# The text window's frame at 200,100 of the page (its client just inside,
+# below the title bar), with the client size asked for.
+text=$(timeout 10 xdotool search --sync --onlyvisible --name '^Text window$' | head -1) || true
+[[ -n $text ]] || fail "the text window never showed"
+client "$text"
+((X >= px + 200 && X <= px + 205 && Y >= py + 100 && Y <= py + 130)) ||
+  fail "the text window's client is at $X,$Y, not just inside a frame at $((px + 200)),$((py + 100))"
+[[ $WIDTH == 150 && $HEIGHT == 80 ]] || fail "the text window's client is ${WIDTH}x$HEIGHT, not 150x80"
+# The custom window: the Trap button off its page, centred on the screen.
+custom=$(timeout 10 xdotool search --sync --onlyvisible --name '^Custom window$' | head -1) || true
+[[ -n $custom ]] || fail "the custom window never showed"
+client "$custom"
+[[ $WIDTH == 60 && $HEIGHT == 20 ]] || fail "the custom window's client is ${WIDTH}x$HEIGHT, not the button's 60x20"
+screen_width=$(xwininfo -root | awk '/Width:/ {print $2}')
+((X > screen_width / 2 - 60 && X < screen_width / 2)) || fail "the custom window is not centred (left $X)"
+trap_gone() { shot borrowed && [[ $(crop borrowed 60x20+$((px + 20))+$((py + 20))) != "$(crop before 60x20+$((px + 20))+$((py + 20)))" ]]; }
+wait_for "the button stayed on its page" trap_gone
+# After the windows close, the button is back at its place.
+results_saved() { [[ -f $work/results.txt ]]; }
+wait_for "the windows never closed" results_saved
+trap_back() { shot back && [[ $(crop back 60x20+$((px + 20))+$((py + 20))) == "$(crop before 60x20+$((px + 20))+$((py + 20)))" ]]; }
+wait_for "the button did not come back to its page" trap_back
 
 status=0
 wait "$player" || status=$?
