@@ -30,6 +30,7 @@
 #include "engine/services/media.h"
 #include "engine/services/objects.h"
 #include "engine/services/pages.h"
+#include "engine/services/popups.h"
 #include "engine/services/printing.h"
 #include "engine/services/programs.h"
 #include "engine/services/publication.h"
@@ -56,6 +57,7 @@ public:
     virtual EventLoop& eventLoop() = 0;
     virtual Diagnostics& diagnostics() = 0;
     virtual Programs& programs() = 0;
+    virtual Popups& popups() = 0;
 };
 
 } // namespace quarvel::engine

@@ -9,6 +9,7 @@
 #include "commands/media_commands.h"
 #include "commands/object_commands.h"
 #include "commands/picture_commands.h"
+#include "commands/popup_commands.h"
 #include "commands/print_commands.h"
 #include "commands/run_commands.h"
 #include "commands/text_file_io.h"
@@ -22,6 +23,7 @@
 #include "engine/variables.h"
 #include "objects/article.h"
 #include "objects/find_object.h"
+#include "objects/object_messages.h"
 #include "objects/variable_watch.h"
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
@@ -38,6 +40,7 @@
 #include "shell/media_service.h"
 #include "shell/page_objects.h"
 #include "shell/player_options.h"
+#include "shell/popup_service.h"
 #include "shell/print_service.h"
 #include "shell/program_service.h"
 #include "shell/run_mode.h"
@@ -250,6 +253,8 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
         return switchPublication_ && switchPublication_(file, clear, close);
     };
     programs_ = std::make_unique<ProgramService>(std::move(programs));
+    commands::RegisterPopupCommands(engine_->Handlers());
+    popups_ = std::make_unique<PopupService>(form_, *engine_);
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
@@ -265,6 +270,10 @@ engine::Printing& EngineHost::printing() {
 
 EngineHost::~EngineHost() {
     form_.removeEventFilter(closeWatcher_.get());
+}
+
+engine::Popups& EngineHost::popups() {
+    return *popups_;
 }
 
 engine::Media& EngineHost::media() {
@@ -710,8 +719,7 @@ engine::Objects& EngineHost::objects() {
 PageObjectsEnvironment EngineHost::pageObjectsEnvironment() {
     PageObjectsEnvironment environment;
     environment.pages = [this] { return form_.pageList(); };
-    // Custom windows add their page backgrounds here once they exist.
-    environment.customBackgrounds = [] { return std::vector<QWidget*>(); };
+    environment.customBackgrounds = [] { return PopupService::customBackgrounds(); };
     environment.suspendAnimations = [this] {
         if (pages::PageNavigator* navigator = form_.session().navigator();
             navigator != nullptr && navigator->hooks().suspendAnimations) {
@@ -779,6 +787,16 @@ bool EngineHost::articleJumpTo(std::string_view name, std::string_view bookmark)
 void EngineHost::notifyVariableChanged(std::string_view bracketedName,
                                        const std::optional<std::string>& value) {
     form_.session().broadcastVariable(bracketedName, value);
+    // The objects borrowed by custom windows hear it too.
+    if (value) {
+        objects::ObjectMessage message;
+        message.id = objects::OM_VARIABLECHANGED;
+        message.variableName = bracketedName;
+        message.value = &*value;
+        for (QWidget* background : PopupService::customBackgrounds()) {
+            objects::BroadcastObjectMessage(background, message);
+        }
+    }
 }
 
 // Only the objects act on variable notices: a change none of them watches

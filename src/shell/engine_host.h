@@ -38,6 +38,7 @@ class MediaService;
 class ProgramService;
 class TWorkForm;
 class PageObjects;
+class PopupService;
 struct PageObjectsEnvironment;
 
 struct EngineHostOptions {
@@ -95,6 +96,7 @@ public:
     engine::Programs& programs() override;
     engine::EventLoop& eventLoop() override { return *this; }
     engine::Diagnostics& diagnostics() override { return *this; }
+    engine::Popups& popups() override;
 
     // --- engine::Clock ---
     engine::LocalDateTime now() override;
@@ -159,6 +161,8 @@ public:
     std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                         std::string_view initial) override;
     std::optional<std::string> folderBox(std::string_view title, std::string_view initial) override;
+    std::optional<std::string> fileOpenBox(const engine::FileBoxRequest& request) override;
+    std::optional<std::string> fileSaveBox(const engine::FileBoxRequest& request) override;
     void openFind(std::string_view scope) override;
     void findFirst(std::string_view text, std::string_view scope) override;
     void findNext() override;
@@ -215,6 +219,7 @@ private:
     std::unique_ptr<ProgramService> programs_;
     std::function<bool(std::string_view, bool, bool)> switchPublication_;
     bool currentDirectorySet_ = false; // the last write of [CurrentDir] succeeded
+    std::unique_ptr<PopupService> popups_;
     std::chrono::steady_clock::time_point lastEscCheck_{};
     std::chrono::steady_clock::time_point lastIdleRestart_{};
 };

@@ -6,6 +6,7 @@
 #include "engine/host.h"
 
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,7 +30,8 @@ class FakeHost : public Host,
                  public Media,
                  public Programs,
                  public EventLoop,
-                 public Diagnostics {
+                 public Diagnostics,
+                 public Popups {
 public:
     struct Notification {
         std::string name;
@@ -179,6 +181,93 @@ public:
     Programs& programs() override { return *this; }
     EventLoop& eventLoop() override { return *this; }
     Diagnostics& diagnostics() override { return *this; }
+    Popups& popups() override { return *this; }
+
+    // --- Popups: every call recorded as "command arguments" ---
+    std::vector<std::string> popupCalls;
+    std::deque<int> menuAnswers; // chosen items; 0 when none left
+    PopupImageResult popupImageResult = PopupImageResult::Shown;
+    std::vector<std::string> customWindowObjects{"Group1"}; // objects a custom window finds
+    static std::string Joined(std::initializer_list<std::string_view> parts) {
+        std::string line;
+        for (std::string_view part : parts) {
+            line += line.empty() ? "" : " ";
+            line += part;
+        }
+        return line;
+    }
+    void balloon(std::string_view text) override {
+        popupCalls.push_back(Joined({"Balloon", text}));
+    }
+    void stickyNote(int x, int y, std::string_view text, int time) override {
+        popupCalls.push_back(Joined(
+            {"StickyNote", std::to_string(x), std::to_string(y), text, std::to_string(time)}));
+    }
+    PopupImageResult popUpImage(int x, int y, std::string_view file, int time,
+                                std::string_view effect, int speed) override {
+        popupCalls.push_back(Joined({"PopUpImage", std::to_string(x), std::to_string(y), file,
+                                     std::to_string(time), effect, std::to_string(speed)}));
+        return popupImageResult;
+    }
+    MenuChoice popUpMenu(int x, int y, std::string_view items) override {
+        popupCalls.push_back(Joined({"Menu", std::to_string(x), std::to_string(y), items}));
+        int count = items.empty() ? 0 : 1;
+        for (char c : items) {
+            count += c == '|' ? 1 : 0;
+        }
+        int item = 0;
+        if (!menuAnswers.empty()) {
+            item = menuAnswers.front();
+            menuAnswers.pop_front();
+        }
+        return {item, count};
+    }
+    void imageWindow(std::string_view title, int x, int y, std::string_view file) override {
+        popupCalls.push_back(
+            Joined({"ImageWindow", title, std::to_string(x), std::to_string(y), file}));
+    }
+    void textWindow(std::string_view title, int x, int y, int w, int h, std::string_view file,
+                    bool wrap) override {
+        popupCalls.push_back(
+            Joined({"TextWindow", title, std::to_string(x), std::to_string(y), std::to_string(w),
+                    std::to_string(h), file, wrap ? "wrap" : "nowrap"}));
+    }
+    CustomWindowResult customWindow(std::string_view title, int x, int y, std::string_view name,
+                                    std::string_view options) override {
+        popupCalls.push_back(
+            Joined({"CustomWindow", title, std::to_string(x), std::to_string(y), name, options}));
+        for (const std::string& known : customWindowObjects) {
+            if (known == name) {
+                return CustomWindowResult::Opened;
+            }
+        }
+        return CustomWindowResult::NoSuchObject;
+    }
+    void closeWindow(std::string_view key) override {
+        popupCalls.push_back(Joined({"CloseWindow", key}));
+    }
+    void closeCustomWindow(std::string_view key) override {
+        popupCalls.push_back(Joined({"CloseCustomWindow", key}));
+    }
+    // File boxes: the requests, and the answers to give (nullopt: cancelled).
+    std::vector<FileBoxRequest> fileBoxes;
+    std::deque<std::optional<std::string>> fileAnswers;
+    std::optional<std::string> nextFileAnswer(const FileBoxRequest& request) {
+        fileBoxes.push_back(request);
+        if (fileAnswers.empty()) {
+            return std::nullopt;
+        }
+        auto answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+    std::optional<std::string> fileOpenBox(const FileBoxRequest& request) override {
+        return nextFileAnswer(request);
+    }
+    std::optional<std::string> fileSaveBox(const FileBoxRequest& request) override {
+        return nextFileAnswer(request);
+    }
+
 
     int startProgram(const ProgramStart& start) override {
         programStarts.push_back(start);

@@ -18,6 +18,18 @@ struct QueryBoxRequest {
     std::string picture;
 };
 
+// A file-open or file-save box. The filter is description and pattern
+// pairs separated by "|" (patterns within a pair by ";"); paths are in the
+// Windows view.
+struct FileBoxRequest {
+    std::string title;
+    std::string filter;
+    std::string folder;   // open: the initial folder (empty: the current one)
+    std::string fileName; // save: the default file or folder
+    bool multiple = false;
+    bool oldStyle = false;
+};
+
 class Dialogs {
 public:
     // The pressed button's number (1 for the first), 0 when closed otherwise.
@@ -36,6 +48,12 @@ public:
     // folder, nullopt when cancelled.
     virtual std::optional<std::string> folderBox(std::string_view title,
                                                  std::string_view initial) = 0;
+    // The file-open box: the chosen file's full path, several joined by ";";
+    // nullopt when cancelled.
+    virtual std::optional<std::string> fileOpenBox(const FileBoxRequest& request) = 0;
+    // The file-save box (overwrite prompt): the chosen full path; nullopt
+    // when cancelled.
+    virtual std::optional<std::string> fileSaveBox(const FileBoxRequest& request) = 0;
     // The find form over the pages in `scope` (Find): shown for the user to
     // type the text.
     virtual void openFind(std::string_view scope) = 0;
