@@ -2,8 +2,13 @@
 
 #include "container/display_mode.h"
 #include "dialogs/headless_dialogs.h"
+#include "engine/script_runner.h"
+#include "engine/variables.h"
 #include "media/media_list.h"
+#include "pages/page_list.h"
+#include "platform/codepage.h"
 #include "shell/engine_host.h"
+#include "shell/macro_server.h"
 #include "shell/player_options.h"
 #include "shell/run_mode.h"
 #include "shell/termination_signals.h"
@@ -17,6 +22,40 @@
 #include <cstdio>
 
 namespace quarvel::shell {
+namespace {
+
+// Macros run on the window as it plays: not while a modal dialog waits for
+// an answer, a publication replaces this one or the start page is still to
+// come, and never once the window closes.
+MacroHost MacroHostOf(TWorkForm& form, EngineHost& host) {
+    MacroHost macros;
+    macros.state = [&form] {
+        if (form.closing()) {
+            return MacroHost::State::Closed;
+        }
+        if (QApplication::activeModalWidget() != nullptr || form.switching() ||
+            form.pageList() == nullptr || !form.pageList()->isVisible()) {
+            return MacroHost::State::Busy;
+        }
+        return MacroHost::State::Ready;
+    };
+    macros.steps.readVariable = [&host](std::string_view name) {
+        return host.variables().GetVariable(name);
+    };
+    macros.steps.runScript = [&host](std::string_view line) {
+        host.engine().RunActionScript(line, false, false, -1, "", "Macro");
+    };
+    macros.steps.stillOpen = [&form] { return !form.closing(); };
+    macros.toBytes = [](const QString& text) {
+        return platform::CurrentCodePage().fromUnicode(text);
+    };
+    macros.toText = [](std::string_view bytes) {
+        return platform::CurrentCodePage().toUnicode(bytes);
+    };
+    return macros;
+}
+
+} // namespace
 
 int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) {
     std::error_code error;
@@ -59,6 +98,8 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     EngineHost engineHost(form, {executable, line.arguments, line.trace});
     WindowBehaviour behaviour(form, engineHost);
     engineHost.attachPages();
+    MacroServer macros(MacroHostOf(form, engineHost));
+    macros.start(MacroServiceName(executable.filename().string()));
 
     if (line.exitAfterSeconds) {
         const double ms = std::min(*line.exitAfterSeconds * 1000.0, 2147483647.0);

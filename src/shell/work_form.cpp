@@ -456,6 +456,7 @@ void TWorkForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    closing_ = true;
     if (behaviourHooks_.closing) {
         behaviourHooks_.closing();
     }

@@ -79,6 +79,8 @@ public:
     // The password dialog's texts, from the language strings.
     dialogs::PasswordTexts passwordTexts() const;
     bool firstPaintPending() const { return firstPaintPending_; }
+    // True once the close query let the window close.
+    bool closing() const { return closing_; }
     // --snapshot: the page area as it shows now (an animation player's
     // frame just drawn), under the current page's name.
     void writeFrameSnapshot();
@@ -146,6 +148,7 @@ private:
     bool firstPaintPending_ = false;
     bool vetoesOff_ = false;
     bool cleanedUp_ = false;
+    bool closing_ = false;
     BehaviourHooks behaviourHooks_;
     bool switching_ = false;
     int switchOptions_ = 0;
