@@ -5,7 +5,6 @@
 #include "engine/script_runner.h"
 #include "engine/variables.h"
 #include "media/media_list.h"
-#include "pages/page_list.h"
 #include "platform/codepage.h"
 #include "shell/engine_host.h"
 #include "shell/macro_server.h"
@@ -34,7 +33,7 @@ MacroHost MacroHostOf(TWorkForm& form, EngineHost& host) {
             return MacroHost::State::Closed;
         }
         if (QApplication::activeModalWidget() != nullptr || form.switching() ||
-            form.pageList() == nullptr || !form.pageList()->isVisible()) {
+            form.pageList() == nullptr || !form.pagesShown()) {
             return MacroHost::State::Busy;
         }
         return MacroHost::State::Ready;

@@ -18,8 +18,10 @@
 #include "shell/kiosk_keys.h"
 #include "shell/notify_variable.h"
 #include "shell/player.h"
+#include "shell/player_options.h"
 #include "shell/switch_publication.h"
 #include "shell/task_manager_policy.h"
+#include "shell/tray_application.h"
 #include "shell/window_keys.h"
 #include "shell/window_moves.h"
 #include "shell/window_style.h"
@@ -127,6 +129,13 @@ void WindowBehaviour::configure() {
     activation.windowOrder = settings.windowOrder;
     activation.haveActivateAction = !settings.activateAction.empty();
     activation.haveDeactivateAction = !settings.deactivateAction.empty();
+
+    if (!IsTrayPublication()) {
+        tray_.reset();
+    } else if (!tray_) {
+        tray_ = std::make_unique<TrayApplication>(form_, host_.engine(),
+                                                  CurrentPlayerOptions().headless);
+    }
 }
 
 bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariables,
@@ -196,6 +205,9 @@ void WindowBehaviour::firstPaintDone() {
         update_->start();
     }
     idle_->start();
+    if (tray_) {
+        tray_->firstPaintDone();
+    }
     // Every page shown counts as input for the idle-return timer.
     if (pages::PageNavigator* navigator = form_.session().navigator()) {
         navigator->hooks().restartIdleTimer = [this] { idle_->restart(); };
@@ -256,6 +268,7 @@ void WindowBehaviour::closing() {
     idle_->stop();
     kiosk_->release();
     policy_->restore();
+    tray_.reset();
 }
 
 void WindowBehaviour::notifyVariable(std::string_view bracketedName) {

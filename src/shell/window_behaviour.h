@@ -18,6 +18,7 @@ class IdleInputFilter;
 class IdleReturnTimer;
 class KioskKeys;
 class TaskManagerPolicy;
+class TrayApplication;
 class TWorkForm;
 class UpdateTimer;
 class WindowKeyFilter;
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<WindowKeyFilter> keys_;
     std::unique_ptr<KioskKeys> kiosk_;
     std::unique_ptr<TaskManagerPolicy> policy_;
+    std::unique_ptr<TrayApplication> tray_;
     WindowMoveGuard* moves_ = nullptr;
     ActivationActions* activation_ = nullptr;
     BackgroundDrag* drag_ = nullptr;

@@ -267,6 +267,7 @@ std::vector<std::string> TWorkForm::pageNames() const {
 
 void TWorkForm::showPublication() {
     startingUp_ = false;
+    pagesShown_ = false;
     if (ParseSwitch(options_.arguments, 'B').found) {
         settings_.bypassPrintDialog = true;
     }
@@ -286,7 +287,14 @@ void TWorkForm::showPublication() {
     // The page area appears with the first paint.
     pageList_->hide();
     firstPaintPending_ = true;
-    show();
+    // A tray application without a StartupAction starts in the tray: its
+    // window first shows when the icon is clicked.
+    const bool inTray = container::PublicationArchive().header().kind ==
+                            container::PublicationKind::TrayApplication &&
+                        settings_.startupAction.empty();
+    if (!inTray) {
+        show();
+    }
     rememberedPosition_ = pos();
     if (settings_.windowStyle == 2) {
         BuildShape(*this, container::PublicationImageCache(), settings_.shapeFile,
@@ -369,6 +377,7 @@ void TWorkForm::firstPaint() {
             return; // already closed
         }
         pageList_->show();
+        pagesShown_ = true;
         if (behaviourHooks_.firstPaintDone) {
             behaviourHooks_.firstPaintDone();
         }

@@ -79,6 +79,8 @@ public:
     // The password dialog's texts, from the language strings.
     dialogs::PasswordTexts passwordTexts() const;
     bool firstPaintPending() const { return firstPaintPending_; }
+    // True once the first paint showed the page area and the start page.
+    bool pagesShown() const { return pagesShown_; }
     // True once the close query let the window close.
     bool closing() const { return closing_; }
     // --snapshot: the page area as it shows now (an animation player's
@@ -149,6 +151,7 @@ private:
     bool vetoesOff_ = false;
     bool cleanedUp_ = false;
     bool closing_ = false;
+    bool pagesShown_ = false;
     BehaviourHooks behaviourHooks_;
     bool switching_ = false;
     int switchOptions_ = 0;
