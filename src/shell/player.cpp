@@ -7,9 +7,11 @@
 #include "media/media_list.h"
 #include "platform/codepage.h"
 #include "shell/engine_host.h"
+#include "shell/foreign_window.h"
 #include "shell/macro_server.h"
 #include "shell/player_options.h"
 #include "shell/run_mode.h"
+#include "shell/screen_saver_preview.h"
 #include "shell/termination_signals.h"
 #include "shell/window_behaviour.h"
 #include "shell/work_form.h"
@@ -70,9 +72,17 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     options.arguments = line.arguments;
     options.headless = line.headless;
 
+    // Run as an XScreenSaver hack, the publication draws into the window it
+    // is given as its preview does, at that window's size.
+    if (const std::uint64_t window = XScreenSaverWindow(); window != 0) {
+        return RunScreenSaverPreview(window, executable);
+    }
     if (RunsWithoutMainWindow(options.start)) {
-        std::fprintf(stderr, "quarvel: the screen-saver %s is not available here\n",
-                     options.start.mode == RunMode::Preview ? "preview" : "password change");
+        if (options.start.mode == RunMode::Preview) {
+            return RunScreenSaverPreview(options.start.screenSaverParent, executable);
+        }
+        // The password change: screen locking and its password belong to
+        // the desktop's locker here, so there is nothing to change.
         return kExitEnded;
     }
     SetPlayerOptions({line.headless, line.trace, line.snapshotDir, line.printToDir});

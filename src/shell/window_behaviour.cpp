@@ -13,12 +13,14 @@
 #include "platform/messages.h"
 #include "platform/registry.h"
 #include "shell/activation_actions.h"
+#include "shell/blank_form.h"
 #include "shell/close_query.h"
 #include "shell/engine_host.h"
 #include "shell/kiosk_keys.h"
 #include "shell/notify_variable.h"
 #include "shell/player.h"
 #include "shell/player_options.h"
+#include "shell/screen_saver_input.h"
 #include "shell/switch_publication.h"
 #include "shell/task_manager_policy.h"
 #include "shell/tray_application.h"
@@ -29,6 +31,7 @@
 #include "shell/work_timers.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace quarvel::shell {
 namespace {
@@ -95,6 +98,41 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
     hooks.closing = [this] { closing(); };
     form.setBehaviourHooks(std::move(hooks));
     configure();
+    if (form.runMode() == kScreenSaverRun) {
+        startScreenSaver();
+    }
+}
+
+// The full-screen run: the other screens go black, and with MouseExit the
+// pointer is hidden and input ends the run.
+void WindowBehaviour::startScreenSaver() {
+    const QScreen* own = form_.screen();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != own) {
+            otherScreens_.push_back(std::make_unique<TBlankForm>());
+            otherScreens_.back()->cover(screen);
+        }
+    }
+    if (!form_.settings().mouseExit) {
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    cursorHidden_ = true;
+    saverInput_ = std::make_unique<ScreenSaverInput>([this] { form_.close(); });
+    qApp->installEventFilter(saverInput_.get());
+}
+
+void WindowBehaviour::endScreenSaver() {
+    if (saverInput_) {
+        qApp->removeEventFilter(saverInput_.get());
+        // The run may end from inside the filter's own call.
+        saverInput_.release()->deleteLater();
+    }
+    if (cursorHidden_) {
+        QGuiApplication::restoreOverrideCursor();
+        cursorHidden_ = false;
+    }
+    otherScreens_.clear();
 }
 
 // Takes what the publication's settings say: at start and after a switch.
@@ -182,6 +220,7 @@ bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariabl
 }
 
 WindowBehaviour::~WindowBehaviour() {
+    endScreenSaver();
     form_.setBehaviourHooks({});
     host_.setIdleRestart({});
     // The window outlives this; its filters call back into it.
@@ -217,7 +256,6 @@ void WindowBehaviour::firstPaintDone() {
 bool WindowBehaviour::closeQuery() {
     const pubdef::PublicationSettings& settings = form_.settings();
     CloseQueryHooks hooks;
-    // The screen-saver check plugs in here when that part exists.
     hooks.mailInProgress = [this] { return host_.mail().sendingMail(); };
     hooks.askCancelMail = [this] {
         const pubdef::LanguageStrings& language = form_.languageStrings();
@@ -227,6 +265,9 @@ bool WindowBehaviour::closeQuery() {
                                  form_.settings().messageBoxImage) == 1;
     };
     hooks.screenSaverRun = form_.runMode() == kScreenSaverRun;
+    // Locking the screen and its password belong to the desktop's locker:
+    // the saver itself always lets the run end.
+    hooks.screenSaverAllowsClose = [] { return true; };
     hooks.exitPassword = settings.exitPassword;
     hooks.askExitPassword = [this](const std::string& password) {
         return dialogs::AskPassword(password, form_.passwordTexts()) ==
@@ -269,6 +310,7 @@ void WindowBehaviour::closing() {
     kiosk_->release();
     policy_->restore();
     tray_.reset();
+    endScreenSaver();
 }
 
 void WindowBehaviour::notifyVariable(std::string_view bracketedName) {

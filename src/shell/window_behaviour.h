@@ -8,6 +8,7 @@
 #include <QObject>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace quarvel::shell {
 
@@ -19,6 +20,8 @@ class IdleReturnTimer;
 class KioskKeys;
 class TaskManagerPolicy;
 class TrayApplication;
+class TBlankForm;
+class ScreenSaverInput;
 class TWorkForm;
 class UpdateTimer;
 class WindowKeyFilter;
@@ -50,6 +53,8 @@ private:
     void notifyVariable(std::string_view bracketedName);
     bool triggerHotKey(int shortcut);
     void changePage(int page);
+    void startScreenSaver();
+    void endScreenSaver();
 
     TWorkForm& form_;
     EngineHost& host_;
@@ -60,6 +65,9 @@ private:
     std::unique_ptr<KioskKeys> kiosk_;
     std::unique_ptr<TaskManagerPolicy> policy_;
     std::unique_ptr<TrayApplication> tray_;
+    std::unique_ptr<ScreenSaverInput> saverInput_;
+    std::vector<std::unique_ptr<TBlankForm>> otherScreens_;
+    bool cursorHidden_ = false;
     WindowMoveGuard* moves_ = nullptr;
     ActivationActions* activation_ = nullptr;
     BackgroundDrag* drag_ = nullptr;
