@@ -5,6 +5,7 @@
 #include "dialogs/password_form.h"
 #include "dialogs/query_box.h"
 #include "platform/codepage.h"
+#include "platform/shown_lines.h"
 
 #include <QApplication>
 
@@ -13,8 +14,7 @@ namespace quarvel::dialogs {
 PasswordOutcome AskPassword(std::string_view expected, const PasswordTexts& texts) {
     const platform::CodePage& codePage = platform::CurrentCodePage();
     const QString title = codePage.toUnicode(texts.title);
-    QString message = codePage.toUnicode(texts.message);
-    message.replace(u'|', u'\n');
+    const QString message = platform::ShownLines(codePage.toUnicode(texts.message));
 
     std::optional<std::string> entry;
     if (HeadlessDialogs()) {

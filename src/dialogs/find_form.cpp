@@ -1,18 +1,24 @@
 #include "dialogs/find_form.h"
 
 #include "dialogs/dialog_font.h"
+#include "dialogs/dialog_frame.h"
 #include "dialogs/headless_dialogs.h"
 #include "dialogs/query_box.h"
+#include "engine/command_table.h"
+#include "engine/integer_text.h"
 #include "objects/group.h"
 #include "objects/quarvel_obj.h"
 #include "objects/text_search.h"
+#include "pages/image_overlay.h"
 #include "pages/page_list.h"
+#include "pages/quarvel_background.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -28,6 +34,9 @@ namespace {
 constexpr int kMaxSearchLength = 45;
 constexpr int kFlashes = 8;
 constexpr int kFlashPauseMs = 50;
+// Where a script's lines end, and which argument of TextWindow names its text.
+constexpr std::string_view kLineBreaks = "\r\n\xB6";
+constexpr int kSourceArgument = 5;
 
 std::unique_ptr<TFindForm>& TheForm() {
     static std::unique_ptr<TFindForm> form;
@@ -61,8 +70,7 @@ void CollectObjects(QWidget* container, std::vector<objects::TQuarvelObj*>& out)
 
 TFindForm::TFindForm(QWidget* parent) : QDialog(parent) {
     setFont(DialogFont());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kFixedDialogFlags | Qt::WindowStaysOnTopHint);
     setModal(false);
     prompt_ = new QLabel(this);
     prompt_->setTextFormat(Qt::PlainText);
@@ -91,6 +99,31 @@ void TFindForm::prepare(FindEnvironment environment, std::string scope) {
     edit_->setText(Text(searchText_));
     updateButtons();
     edit_->setFocus();
+}
+
+void TFindForm::present() {
+    if (!placed_) {
+        // Centred on the screen the first time; after that where it was.
+        if (const QScreen* screen = QApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            place_ = QPoint(area.left() + (area.width() - width()) / 2,
+                            area.top() + (area.height() - height()) / 2);
+        }
+        placed_ = true;
+    }
+    // A window shown again is put where its frame was, not where its
+    // client area was (which would move it down by its title bar).
+    move(place_);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFindForm::hideEvent(QHideEvent* event) {
+    if (placed_ && !event->spontaneous()) {
+        place_ = frameGeometry().topLeft();
+    }
+    QDialog::hideEvent(event);
 }
 
 void TFindForm::setSearchText(const QString& text) {
@@ -135,22 +168,28 @@ void TFindForm::resetState() {
     page_ = -1;
     matchObject_ = nullptr;
     matchPosition_ = -1;
+    matchLength_ = 0;
+    matchSource_.clear();
+    pagePhase_ = 1;
+    sources_.clear();
+    sourceIndex_ = 0;
     pageQueue_.clear();
     pageNames_.clear();
     queuePosition_ = 0;
 }
 
-bool TFindForm::findFirst() {
-    clearHighlight();
-    resetState();
-    return findNext();
+std::vector<std::string> TFindForm::sourceNames() const {
+    std::vector<std::string> names;
+    for (const auto& source : sources_) {
+        names.push_back(source.first);
+    }
+    return names;
 }
 
-// A text or article shows its match selected until the next search.
-void TFindForm::clearHighlight() {
-    if (auto* previous = dynamic_cast<objects::SearchableObject*>(matchObject_.data())) {
-        previous->clearHighlight();
-    }
+bool TFindForm::findFirst() {
+    removeHighlight();
+    resetState();
+    return findNext();
 }
 
 bool TFindForm::findNext() {
@@ -172,6 +211,8 @@ bool TFindForm::findNext() {
 bool TFindForm::advancePage() {
     matchObject_ = nullptr;
     matchPosition_ = -1;
+    matchSource_.clear();
+    pagePhase_ = 1;
     pages::TQVPageList* pages = environment_.pages;
     if (listMode_) {
         if (queuePosition_ >= pageNames_.size() || pageNames_[queuePosition_].empty()) {
@@ -200,14 +241,43 @@ bool TFindForm::advancePage() {
     return true;
 }
 
-// Phase 1 of a page: the master page's objects (when shown), then its own,
-// resuming after the previous match.
+// The phases of a page, from where the previous match left off: its
+// objects, its enter and exit actions (scanned for text sources), then the
+// text-window sources met so far.
 bool TFindForm::searchPage() {
-    pages::TQVPageList* pages = environment_.pages;
-    pages::TQVPage* page = pages->Page(page_);
+    pages::TQVPage* page = environment_.pages->Page(page_);
     if (page == nullptr || page->Background() == nullptr) {
         return false;
     }
+    if (pagePhase_ == 1) {
+        if (searchObjects()) {
+            return true;
+        }
+        pagePhase_ = 2;
+    }
+    if (pagePhase_ == 2) {
+        scanScript(page->Background()->EnterAction());
+        pagePhase_ = 3;
+    }
+    if (pagePhase_ == 3) {
+        scanScript(page->Background()->ExitAction());
+        pagePhase_ = 4;
+    }
+    if (pagePhase_ == 4) {
+        if (searchSources()) {
+            return true;
+        }
+        pagePhase_ = 5;
+    }
+    return false;
+}
+
+// Phase 1: the master page's objects (when shown), then the page's own,
+// resuming after the previous match; an object whose text holds no match
+// has its scripts scanned.
+bool TFindForm::searchObjects() {
+    pages::TQVPageList* pages = environment_.pages;
+    pages::TQVPage* page = pages->Page(page_);
     std::vector<objects::TQuarvelObj*> candidates;
     if (page_ > 0 && page->Background()->ShowMasterPage() && pages->Page(0) != nullptr) {
         CollectObjects(pages->Page(0)->Background(), candidates);
@@ -238,8 +308,78 @@ bool TFindForm::searchPage() {
             matchLength_ = match->length;
             return true;
         }
+        for (const std::string* script : searchable->searchedScripts()) {
+            if (script != nullptr) {
+                scanScript(*script);
+            }
+        }
+    }
+    matchObject_ = nullptr;
+    matchPosition_ = -1;
+    return false;
+}
+
+// Phase 4: each source from the source index on, the one of the previous
+// match after that match; a source without a match has its hyperlink
+// actions scanned for further sources.
+bool TFindForm::searchSources() {
+    TextWindowSearch* windows = environment_.textWindows;
+    if (windows == nullptr) {
+        return false;
+    }
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    while (sourceIndex_ < sources_.size()) {
+        const std::string name = sources_[sourceIndex_].first;
+        const int after = codePage.equalsNoCase(matchSource_, name) ? matchPosition_ : -1;
+        if (const auto match = windows->findInSource(name, searchText_, after)) {
+            matchObject_ = nullptr;
+            matchSource_ = name;
+            matchPosition_ = match->position;
+            matchLength_ = match->length;
+            return true;
+        }
+        for (const std::string& action : windows->sourceActions(name)) {
+            scanScript(action);
+        }
+        matchSource_.clear();
+        ++sourceIndex_;
     }
     return false;
+}
+
+// Collects the text sources of the script's TextWindow lines; scanning
+// never matches by itself.
+void TFindForm::scanScript(std::string_view script) {
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    std::size_t start = 0;
+    while (start < script.size()) {
+        std::size_t stop = script.find_first_of(kLineBreaks, start);
+        if (stop == std::string_view::npos) {
+            stop = script.size();
+        }
+        const std::string_view line = script.substr(start, stop - start);
+        start = stop + 1;
+        if (!codePage.equalsNoCase(engine::CommandWord(line), "TextWindow")) {
+            continue;
+        }
+        const engine::SplitResult arguments = engine::SplitArguments(line);
+        if (arguments.Count < kSourceArgument + 1) {
+            continue;
+        }
+        std::string source = arguments.Param[kSourceArgument];
+        if (source.find('[') != std::string::npos) {
+            source = environment_.pages->objectHost().substitute(source);
+        }
+        if (source.empty()) {
+            continue;
+        }
+        source = codePage.upper(source);
+        const bool known = std::any_of(sources_.begin(), sources_.end(),
+                                       [&source](const auto& s) { return s.first == source; });
+        if (!known) {
+            sources_.emplace_back(std::move(source), std::string(line));
+        }
+    }
 }
 
 bool TFindForm::search() {
@@ -248,7 +388,7 @@ bool TFindForm::search() {
         return false;
     }
     error_ = 0;
-    clearHighlight();
+    removeHighlight();
     bool found = false;
     {
         const platform::WaitCursor busy;
@@ -304,38 +444,103 @@ bool TFindForm::search() {
     return false;
 }
 
-// Flashes the matched object by inverting it 8 times, so it ends as it began.
+// A text, an article or a text window shows its match selected until the
+// next search.
+void TFindForm::removeHighlight() {
+    if (auto* previous = dynamic_cast<objects::SearchableObject*>(matchObject_.data())) {
+        previous->clearHighlight();
+    }
+    if (!matchSource_.empty() && environment_.textWindows != nullptr) {
+        environment_.textWindows->clearMatch(matchSource_);
+    }
+}
+
+// The match shown: a text-window source in its window, any other object
+// flashed; then the form moves out of its way and comes to the front.
 void TFindForm::highlight() {
-    objects::TQuarvelObj* object = matchObject_;
-    if (object == nullptr || object->parentWidget() == nullptr || !object->isVisible()) {
-        return;
+    QRect match;
+    if (!matchSource_.empty()) {
+        match = showSourceMatch();
+    } else if (objects::TQuarvelObj* object = matchObject_;
+               object != nullptr && object->parentWidget() != nullptr && object->isVisible()) {
+        // Texts and articles select the match in their own text; the others
+        // flash.
+        auto* searchable = dynamic_cast<objects::SearchableObject*>(object);
+        if (searchable != nullptr &&
+            searchable->highlightMatch(objects::TextMatch{matchPosition_, matchLength_})) {
+            match = QRect(object->mapToGlobal(QPoint(0, 0)), object->size());
+        } else {
+            match = flash(*object);
+        }
     }
-    // Texts and articles select the match in their own text instead.
-    auto* searchable = dynamic_cast<objects::SearchableObject*>(object);
-    if (searchable != nullptr &&
-        searchable->highlightMatch(objects::TextMatch{matchPosition_, matchLength_})) {
-        moveOutOfTheWay(*object);
-        return;
+    if (!match.isEmpty()) {
+        keepClearOf(match);
     }
-    QImage inverted = object->grab().toImage();
+    raise();
+}
+
+// Opens the text window of the matched source from its TextWindow line,
+// split again without variables; its position is relative to the page.
+QRect TFindForm::showSourceMatch() {
+    TextWindowSearch* windows = environment_.textWindows;
+    const auto source = std::find_if(sources_.begin(), sources_.end(),
+                                     [this](const auto& s) { return s.first == matchSource_; });
+    if (windows == nullptr || source == sources_.end()) {
+        return {};
+    }
+    const engine::SplitResult arguments = engine::SplitArguments(source->second);
+    TextWindowOpening opening;
+    opening.title = arguments.Param[0];
+    opening.x = engine::ReadInteger(arguments.Param[1]);
+    opening.y = engine::ReadInteger(arguments.Param[2]);
+    opening.width = engine::ReadInteger(arguments.Param[3]);
+    opening.height = engine::ReadInteger(arguments.Param[4]);
+    opening.source = arguments.Param[kSourceArgument];
+    opening.wordWrap = platform::CurrentCodePage().equalsNoCase(arguments.Param[6], "WORDWRAP");
+    pages::TQVPage* page = environment_.pages->Page(environment_.pages->PageIndex());
+    if (page != nullptr && page->Background() != nullptr) {
+        const QPoint origin = page->Background()->mapToGlobal(QPoint(0, 0));
+        if (opening.x != -1) {
+            opening.x += origin.x();
+        }
+        if (opening.y != -1) {
+            opening.y += origin.y();
+        }
+    }
+    return windows->showMatch(opening, objects::TextMatch{matchPosition_, matchLength_});
+}
+
+// Inverts the object's area on the page 8 times, so it ends as it began;
+// the page and this form are repainted after every step, as transitions
+// are, so neither shows stale pixels during the pauses.
+QRect TFindForm::flash(objects::TQuarvelObj& object) {
+    QWidget* area = object.parentWidget();
+    const QRect rect = object.geometry();
+    QImage inverted = area->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
     inverted.invertPixels();
-    QLabel flash(object->parentWidget());
-    flash.setGeometry(object->geometry());
-    flash.setPixmap(QPixmap::fromImage(inverted));
+    pages::ImageOverlay overlay(area, inverted);
+    overlay.setGeometry(rect);
     for (int i = 0; i < kFlashes; ++i) {
-        flash.setVisible(i % 2 == 0);
-        flash.raise();
-        object->parentWidget()->repaint(object->geometry());
+        overlay.setVisible(i % 2 == 0);
+        if (overlay.isVisible()) {
+            overlay.raise();
+            overlay.repaint();
+        } else {
+            area->repaint(rect);
+        }
+        if (isVisible()) {
+            repaint();
+        }
         QThread::msleep(kFlashPauseMs);
     }
-    flash.hide();
-    moveOutOfTheWay(*object);
+    overlay.hide();
+    area->repaint(rect);
+    return {object.mapToGlobal(QPoint(0, 0)), object.size()};
 }
 
 // Out of the way of the match: just below it, or above when the desktop
-// ends first.
-void TFindForm::moveOutOfTheWay(const QWidget& object) {
-    const QRect match(object.mapToGlobal(QPoint(0, 0)), object.size());
+// ends first (never above 0).
+void TFindForm::keepClearOf(QRect match) {
     if (isVisible() && frameGeometry().intersects(match)) {
         int top = match.bottom() + 1;
         const QScreen* screen = this->screen();
@@ -345,7 +550,6 @@ void TFindForm::moveOutOfTheWay(const QWidget& object) {
         }
         move(x(), top);
     }
-    raise();
 }
 
 // --- commands ----------------------------------------------------------------------
@@ -390,8 +594,7 @@ void OpenFind(FindEnvironment environment, std::string_view scope) {
         }
         return;
     }
-    form.show();
-    form.raise();
+    form.present();
 }
 
 void FindFirstText(FindEnvironment environment, std::string_view text, std::string_view scope) {

@@ -5,6 +5,7 @@
 // One form exists at a time; it is created on first use and kept, and its
 // search state survives between Find Next calls.
 
+#include "dialogs/text_window_search.h"
 #include "objects/quarvel_obj.h"
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -27,6 +29,8 @@ namespace quarvel::dialogs {
 // What the find form needs of the running publication.
 struct FindEnvironment {
     pages::TQVPageList* pages = nullptr;
+    // The text windows' sources (phase 4); none: no source is searched.
+    TextWindowSearch* textWindows = nullptr;
     // ChangePage (page-change and exit actions included).
     std::function<void(int index)> changePage;
     std::function<void(std::string_view text)> setLastError;
@@ -42,6 +46,9 @@ public:
     // Prepares the form for a Find or FindFirst command.
     void prepare(FindEnvironment environment, std::string scope);
     void setSearchText(const QString& text);
+    // Shows the form: centred on the screen the first time, then where the
+    // user left it.
+    void present();
     // The Find First and Find Next buttons; true when a match was found.
     bool findFirst();
     bool findNext();
@@ -49,11 +56,18 @@ public:
     // Where the last match is; -1 and null when there is none.
     int matchPage() const { return page_; }
     objects::TQuarvelObj* matchObject() const { return matchObject_; }
+    // The text-window source of the last match (upper-cased), or empty.
+    const std::string& matchSource() const { return matchSource_; }
+    // The text sources met in the scripts scanned so far, in order.
+    std::vector<std::string> sourceNames() const;
 
     QLineEdit* searchEdit() const { return edit_; }
     QPushButton* findButton() const { return findButton_; }
     QPushButton* nextButton() const { return nextButton_; }
     QPushButton* closeButton() const { return closeButton_; }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void layOut();
@@ -62,9 +76,14 @@ private:
     bool search();
     bool advancePage();
     bool searchPage();
+    bool searchObjects();
+    bool searchSources();
+    void scanScript(std::string_view script);
+    void removeHighlight();
     void highlight();
-    void moveOutOfTheWay(const QWidget& object);
-    void clearHighlight();
+    QRect flash(objects::TQuarvelObj& object);
+    QRect showSourceMatch();
+    void keepClearOf(QRect match);
 
     FindEnvironment environment_;
     std::string scope_;
@@ -78,6 +97,14 @@ private:
     int matchPosition_ = -1;
     int matchLength_ = 0;
     int error_ = 0;
+    // 1 objects, 2 enter action, 3 exit action, 4 text-window sources, 5 done.
+    int pagePhase_ = 1;
+    // Text sources of TextWindow lines: the upper-cased source and the line.
+    std::vector<std::pair<std::string, std::string>> sources_;
+    std::size_t sourceIndex_ = 0;
+    std::string matchSource_;
+    bool placed_ = false; // centred on the screen once, then where the user leaves it
+    QPoint place_;        // the frame's top-left corner
 
     QLabel* prompt_ = nullptr;
     QLineEdit* edit_ = nullptr;

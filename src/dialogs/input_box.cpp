@@ -1,8 +1,10 @@
 #include "dialogs/input_box.h"
 
 #include "dialogs/dialog_font.h"
+#include "dialogs/dialog_frame.h"
 #include "dialogs/headless_dialogs.h"
 #include "platform/codepage.h"
+#include "platform/shown_lines.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -24,8 +26,7 @@ TInputBoxForm::TInputBoxForm(const QString& title, const QString& prompt, const 
     : QDialog(parent) {
     setWindowTitle(title);
     setFont(DialogFont());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kFixedDialogFlags);
     prompt_ = new QLabel(prompt, this);
     prompt_->setTextFormat(Qt::PlainText);
     edit_ = new QLineEdit(text, this);
@@ -69,8 +70,7 @@ std::optional<std::string> ShowInputBox(std::string_view title, std::string_view
                                         std::string_view cancel) {
     const platform::CodePage& codePage = platform::CurrentCodePage();
     const QString titleText = codePage.toUnicode(title);
-    QString promptText = codePage.toUnicode(prompt);
-    promptText.replace(u'|', u'\n');
+    const QString promptText = platform::ShownLines(codePage.toUnicode(prompt));
     const QString okText = codePage.toUnicode(ok);
     const QString cancelText = codePage.toUnicode(cancel);
 

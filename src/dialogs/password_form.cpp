@@ -2,14 +2,18 @@
 
 #include "dialogs/ask_password.h"
 #include "dialogs/dialog_font.h"
+#include "dialogs/dialog_frame.h"
 #include "dialogs/query_box.h"
 #include "platform/codepage.h"
+#include "platform/shown_lines.h"
 
 #include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QThread>
 #include <algorithm>
@@ -43,6 +47,18 @@ QPixmap Padlock(bool open) {
     return picture;
 }
 
+// The entry shows one "*" for every character typed.
+class StarEchoStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter) {
+            return '*';
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 QString Text(std::string_view bytes) {
     return platform::CurrentCodePage().toUnicode(bytes);
 }
@@ -55,18 +71,21 @@ TPasswordEntryForm::TPasswordEntryForm(const PasswordTexts& texts, std::string e
       outcome_(PasswordOutcome::Cancelled) {
     setFont(DialogFont());
     setWindowTitle(Text(texts.title));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kFixedDialogFlags);
     lock_ = new QLabel(this);
     lock_->setPixmap(Padlock(false));
-    QString message = Text(texts.message);
-    message.replace(u'|', u'\n');
+    const QString message = platform::ShownLines(Text(texts.message));
     message_ = new QLabel(message, this);
     message_->setTextFormat(Qt::PlainText);
     prompt_ = new QLabel(Text(texts.prompt), this);
     prompt_->setTextFormat(Qt::PlainText);
     password_ = new QLineEdit(this);
+    auto* echo = new StarEchoStyle;
+    echo->setParent(password_);
+    password_->setStyle(echo);
     password_->setEchoMode(QLineEdit::Password);
+    bevel_ = new QFrame(this);
+    bevel_->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     ok_ = new QPushButton(Text(texts.ok), this);
     ok_->setDefault(true);
     ok_->setEnabled(false);
@@ -107,7 +126,9 @@ void TPasswordEntryForm::layOut() {
                            editHeight);
     prompt_->setGeometry(promptLeft, panelTop + 18 + (editHeight - promptSize.height()) / 2,
                          promptSize.width(), promptSize.height());
-    const int buttonTop = panelTop + passwordPanel + 12;
+    const int buttonPanelTop = panelTop + passwordPanel;
+    bevel_->setGeometry(0, buttonPanelTop, clientWidth, 2);
+    const int buttonTop = buttonPanelTop + 12;
     ok_->setGeometry(clientWidth / 2 - b - 4, buttonTop, b, h);
     cancel_->setGeometry(clientWidth / 2 + 4, buttonTop, b, h);
     setFixedSize(clientWidth, lockHeight + passwordPanel + buttonPanel + 24);

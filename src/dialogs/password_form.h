@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <string>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +24,8 @@ public:
     QLineEdit* password() const { return password_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
+    // The bevel line along the top of the button band.
+    QFrame* buttonBevel() const { return bevel_; }
     // Whether the lock shows open (after the right password).
     bool lockOpen() const { return open_; }
 
@@ -45,6 +48,7 @@ private:
     QLineEdit* password_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QFrame* bevel_ = nullptr;
 };
 
 } // namespace quarvel::dialogs

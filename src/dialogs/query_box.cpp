@@ -3,6 +3,7 @@
 #include "dialogs/headless_dialogs.h"
 #include "dialogs/query_form.h"
 #include "platform/codepage.h"
+#include "platform/shown_lines.h"
 
 #include <QApplication>
 #include <charconv>
@@ -39,8 +40,7 @@ std::uint16_t QueryBox(std::string_view title, std::string_view message, std::st
                        std::string_view picture) {
     const platform::CodePage& codePage = platform::CurrentCodePage();
     const QString titleText = codePage.toUnicode(title);
-    QString messageText = codePage.toUnicode(message);
-    messageText.replace(u'|', u'\n');
+    const QString messageText = platform::ShownLines(codePage.toUnicode(message));
     const QString buttonText = codePage.toUnicode(buttons);
     const QStringList captions = ButtonFields(buttonText);
     const bool showButtons = !buttons.empty();

@@ -2,6 +2,7 @@
 
 #include "container/image_cache.h"
 #include "dialogs/dialog_font.h"
+#include "dialogs/dialog_frame.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -52,8 +53,7 @@ TQueryForm::TQueryForm(const QString& title, const QString& message, const QStri
     : QDialog(parent) {
     setWindowTitle(title);
     setFont(DialogFont());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kFixedDialogFlags);
     layOut(message, captions, showButtons, picture);
 }
 
@@ -117,7 +117,10 @@ void TQueryForm::layOut(const QString& message, const QStringList& captions, boo
         for (int i = 0; i < buttonCount; ++i) {
             auto* button = new QPushButton(captions[i], this);
             button->setGeometry(12 + i * (buttonWidth + 8), bottom + 24, buttonWidth, buttonHeight);
-            button->setAutoDefault(false);
+            // Enter presses the button with the focus, the first one
+            // when the box opens; Esc closes the box as its close box does.
+            button->setAutoDefault(true);
+            button->setDefault(i == 0);
             const int number = i + 1;
             connect(button, &QPushButton::clicked, this, [this, number] {
                 chosen_ = number;

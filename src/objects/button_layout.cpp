@@ -125,4 +125,29 @@ PushButtonLayout LayOutPushButton(QRect client, const PushButtonLook& look,
     return layout;
 }
 
+QPolygon FocusFramePoints(QRect frame) {
+    QPolygon points;
+    if (frame.isEmpty()) {
+        return points;
+    }
+    const auto dot = [&points](int x, int y) {
+        if ((x + y) % 2 == 0) {
+            points << QPoint(x, y);
+        }
+    };
+    for (int x = frame.left(); x <= frame.right(); ++x) {
+        dot(x, frame.top());
+        if (frame.bottom() != frame.top()) {
+            dot(x, frame.bottom());
+        }
+    }
+    for (int y = frame.top() + 1; y < frame.bottom(); ++y) {
+        dot(frame.left(), y);
+        if (frame.right() != frame.left()) {
+            dot(frame.right(), y);
+        }
+    }
+    return points;
+}
+
 } // namespace quarvel::objects

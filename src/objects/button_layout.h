@@ -6,6 +6,7 @@
 
 #include "objects/caption.h"
 
+#include <QPolygon>
 #include <QRect>
 #include <QSize>
 #include <optional>
@@ -72,5 +73,12 @@ struct PushButtonLayout {
 // the caption's single-line size, needed only beside a picture.
 PushButtonLayout LayOutPushButton(QRect client, const PushButtonLook& look,
                                   std::optional<QSize> picture, QSize caption);
+
+// --- the focus frame -------------------------------------------------------------
+
+// The pixels of the dotted focus frame along the edge of `frame`: every
+// other pixel, those whose x + y is even in the button's own coordinates, so
+// that the dots of neighbouring sides meet at the corners.
+QPolygon FocusFramePoints(QRect frame);
 
 } // namespace quarvel::objects

@@ -293,13 +293,14 @@ void TQuarvelButton::drawFocusFrame(QPainter& painter) {
     if (!hasFocus() || !marquee() || focusPolicy() == Qt::NoFocus || focusRect_.isEmpty()) {
         return;
     }
+    // The platform's focus rectangle: every other pixel of the frame
+    // inverted, on the checkerboard of the window's pixel grid, so it shows
+    // on any colour and drawing it twice takes it away.
     painter.save();
-    QPen pen(Qt::black);
-    pen.setStyle(Qt::DotLine);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(Qt::white, 0));
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.drawRect(focusRect_.adjusted(0, 0, -1, -1));
+    painter.drawPoints(FocusFramePoints(focusRect_));
     painter.restore();
 }
 

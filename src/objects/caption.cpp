@@ -48,7 +48,9 @@ QFont CaptionFont(const ObjectFont& font) {
     q.setItalic((font.style & 2) != 0);
     q.setUnderline((font.style & 4) != 0);
     q.setStrikeOut((font.style & 8) != 0);
-    q.setStyleStrategy(QFont::NoAntialias);
+    // Smoothed, as the stand-in fonts are outlines where the originals were
+    // hinted bitmaps or ClearType text.
+    q.setStyleStrategy(QFont::PreferAntialias);
     return q;
 }
 

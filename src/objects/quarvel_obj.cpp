@@ -8,6 +8,7 @@
 #include "objects/page_surface.h"
 #include "objects/variable_watch.h"
 #include "platform/codepage.h"
+#include "platform/shown_lines.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -25,6 +26,9 @@ namespace {
 
 using pubdef::Key;
 using pubdef::KeyLine;
+
+// Hints are drawn in the hint window's font: 8-point MS Sans Serif.
+const ObjectFont kHintFont{};
 
 const QEvent::Type kDeferredEventType = static_cast<QEvent::Type>(QEvent::User + OM_DEFERREDEVENT);
 
@@ -611,7 +615,11 @@ bool TQuarvelObj::event(QEvent* event) {
         const std::string text =
             hint_.find('[') != std::string::npos ? Host().substitute(hint_) : hint_;
         auto* help = static_cast<QHelpEvent*>(event);
-        QToolTip::showText(help->globalPos(), ToDisplayText(text), this);
+        // The hint window's own font, as on the platform the titles were
+        // made for; "|" and CRs break its lines.
+        QToolTip::setFont(CaptionFont(kHintFont));
+        QToolTip::showText(help->globalPos(),
+                           platform::ShownLines(ToDisplayText(text, font_.charset)), this);
         return true;
     }
     return QWidget::event(event);

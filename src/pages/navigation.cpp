@@ -220,8 +220,8 @@ void PageNavigator::ShowPage(int index) {
                 history_.push_back(CurrentPage());
             }
             Call(hooks_.suspendAnimations);
-            if (hooks_.windowVisible && hooks_.windowVisible() && !IsPlainCopy(effectOf(index))) {
-                Call(hooks_.aboutToSwitch);
+            if (hooks_.windowVisible && hooks_.windowVisible() && hooks_.aboutToSwitch) {
+                hooks_.aboutToSwitch(!IsPlainCopy(effectOf(index)));
             }
             selectPage(index);
             composeAndPresent(index);

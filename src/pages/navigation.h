@@ -37,8 +37,10 @@ struct NavigationHooks {
     // True when the window is visible, so the new page is composed and
     // revealed with its effect.
     std::function<bool()> windowVisible;
-    // Just before the switch, while the old page is still on the screen.
-    std::function<void()> aboutToSwitch;
+    // Just before every switch while the window shows, the old page still
+    // on the screen; `effect` tells whether the new page plays a transition
+    // (which starts from the old page's picture).
+    std::function<void(bool effect)> aboutToSwitch;
     // Plays the transition of the composed page (`picture`, the size of the
     // page area) onto the window; false when it could not be played (the
     // window is then repainted at once).

@@ -34,7 +34,7 @@ void NavigationSession::attach(engine::ScriptEngine& engine, std::string pageCha
     navigator_->setStartupAction(std::move(startupAction));
     NavigationHooks& hooks = navigator_->hooks();
     hooks.windowVisible = [this] { return !guard_.isNull() && pages_.isVisible(); };
-    hooks.aboutToSwitch = [this] { presenter_.captureScreen(); };
+    hooks.aboutToSwitch = [this](bool effect) { presenter_.captureScreen(effect); };
     hooks.present = [this](const QImage& picture, const std::string& effect, int speed) {
         return presenter_.present(picture, effect, speed);
     };

@@ -1,5 +1,6 @@
 #include "pages/transition_overlay.h"
 
+#include "pages/image_overlay.h"
 #include "pages/page_list.h"
 #include "pages/transitions.h"
 
@@ -8,31 +9,10 @@
 #include <QWidget>
 
 namespace quarvel::pages {
-namespace {
-
-// Shows the screen image while an effect plays.
-class Overlay : public QWidget {
-public:
-    Overlay(QWidget* parent, const QImage& screen) : QWidget(parent), screen_(screen) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawImage(0, 0, screen_);
-    }
-
-private:
-    const QImage& screen_;
-};
-
-} // namespace
 
 void PlayTransitionOver(QWidget& parent, const QRect& area, QImage& screen, const QImage& picture,
                         const std::string& effect, int speed, bool pauses) {
-    Overlay overlay(&parent, screen);
+    ImageOverlay overlay(&parent, screen);
     overlay.setGeometry(area);
     overlay.show();
     overlay.raise();
@@ -55,13 +35,14 @@ QRect TransitionPresenter::pageArea() const {
     return QRect(background->mapTo(&pages_, area.topLeft()), area.size());
 }
 
-void TransitionPresenter::captureScreen() {
+void TransitionPresenter::captureScreen(bool keep) {
     const QRect area = pageArea();
     // Before the first page the window showed no page: the start page is
-    // revealed over a blank area.
+    // revealed over a blank area. Every later one starts from the page
+    // before it, whether or not that page came with an effect.
     const bool first = !pageShown_;
     pageShown_ = true;
-    if (area.isEmpty() || pages_.isHidden() || first) {
+    if (!keep || area.isEmpty() || pages_.isHidden() || first) {
         screen_ = QImage();
         return;
     }

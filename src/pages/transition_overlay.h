@@ -25,8 +25,10 @@ class TransitionPresenter {
 public:
     explicit TransitionPresenter(TQVPageList& pages) : pages_(pages) {}
 
-    // Takes what the page area shows now (the old page).
-    void captureScreen();
+    // Called before every page shown: takes what the page area shows now
+    // (the old page) when `keep`, the new page playing an effect; either way
+    // a page is on the screen from then on.
+    void captureScreen(bool keep = true);
     // Reveals `picture` over the current page area with `effect` at `speed`;
     // false when there is nothing to draw on.
     bool present(const QImage& picture, const std::string& effect, int speed);

@@ -34,7 +34,7 @@ int Centre(int outer, int page) {
 } // namespace
 
 WindowLayout ComputeWindowLayout(int style, int props, QSize page, QRect workArea, QSize screen,
-                                 bool keepPosition, QPoint currentPosition) {
+                                 bool keepPosition, QPoint currentPosition, QMargins frame) {
     WindowLayout layout;
     layout.containerSize = page;
     if (style == 1 || style == 3) {
@@ -51,12 +51,21 @@ WindowLayout ComputeWindowLayout(int style, int props, QSize page, QRect workAre
     // Styles 0 and 2 (and anything else, which behaves as 0).
     layout.frame = FrameFromBits(style == 2 ? 0 : props, style);
     layout.container = {0, 0};
+    // A window larger than the work area shrinks to it, frame included;
+    // the client is what is left inside the frame.
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
     QSize client = page;
-    client.setWidth(std::min(client.width(), workArea.width()));
-    client.setHeight(std::min(client.height(), workArea.height()));
-    QPoint at = keepPosition ? currentPosition
-                             : QPoint(workArea.width() / 2 - client.width() / 2,
-                                      workArea.height() / 2 - client.height() / 2);
+    client.setWidth(std::max(1, std::min(client.width(), workArea.width() - frameWidth)));
+    client.setHeight(std::max(1, std::min(client.height(), workArea.height() - frameHeight)));
+    // Centred by the window's size in the work area's size (from the
+    // screen's corner, not the work area's); the client sits inside the
+    // frame's top-left corner.
+    QPoint at =
+        keepPosition
+            ? currentPosition
+            : QPoint(workArea.width() / 2 - (client.width() + frameWidth) / 2 + frame.left(),
+                     workArea.height() / 2 - (client.height() + frameHeight) / 2 + frame.top());
     layout.window = QRect(at, client);
     layout.scrollBars =
         style != 2 && (client.width() < page.width() || client.height() < page.height());

@@ -8,6 +8,7 @@
 //   style 2  shaped window (no frame bits), client = page, centred
 //   style 3  borderless, client = the work area, page centred
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -39,9 +40,12 @@ struct WindowLayout {
 };
 
 // `keepPosition`: a publication switch asked to keep the window where it is
-// (`currentPosition` then stays).
+// (`currentPosition` then stays). `frame`: the title bar and border around
+// the client area in styles 0 and 2, once the window manager has said how
+// large they are: the whole window (frame included) is then what must fit
+// in the work area and what is centred in it.
 WindowLayout ComputeWindowLayout(int windowStyle, int windowProps, QSize page, QRect workArea,
                                  QSize screen, bool keepPosition = false,
-                                 QPoint currentPosition = {});
+                                 QPoint currentPosition = {}, QMargins frame = {});
 
 } // namespace quarvel::pages

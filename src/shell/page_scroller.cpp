@@ -1,5 +1,7 @@
 #include "shell/page_scroller.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -17,6 +19,47 @@ PageScroller::PageScroller(QWidget* window, QWidget* container)
     connect(horizontal_, &QScrollBar::valueChanged, this, [this] { place(); });
     connect(vertical_, &QScrollBar::valueChanged, this, [this] { place(); });
     window->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { scrollIntoView(now); });
+}
+
+QSize PageScroller::viewSize() const {
+    const int extent = window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return {window_->width() - (verticalShown() ? extent : 0),
+            window_->height() - (horizontalShown() ? extent : 0)};
+}
+
+void PageScroller::scrollIntoView(QWidget* control) {
+    if (!window_ || !container_ || control == nullptr || !container_->isAncestorOf(control) ||
+        (!horizontalShown() && !verticalShown())) {
+        return;
+    }
+    // The control's place on the page and the part of the page in view.
+    const QRect onPage(control->mapTo(container_, QPoint(0, 0)), control->size());
+    const QSize view = viewSize();
+    const auto scrolled = [](QScrollBar* bar, int start, int length, int viewLength) {
+        const int first = bar->value();
+        int value = first;
+        if (start + length > value + viewLength) {
+            value = start + length - viewLength; // the far edge into view
+        }
+        if (start < value) {
+            value = start; // and the near edge, which wins when it is too large
+        }
+        bar->setValue(value);
+        return bar->value() - first;
+    };
+    QPoint moved;
+    if (horizontalShown()) {
+        moved.setX(scrolled(horizontal_, onPage.left(), onPage.width(), view.width()));
+    }
+    if (verticalShown()) {
+        moved.setY(scrolled(vertical_, onPage.top(), onPage.height(), view.height()));
+    }
+    if (!moved.isNull()) {
+        // The page moved by -moved under the pointer; the pointer follows it.
+        QCursor::setPos(QCursor::pos() - moved);
+    }
 }
 
 void PageScroller::setup(QPoint home, bool enabled) {

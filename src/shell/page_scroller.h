@@ -2,7 +2,9 @@
 // Scroll bars on the main window for a page larger than the window: the
 // page container stays a child of the window and is moved by the bars. The
 // bars appear only on the sides where the page does not fit (a bar that
-// takes room may make the other one necessary).
+// takes room may make the other one necessary). A control on the page that
+// takes the keyboard focus is scrolled into view, and the mouse pointer
+// moves along so that it stays over the same point of the page.
 
 #include <QObject>
 #include <QPoint>
@@ -29,8 +31,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Scrolls so that `control` (a widget on the page) lies in the view, as
+    // far as it fits; the pointer moves by the same distance.
+    void scrollIntoView(QWidget* control);
+
 private:
     void place();
+    QSize viewSize() const;
 
     QPointer<QWidget> window_;
     QPointer<QWidget> container_;

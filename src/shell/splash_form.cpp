@@ -12,7 +12,7 @@
 namespace quarvel::shell {
 
 TSplashForm::TSplashForm(const QImage& picture, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     // Client area: the picture plus 6 by the picture plus the progress panel plus 3.
     const int width = picture.width() + 6;
     const int height = picture.height() + kProgressHeight + 3;

@@ -2,6 +2,8 @@
 
 #include "shell/page_scroller.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -10,6 +12,14 @@
 #include <X11/Xlib.h>
 
 namespace quarvel::shell {
+namespace {
+
+// How long a shown window waits for the window manager to report its frame.
+constexpr int kFrameWaitMs = 1000;
+// No window manager draws a frame thicker than this, title bar included.
+constexpr int kLargestFrame = 64;
+
+} // namespace
 
 Qt::WindowFlags WindowFlagsFor(const pages::WindowLayout& layout, int windowOrder) {
     Qt::WindowFlags flags = Qt::Window;
@@ -61,7 +71,7 @@ pages::WindowLayout ApplyWindowStyle(QWidget& window, QWidget& container,
     const ScreenAreas areas = CurrentScreenAreas(page);
     const pages::WindowLayout layout = pages::ComputeWindowLayout(
         request.windowStyle, request.windowProps & 63, page, areas.workArea, areas.screen,
-        request.keepPosition, window.pos());
+        request.keepPosition, window.pos(), request.frame);
 
     const Qt::WindowFlags flags = WindowFlagsFor(layout, request.windowOrder);
     if (window.windowFlags() != flags) {
@@ -98,6 +108,34 @@ pages::WindowLayout ApplyWindowStyle(QWidget& window, QWidget& container,
         window.raise();
     }
     return layout;
+}
+
+void FitFrameIntoWorkArea(QWidget& window, QWidget& container, WindowStyleRequest request) {
+    if (request.windowStyle == 1 || request.windowStyle == 3 || !window.isVisible()) {
+        return;
+    }
+    const ScreenAreas areas = CurrentScreenAreas(request.page);
+    // A page that fits leaves the window as it is; one that does not fit is
+    // fitted once the frame is known (the window manager reports it shortly
+    // after the window is mapped).
+    if (request.page.width() + kLargestFrame < areas.workArea.width() &&
+        request.page.height() + kLargestFrame < areas.workArea.height()) {
+        return;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (window.frameGeometry() == window.geometry() && waited.elapsed() < kFrameWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    request.frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (request.frame.isNull()) {
+        return;
+    }
+    request.keepPosition = false;
+    ApplyWindowStyle(window, container, request);
 }
 
 void ApplyX11FrameHints(QWidget& window, int style, int props) {

@@ -10,6 +10,7 @@
 #include "pages/window_layout.h"
 
 #include <QColor>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <Qt>
@@ -27,6 +28,9 @@ struct WindowStyleRequest {
     QColor background;   // BkndColor, for styles 1 and 3
     QSize page;
     bool keepPosition = false; // a publication switch keeps the window where it is
+    // The title bar and border the window manager gave the window, once it
+    // is shown (zero before: the window then fits by its client area).
+    QMargins frame;
 };
 
 // The flags for a computed layout.
@@ -47,6 +51,11 @@ ScreenAreas CurrentScreenAreas(QSize fallback);
 pages::WindowLayout ApplyWindowStyle(QWidget& window, QWidget& container,
                                      const WindowStyleRequest& request,
                                      PageScroller* scroller = nullptr);
+
+// After the window is first shown: when the page does not fit in the work
+// area with the frame the window manager drew, the window (frame included)
+// is fitted into the work area again. Waits briefly for the frame's size.
+void FitFrameIntoWorkArea(QWidget& window, QWidget& container, WindowStyleRequest request);
 
 // Under X11 the window's frame hints (_MOTIF_WM_HINTS) are written to say
 // exactly which decorations and functions the frame bits allow. Needs the

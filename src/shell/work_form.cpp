@@ -287,6 +287,9 @@ void TWorkForm::showPublication() {
     // The page area appears with the first paint.
     pageList_->hide();
     firstPaintPending_ = true;
+    // The splash stays up for its time on its own; the window follows it
+    // rather than covering it.
+    closeSplash();
     // A tray application without a StartupAction starts in the tray: its
     // window first shows when the icon is clicked.
     const bool inTray = container::PublicationArchive().header().kind ==
@@ -301,7 +304,10 @@ void TWorkForm::showPublication() {
                    settings_.shapeTransparentColor);
     }
     ApplyX11FrameHints(*this, settings_.windowStyle, settings_.windowProps);
-    closeSplash();
+    // A page larger than the work area: the whole window, frame included,
+    // is fitted into it once the window manager has drawn the frame.
+    FitFrameIntoWorkArea(*this, *pageList_, windowStyleRequest(pageList_->size()));
+    rememberedPosition_ = pos();
     if (blankForm_) {
         blankForm_.reset();
     }
@@ -321,16 +327,20 @@ void TWorkForm::showPublication() {
 // `SizeWindow`, after loading: the window style decides the frame, where the
 // window goes and where the page sits in it.
 void TWorkForm::sizeWindow(int pageWidth, int pageHeight) {
+    ApplyWindowStyle(*this, *pageList_, windowStyleRequest(QSize(pageWidth, pageHeight)));
+    setWindowTitle(platform::CurrentCodePage().toUnicode(applicationTitle_));
+}
+
+WindowStyleRequest TWorkForm::windowStyleRequest(QSize page) const {
     const auto color = static_cast<std::uint32_t>(settings_.backgroundColor);
     WindowStyleRequest request;
     request.windowStyle = settings_.windowStyle;
     request.windowProps = settings_.windowProps;
     request.windowOrder = settings_.windowOrder;
     request.background = QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    request.page = QSize(pageWidth, pageHeight);
+    request.page = page;
     request.keepPosition = switching_ && (switchOptions_ & 1) == 0;
-    ApplyWindowStyle(*this, *pageList_, request);
-    setWindowTitle(platform::CurrentCodePage().toUnicode(applicationTitle_));
+    return request;
 }
 
 void TWorkForm::closeForSwitch() {

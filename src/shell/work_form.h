@@ -8,6 +8,7 @@
 #include "pubdef/language_strings.h"
 #include "pubdef/publication_settings.h"
 #include "shell/run_mode.h"
+#include "shell/window_style.h"
 
 #include <QWidget>
 #include <filesystem>
@@ -127,6 +128,7 @@ private:
     void loadCursors();
     bool closeQuery();
     void sizeWindow(int pageWidth, int pageHeight);
+    WindowStyleRequest windowStyleRequest(QSize page) const;
     void firstPaint();
     void writeSnapshot(int index);
     void bringForward();

@@ -347,7 +347,9 @@ TEST_F(Navigation, HooksSeeThePageChange) {
     std::vector<std::string> calls;
     NavigationHooks& hooks = navigator.hooks();
     hooks.windowVisible = [] { return true; };
-    hooks.aboutToSwitch = [&] { calls.push_back("capture " + std::to_string(pages.PageIndex())); };
+    hooks.aboutToSwitch = [&](bool effect) {
+        calls.push_back((effect ? "capture " : "note ") + std::to_string(pages.PageIndex()));
+    };
     hooks.present = [&](const QImage& picture, const std::string& effect, int speed) {
         calls.push_back("present " + effect + " " + std::to_string(speed) + " " +
                         std::to_string(picture.width()));
@@ -366,6 +368,12 @@ TEST_F(Navigation, HooksSeeThePageChange) {
     const std::vector<std::string> expected = {"plug-in 6 2", "capture 1",
                                                "present Slide Left 7 120", "idle"};
     EXPECT_EQ(calls, expected);
+    // A page without an effect is still noted as shown, so that the next
+    // effect starts from it.
+    calls.clear();
+    navigator.ChangePage(3);
+    const std::vector<std::string> plain = {"plug-in 6 3", "note 2", "idle"};
+    EXPECT_EQ(calls, plain);
 }
 
 } // namespace

@@ -154,6 +154,16 @@ TEST(WindowLayout, StylesAndFrameBits) {
     const WindowLayout tooBig = ComputeWindowLayout(0, 31, {1200, 900}, work, screen);
     EXPECT_EQ(tooBig.window.size(), QSize(1000, 700));
     EXPECT_TRUE(tooBig.scrollBars);
+    // Once the frame is known the whole window fits: the client is what the
+    // frame leaves, and the frame's corner is the work area's.
+    const QMargins frame(1, 20, 1, 5);
+    const WindowLayout fitted =
+        ComputeWindowLayout(0, 31, {1200, 900}, work, screen, false, {}, frame);
+    EXPECT_EQ(fitted.window, QRect(1, 20, 998, 675));
+    EXPECT_TRUE(fitted.scrollBars);
+    const WindowLayout framedFits =
+        ComputeWindowLayout(0, 31, {640, 480}, work, screen, false, {}, frame);
+    EXPECT_EQ(framedFits.window, QRect(500 - 321 + 1, 350 - 252 + 20, 640, 480));
 
     const WindowLayout full = ComputeWindowLayout(1, 31, {640, 480}, work, screen);
     EXPECT_EQ(full.window, QRect(0, 0, 1000, 740));
