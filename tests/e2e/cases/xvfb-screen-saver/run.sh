@@ -13,18 +13,8 @@ printf 'TITLE=Saver\r\nMOUSEEXIT=Yes\r\nSCREENWIDTH=200\r\nSCREENHEIGHT=100\r\nM
   >"$WORK/RUNTIME.PUB"
 "$QUARVEL_PACK" -o "$WORK/saver.scr" --kind saver --runtime "$QUARVEL" "$WORK/RUNTIME.PUB" >/dev/null
 
-fail() {
-  echo "xvfb-screen-saver: $*" >&2
-  exit 1
-}
-until_true() { # up to 20 s for the condition itself
-  for _ in $(seq 200); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "$2 never came"
-}
-map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Map State: //p'; }
+# fail, until_true, map_state
+source "$SOURCE_DIR/tests/e2e/xvfb_lib.sh"
 running() { kill -0 "$1" 2>/dev/null; }
 
 # The pointer rests where the first move will be seen: a window mapped under

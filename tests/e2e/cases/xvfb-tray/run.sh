@@ -10,21 +10,11 @@ printf 'TITLE=Tray Test\r\nSCREENWIDTH=200\r\nSCREENHEIGHT=100\r\nMasterPage\r\n
   >"$WORK/RUNTIME.PUB"
 "$QUARVEL_PACK" -o "$WORK/traytest.exe" --kind tray --runtime "$QUARVEL" "$WORK/RUNTIME.PUB" >/dev/null
 
-fail() {
-  echo "xvfb-tray: $*" >&2
-  exit 1
-}
-until_true() { # up to 20 s for the condition itself
-  for _ in $(seq 200); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "$2 never came"
-}
+# fail, until_true, map_state
+source "$SOURCE_DIR/tests/e2e/xvfb_lib.sh"
 icon_window() { # the player's window embedded in the tray's panel
   xwininfo -root -tree | awk '/"panel"/{p=1} p && !done && /"quarvel": \("quarvel"/{print $1; done=1}'
 }
-map_state() { xwininfo -id "$1" | sed -n 's/.*Map State: //p'; }
 listed() { xprop -root _NET_CLIENT_LIST | grep -q "$(printf '0x%x' "$1")"; }
 
 timeout -s KILL 60 "$QUARVEL" "$WORK/traytest.exe" &
