@@ -512,10 +512,17 @@ QRect TFindForm::showSourceMatch() {
 
 // Inverts the object's area on the page 8 times, so it ends as it began;
 // the page and this form are repainted after every step, as transitions
-// are, so neither shows stale pixels during the pauses.
+// are, so neither shows stale pixels during the pauses. A list shows its
+// matching item and only that item flashes.
 QRect TFindForm::flash(objects::TQuarvelObj& object) {
     QWidget* area = object.parentWidget();
-    const QRect rect = object.geometry();
+    QRect rect = object.geometry();
+    if (auto* searchable = dynamic_cast<objects::SearchableObject*>(&object)) {
+        const QRect item = searchable->showMatch(matchPosition_);
+        if (!item.isEmpty()) {
+            rect = item.translated(object.pos());
+        }
+    }
     QImage inverted = area->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
     inverted.invertPixels();
     pages::ImageOverlay overlay(area, inverted);
@@ -535,7 +542,7 @@ QRect TFindForm::flash(objects::TQuarvelObj& object) {
     }
     overlay.hide();
     area->repaint(rect);
-    return {object.mapToGlobal(QPoint(0, 0)), object.size()};
+    return {area->mapToGlobal(rect.topLeft()), rect.size()};
 }
 
 // Out of the way of the match: just below it, or above when the desktop

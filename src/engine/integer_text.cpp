@@ -23,6 +23,10 @@ std::int32_t ReadInteger(std::string_view text) {
             return negative ? -value : value;
         }
     }
+    return ParseInteger(text).value_or(0);
+}
+
+std::optional<std::int32_t> ParseInteger(std::string_view text) {
     std::string digits;
     digits.reserve(text.size());
     for (char c : text) {
@@ -37,21 +41,21 @@ std::int32_t ReadInteger(std::string_view text) {
         rest.remove_prefix(1);
     }
     if (rest.empty() || rest.front() == '+' || rest.front() == '-') {
-        return 0;
+        return std::nullopt;
     }
     std::int64_t magnitude = 0;
     for (char c : rest) {
         if (c < '0' || c > '9') {
-            return 0;
+            return std::nullopt;
         }
         magnitude = magnitude * 10 + (c - '0');
         if (magnitude > 2147483648LL) {
-            return 0;
+            return std::nullopt;
         }
     }
     std::int64_t value = negative ? -magnitude : magnitude;
     if (value > 2147483647LL) {
-        return 0;
+        return std::nullopt;
     }
     return static_cast<std::int32_t>(value);
 }

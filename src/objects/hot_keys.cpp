@@ -1,8 +1,8 @@
 #include "objects/hot_keys.h"
 
 #include "objects/buttons.h"
+#include "objects/edit_field.h"
 #include "objects/group.h"
-#include "objects/input_objects.h"
 
 namespace quarvel::objects {
 

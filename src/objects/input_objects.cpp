@@ -1,154 +1,60 @@
 #include "objects/input_objects.h"
 
-#include "objects/object_factory.h"
+#include "objects/object_host.h"
+#include "platform/codepage.h"
 
 namespace quarvel::objects {
 
-using pubdef::Key;
-using pubdef::KeyLine;
+bool TQuarvelInputObj::isBoundVariable(const ObjectMessage& message) const {
+    return message.id == OM_VARIABLECHANGED && !VarName().empty() &&
+           platform::CurrentCodePage().equalsNoCase(message.variableName, VarName());
+}
 
-namespace {
+const std::string& TQuarvelInputObj::noticeValue(const ObjectMessage& message) {
+    static const std::string kEmpty;
+    return message.value != nullptr ? *message.value : kEmpty;
+}
 
-// A change of the inner control runs ChangeAction.
-constexpr EventWiring kInputEvents = Wire({{ObjectEvent::Change, ActionHandler::RunClickAction},
-                                           kMouseEnterRunsEnterAction,
-                                           kMouseLeaveRunsExitAction});
-
-const ObjectClassRegistration kEditField({
-    .type = ObjectType::EditField,
-    .name = "TQuarvelEditField",
-    .make = MakeObject<TQuarvelEditField>,
-    .events = kInputEvents,
-});
-const ObjectClassRegistration kListBox({
-    .type = ObjectType::ListBox,
-    .name = "TQuarvelListBox",
-    .make = MakeObject<TQuarvelListBox>,
-    .events = kInputEvents,
-});
-const ObjectClassRegistration kComboBox({
-    .type = ObjectType::ComboBox,
-    .name = "TQuarvelComboBox",
-    .make = MakeObject<TQuarvelComboBox>,
-    .events = kInputEvents,
-});
-const ObjectClassRegistration kTrackBar({
-    .type = ObjectType::TrackBar,
-    .name = "TQuarvelTrackBar",
-    .make = MakeObject<TQuarvelTrackBar>,
-    .events = kInputEvents,
-});
-
-} // namespace
-
-bool TQuarvelEditField::applyOwnKey(const KeyLine& line) {
-    switch (line.number) {
-    case Key::WordWrap:
-        wordWrap_ = line.boolean;
-        return true;
-    case Key::ScrollBar:
-        scrollBar_ = line.boolean;
-        return true;
-    case Key::EditLen:
-        maxLength_ = line.integer;
-        return true;
-    case Key::EditMask:
-        editMask_ = line.text;
-        return true;
-    case Key::EditMultiLine:
-        multiLine_ = line.boolean;
-        return true;
-    case Key::EditCase:
-        if (line.integer >= 0 && line.integer <= 2) { // other values are ignored
-            charCase_ = line.integer;
-        }
-        return true;
-    case Key::EditPassword:
-        password_ = line.boolean;
-        if (password_) {
-            editMask_.clear(); // a password field shows "*" and has no mask
-        }
-        return true;
-    default:
-        return TQuarvelObj::applyOwnKey(line);
+void TQuarvelInputObj::watchedVariables(std::vector<std::string>& upperNames) const {
+    TQuarvelObj::watchedVariables(upperNames);
+    std::string_view name = VarName();
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
+        name = name.substr(1, name.size() - 2);
+    }
+    if (!name.empty()) {
+        upperNames.push_back(platform::CurrentCodePage().upper(name));
     }
 }
 
-bool TQuarvelListBox::applyOwnKey(const KeyLine& line) {
-    switch (line.number) {
-    case Key::VarType:
-        variableType_ = line.integer;
-        return true;
-    case Key::Sorted:
-        sorted_ = line.boolean;
-        return true;
-    case Key::MultiSelect:
-        multiSelect_ = line.boolean;
-        return true;
-    default:
-        return TQuarvelObj::applyOwnKey(line);
+void TQuarvelInputObj::writeVariable(std::string_view value) {
+    if (!VarName().empty()) {
+        Host().setVariable(VarName(), value);
     }
 }
 
-// List, combo and picture objects draw only the outline around their inner
-// control.
-void TQuarvelListBox::DrawShape(QPainter& painter, const Pen& pen, const Fill&) {
-    TQuarvelObj::DrawShape(painter, pen, Fill::none());
-}
-
-bool TQuarvelComboBox::applyOwnKey(const KeyLine& line) {
-    switch (line.number) {
-    case Key::VarType:
-        variableType_ = line.integer;
-        return true;
-    case Key::Sorted:
-        sorted_ = line.boolean;
-        return true;
-    default:
-        return TQuarvelObj::applyOwnKey(line);
+void TQuarvelInputObj::postChange() {
+    if (!Host().startingUp()) {
+        postDeferredEvent(kDeferredChange);
     }
 }
 
-void TQuarvelComboBox::DrawShape(QPainter& painter, const Pen& pen, const Fill&) {
-    TQuarvelObj::DrawShape(painter, pen, Fill::none());
+void TQuarvelInputObj::clearVariableWhenSwitching() {
+    if (Host().switchingPublication()) {
+        writeVariable({});
+    }
 }
 
-TQuarvelTrackBar::TQuarvelTrackBar(QWidget* parent)
-    : TQuarvelInputObj(parent, KeyGroup::Actions | KeyGroup::Hint | KeyGroup::ObjAction |
-                                   KeyGroup::VarName) {
-    setDrawMode(true, true);
+void TQuarvelInputObj::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    if (isEnabled() && !Host().startingUp()) {
+        postDeferredEvent(kDeferredMouseEnter);
+    }
 }
 
-bool TQuarvelTrackBar::applyOwnKey(const KeyLine& line) {
-    switch (line.number) {
-    case Key::Align:
-        if (line.integer == 0 || line.integer == 1) { // other values are ignored
-            orientation_ = line.integer;
-        }
-        return true;
-    case Key::InitState:
-        initialValue_ = line.integer;
-        return true;
-    case Key::Min:
-        minimum_ = line.integer;
-        if (maximum_ < minimum_) {
-            maximum_ = minimum_ + 1;
-        }
-        return true;
-    case Key::Max:
-        maximum_ = line.integer;
-        if (maximum_ < minimum_) {
-            minimum_ = maximum_ - 1;
-        }
-        return true;
-    case Key::ThumbSize:
-        thumbHeight_ = line.integer;
-        return true;
-    case Key::TrackSize:
-        trackWidth_ = line.integer;
-        return true;
-    default:
-        return TQuarvelObj::applyOwnKey(line);
+void TQuarvelInputObj::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (isEnabled() && !Host().startingUp()) {
+        postDeferredEvent(kDeferredMouseLeave);
     }
 }
 

@@ -1,12 +1,16 @@
 #pragma once
-// Input objects: edit field (type 9), list box (10), combo box (11) and
-// track bar (16), with all their keys. Their inner controls build on this;
-// until then they paint the base shape.
+// What the input objects share: edit field (type 9, edit_field.h), list box
+// (10, list_box.h), combo box (11, combo_box.h) and track bar (16,
+// track_bar.h). Each keeps one variable in step with what it shows: a
+// reader's change writes the variable at once and then runs ChangeAction
+// through a deferred event; a script's change of the variable is shown
+// without running it.
 
 #include "objects/quarvel_obj.h"
 
-#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quarvel::objects {
 
@@ -15,90 +19,48 @@ inline constexpr KeyGroups kInputKeys = KeyGroup::Font | KeyGroup::Actions | Key
                                         KeyGroup::Text | KeyGroup::ObjAction | KeyGroup::HotKey |
                                         KeyGroup::VarName;
 
-// Shared by the classes whose action is ChangeAction and whose events come
-// deferred from an inner control.
+// A change runs ChangeAction; the mouse runs the enter and exit actions.
+inline constexpr EventWiring kInputEvents =
+    Wire({{ObjectEvent::Change, ActionHandler::RunClickAction},
+          kMouseEnterRunsEnterAction,
+          kMouseLeaveRunsExitAction});
+
 class TQuarvelInputObj : public TQuarvelObj {
 public:
     TQuarvelInputObj(QWidget* parent, KeyGroups keys) : TQuarvelObj(parent) { acceptKeys(keys); }
     const std::string& ChangeAction() const { return MainAction(); }
-};
-
-class TQuarvelEditField : public TQuarvelInputObj {
-public:
-    explicit TQuarvelEditField(QWidget* parent) : TQuarvelInputObj(parent, kInputKeys) {}
-    bool WordWrap() const { return wordWrap_; }
-    bool ScrollBar() const { return scrollBar_; }
-    int MaxLength() const { return maxLength_; }
-    const std::string& EditMask() const { return editMask_; }
-    bool MultiLine() const { return multiLine_; }
-    int CharCase() const { return charCase_; }
-    bool Password() const { return password_; }
+    // The bound variable.
+    void watchedVariables(std::vector<std::string>& upperNames) const override;
 
 protected:
-    bool applyOwnKey(const pubdef::KeyLine& line) override;
+    // Whether `message` is OM_VARIABLECHANGED for the bound variable.
+    bool isBoundVariable(const ObjectMessage& message) const;
+    // The new value a variable notice carries (empty when it carries none).
+    static const std::string& noticeValue(const ObjectMessage& message);
+    // Writes the bound variable, when there is one.
+    void writeVariable(std::string_view value);
+    // Runs ChangeAction after the current event, unless starting up.
+    void postChange();
+    // OM_START while another publication is loaded in place of this one:
+    // the bound variable starts empty.
+    void clearVariableWhenSwitching();
 
-private:
-    bool wordWrap_ = false;
-    bool scrollBar_ = false;
-    int maxLength_ = 0;
-    std::string editMask_;
-    bool multiLine_ = false;
-    int charCase_ = 0; // normal, upper, lower
-    bool password_ = false;
+    // The mouse's enter and leave come as deferred events, like the change.
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 };
 
-class TQuarvelListBox : public TQuarvelInputObj {
+// Sets `syncing` for the lifetime of the guard.
+class SyncGuard {
 public:
-    explicit TQuarvelListBox(QWidget* parent) : TQuarvelInputObj(parent, kInputKeys) {}
-    void DrawShape(QPainter& painter, const Pen& pen, const Fill& fill) override;
-    int VariableType() const { return variableType_; }
-    bool Sorted() const { return sorted_; }
-    bool MultiSelect() const { return multiSelect_; }
-
-protected:
-    bool applyOwnKey(const pubdef::KeyLine& line) override;
+    explicit SyncGuard(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~SyncGuard() { flag_ = old_; }
+    SyncGuard(const SyncGuard&) = delete;
+    SyncGuard& operator=(const SyncGuard&) = delete;
 
 private:
-    int variableType_ = 0; // text, index
-    bool sorted_ = false;
-    bool multiSelect_ = false;
-};
-
-class TQuarvelComboBox : public TQuarvelInputObj {
-public:
-    explicit TQuarvelComboBox(QWidget* parent) : TQuarvelInputObj(parent, kInputKeys) {}
-    void DrawShape(QPainter& painter, const Pen& pen, const Fill& fill) override;
-    int VariableType() const { return variableType_; }
-    bool Sorted() const { return sorted_; }
-
-protected:
-    bool applyOwnKey(const pubdef::KeyLine& line) override;
-
-private:
-    int variableType_ = 0;
-    bool sorted_ = false;
-};
-
-class TQuarvelTrackBar : public TQuarvelInputObj {
-public:
-    explicit TQuarvelTrackBar(QWidget* parent);
-    int Orientation() const { return orientation_; }
-    int InitialValue() const { return initialValue_; }
-    int Minimum() const { return minimum_; }
-    int Maximum() const { return maximum_; }
-    int ThumbHeight() const { return thumbHeight_; }
-    int TrackWidth() const { return trackWidth_; }
-
-protected:
-    bool applyOwnKey(const pubdef::KeyLine& line) override;
-
-private:
-    int orientation_ = 0; // horizontal, vertical
-    int initialValue_ = 0;
-    int minimum_ = 0;
-    int maximum_ = 100;
-    int thumbHeight_ = 20;
-    int trackWidth_ = 4;
+    bool& flag_;
+    bool old_;
 };
 
 } // namespace quarvel::objects

@@ -4,6 +4,7 @@
 // sources of TextWindow commands). Classes whose text can be found
 // implement it; the others are passed over.
 
+#include <QRect>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ public:
     virtual bool highlightMatch(const TextMatch& match) { return false; }
     // Takes the shown match away again.
     virtual void clearHighlight() {}
+    // Shows the match at `position` (a list selects its item) and gives the
+    // rectangle to flash, in the object's coordinates; an empty one flashes
+    // the whole object.
+    virtual QRect showMatch(int position) { return {}; }
 };
 
 } // namespace quarvel::objects

@@ -4,6 +4,7 @@
 #include "commands/dialog_commands.h"
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
+#include "commands/input_object_commands.h"
 #include "commands/object_commands.h"
 #include "commands/mail_commands.h"
 #include "commands/media_commands.h"
@@ -155,6 +156,7 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
     commands::RegisterDialogCommands(engine_->Handlers());
     commands::RegisterFindCommands(engine_->Handlers());
+    commands::RegisterInputObjectCommands(engine_->Handlers());
     commands::RegisterPictureCommands(engine_->Handlers());
     commands::RegisterObjectCommands(engine_->Handlers());
     objects_ = std::make_unique<PageObjects>(pageObjectsEnvironment());

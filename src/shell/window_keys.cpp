@@ -1,8 +1,8 @@
 #include "shell/window_keys.h"
 
 #include "objects/buttons.h"
+#include "objects/edit_field.h"
 #include "objects/hot_keys.h"
-#include "objects/input_objects.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -234,6 +234,11 @@ WindowKeyFilter::WindowKeyFilter(QWidget* window, WindowKeyHost host, QObject* p
     : QObject(parent), window_(window), host_(std::move(host)) {
     if (!host_.focusInEditField) {
         host_.focusInEditField = [] { return IsEditControl(QApplication::focusWidget()); };
+    }
+    if (!host_.abandonUnfinishedMaskedEdit) {
+        host_.abandonUnfinishedMaskedEdit = [] {
+            return objects::AbandonUnfinishedMaskedEdit(QApplication::focusWidget());
+        };
     }
 }
 

@@ -2,9 +2,9 @@
 #include "objects/buttons.h"
 #include "objects/caption.h"
 #include "objects/colors.h"
+#include "objects/edit_field.h"
 #include "objects/group.h"
 #include "objects/hot_keys.h"
-#include "objects/input_objects.h"
 #include "objects/object_factory.h"
 #include "objects/object_host.h"
 #include "objects/picture.h"
@@ -12,6 +12,7 @@
 #include "objects/article.h"
 #include "objects/text_object.h"
 #include "objects/timer_media.h"
+#include "objects/track_bar.h"
 #include "objects/web_browser.h"
 #include "test_page.h"
 
