@@ -46,3 +46,18 @@ xdotool key Down Down Return
 status=0
 wait "$player" || status=$?
 echo "player $status"
+
+# With a StartupAction the window shows first (its StartupAction runs only
+# after the first paint, as the trace shows), then goes to the tray.
+printf 'TITLE=Tray Start\r\nSTARTUPACTION=SetVar "[A]" "1"\r\nSCREENWIDTH=200\r\nSCREENHEIGHT=100\r\nMasterPage\r\nNewPage=One\r\n' \
+  >"$WORK/RUNTIME.PUB"
+"$QUARVEL_PACK" -o "$WORK/traystart.exe" --kind tray --runtime "$QUARVEL" "$WORK/RUNTIME.PUB" >/dev/null
+timeout -s KILL 60 "$QUARVEL" --trace --exit-after 20 "$WORK/traystart.exe" 2>"$WORK/trace.txt" &
+player=$!
+until_true 'main=$(xdotool search --name "^Tray Start$" 2>/dev/null | sed -n 1p); [[ -n $main ]]' "the second window"
+until_true '[[ -n $(icon_window) ]]' "the second tray icon"
+until_true 'grep -q "StartupAction:1" "$WORK/trace.txt"' "the StartupAction after the first paint"
+until_true '[[ $(map_state "$main") == IsUnMapped ]] && ! listed "$main"' "the window going to the tray"
+echo "with a StartupAction: in the tray"
+kill "$player"
+wait "$player" || true
