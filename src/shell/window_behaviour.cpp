@@ -20,6 +20,7 @@
 #include "shell/notify_variable.h"
 #include "shell/player.h"
 #include "shell/player_options.h"
+#include "shell/screen_saver_inhibit.h"
 #include "shell/screen_saver_input.h"
 #include "shell/switch_publication.h"
 #include "shell/task_manager_policy.h"
@@ -247,6 +248,11 @@ void WindowBehaviour::firstPaintDone() {
     if (tray_) {
         tray_->firstPaintDone();
     }
+    // In the screen-saver modes the desktop's own saver waits until the end.
+    if (form_.runMode() != 0 && !inhibit_) {
+        inhibit_ = std::make_unique<ScreenSaverInhibit>(
+            form_.windowTitle(), QStringLiteral("a publication runs as the screen saver"));
+    }
     // Every page shown counts as input for the idle-return timer.
     if (pages::PageNavigator* navigator = form_.session().navigator()) {
         navigator->hooks().restartIdleTimer = [this] { idle_->restart(); };
@@ -311,6 +317,7 @@ void WindowBehaviour::closing() {
     policy_->restore();
     tray_.reset();
     endScreenSaver();
+    inhibit_.reset();
 }
 
 void WindowBehaviour::notifyVariable(std::string_view bracketedName) {

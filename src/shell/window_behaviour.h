@@ -22,6 +22,7 @@ class TaskManagerPolicy;
 class TrayApplication;
 class TBlankForm;
 class ScreenSaverInput;
+class ScreenSaverInhibit;
 class TWorkForm;
 class UpdateTimer;
 class WindowKeyFilter;
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<ScreenSaverInput> saverInput_;
     std::vector<std::unique_ptr<TBlankForm>> otherScreens_;
     bool cursorHidden_ = false;
+    std::unique_ptr<ScreenSaverInhibit> inhibit_;
     WindowMoveGuard* moves_ = nullptr;
     ActivationActions* activation_ = nullptr;
     BackgroundDrag* drag_ = nullptr;
