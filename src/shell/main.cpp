@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/windows_version.h"
 #include "shell/command_line.h"
+#include "shell/macro_client.h"
 #include "shell/player.h"
 
 #include <QApplication>
@@ -78,10 +79,11 @@ int main(int argc, char** argv) {
         platform::SetPresentedWindowsVersion(*platform::ParseWindowsVersion(*line.windowsVersion));
     }
     if (line.sendLines) {
-        std::fputs("quarvel: --send: no running publication's macro server can be reached "
-                   "from this build\n",
-                   stderr);
-        return shell::kExitNotStarted;
+        if (line.publication.empty()) {
+            return UsageFailure("--send needs the PUBLICATION whose run it goes to");
+        }
+        QCoreApplication client(argc, argv);
+        return shell::SendMacro(line.publication, *line.sendLines);
     }
 
     std::error_code error;

@@ -2,11 +2,17 @@
 
 #include "container/display_mode.h"
 #include "dialogs/headless_dialogs.h"
+#include "engine/script_runner.h"
+#include "engine/variables.h"
 #include "media/media_list.h"
 #include "media/mpv_device.h"
+#include "platform/codepage.h"
 #include "shell/engine_host.h"
+#include "shell/foreign_window.h"
+#include "shell/macro_server.h"
 #include "shell/player_options.h"
 #include "shell/run_mode.h"
+#include "shell/screen_saver_preview.h"
 #include "shell/termination_signals.h"
 #include "shell/window_behaviour.h"
 #include "shell/work_form.h"
@@ -22,6 +28,40 @@
 #include <optional>
 
 namespace quarvel::shell {
+namespace {
+
+// Macros run on the window as it plays: not while a modal dialog waits for
+// an answer, a publication replaces this one or the start page is still to
+// come, and never once the window closes.
+MacroHost MacroHostOf(TWorkForm& form, EngineHost& host) {
+    MacroHost macros;
+    macros.state = [&form] {
+        if (form.closing()) {
+            return MacroHost::State::Closed;
+        }
+        if (QApplication::activeModalWidget() != nullptr || form.switching() ||
+            form.pageList() == nullptr || !form.pagesShown()) {
+            return MacroHost::State::Busy;
+        }
+        return MacroHost::State::Ready;
+    };
+    macros.steps.readVariable = [&host](std::string_view name) {
+        return host.variables().GetVariable(name);
+    };
+    macros.steps.runScript = [&host](std::string_view line) {
+        host.engine().RunActionScript(line, false, false, -1, "", "Macro");
+    };
+    macros.steps.stillOpen = [&form] { return !form.closing(); };
+    macros.toBytes = [](const QString& text) {
+        return platform::CurrentCodePage().fromUnicode(text);
+    };
+    macros.toText = [](std::string_view bytes) {
+        return platform::CurrentCodePage().toUnicode(bytes);
+    };
+    return macros;
+}
+
+} // namespace
 
 int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) {
     std::error_code error;
@@ -37,9 +77,17 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     options.arguments = line.arguments;
     options.headless = line.headless;
 
+    // Run as an XScreenSaver hack, the publication draws into the window it
+    // is given as its preview does, at that window's size.
+    if (const std::uint64_t window = XScreenSaverWindow(); window != 0) {
+        return RunScreenSaverPreview(window, executable);
+    }
     if (RunsWithoutMainWindow(options.start)) {
-        std::fprintf(stderr, "quarvel: the screen-saver %s is not available here\n",
-                     options.start.mode == RunMode::Preview ? "preview" : "password change");
+        if (options.start.mode == RunMode::Preview) {
+            return RunScreenSaverPreview(options.start.screenSaverParent, executable);
+        }
+        // The password change: screen locking and its password belong to
+        // the desktop's locker here, so there is nothing to change.
         return kExitEnded;
     }
     SetPlayerOptions({line.headless, line.trace, line.snapshotDir, line.printToDir});
@@ -96,6 +144,8 @@ int RunPlayer(const CommandLine& line, const std::filesystem::path& playerFile) 
     WindowBehaviour behaviour(form, engineHost);
     engineHost.attachPages();
     behaviour.loadPlugIns();
+    MacroServer macros(MacroHostOf(form, engineHost));
+    macros.start(MacroServiceName(executable.filename().string()));
 
     if (line.exitAfterSeconds) {
         const double ms = std::min(*line.exitAfterSeconds * 1000.0, 2147483647.0);

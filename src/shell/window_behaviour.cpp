@@ -13,14 +13,19 @@
 #include "platform/messages.h"
 #include "platform/registry.h"
 #include "shell/activation_actions.h"
+#include "shell/blank_form.h"
 #include "shell/close_query.h"
 #include "shell/engine_host.h"
 #include "shell/kiosk_keys.h"
 #include "shell/notify_variable.h"
 #include "shell/player.h"
 #include "shell/plug_in_service.h"
+#include "shell/player_options.h"
+#include "shell/screen_saver_inhibit.h"
+#include "shell/screen_saver_input.h"
 #include "shell/switch_publication.h"
 #include "shell/task_manager_policy.h"
+#include "shell/tray_application.h"
 #include "shell/window_keys.h"
 #include "shell/window_moves.h"
 #include "shell/window_style.h"
@@ -29,6 +34,7 @@
 
 #include <QApplication>
 #include <quarvel/plugin.h>
+#include <QScreen>
 
 namespace quarvel::shell {
 namespace {
@@ -101,6 +107,41 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
     hooks.closing = [this] { closing(); };
     form.setBehaviourHooks(std::move(hooks));
     configure();
+    if (form.runMode() == kScreenSaverRun) {
+        startScreenSaver();
+    }
+}
+
+// The full-screen run: the other screens go black, and with MouseExit the
+// pointer is hidden and input ends the run.
+void WindowBehaviour::startScreenSaver() {
+    const QScreen* own = form_.screen();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != own) {
+            otherScreens_.push_back(std::make_unique<TBlankForm>());
+            otherScreens_.back()->cover(screen);
+        }
+    }
+    if (!form_.settings().mouseExit) {
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    cursorHidden_ = true;
+    saverInput_ = std::make_unique<ScreenSaverInput>([this] { form_.close(); });
+    qApp->installEventFilter(saverInput_.get());
+}
+
+void WindowBehaviour::endScreenSaver() {
+    if (saverInput_) {
+        qApp->removeEventFilter(saverInput_.get());
+        // The run may end from inside the filter's own call.
+        saverInput_.release()->deleteLater();
+    }
+    if (cursorHidden_) {
+        QGuiApplication::restoreOverrideCursor();
+        cursorHidden_ = false;
+    }
+    otherScreens_.clear();
 }
 
 // Takes what the publication's settings say: at start and after a switch.
@@ -135,6 +176,13 @@ void WindowBehaviour::configure() {
     activation.windowOrder = settings.windowOrder;
     activation.haveActivateAction = !settings.activateAction.empty();
     activation.haveDeactivateAction = !settings.deactivateAction.empty();
+
+    if (!IsTrayPublication()) {
+        tray_.reset();
+    } else if (!tray_) {
+        tray_ = std::make_unique<TrayApplication>(form_, host_.engine(),
+                                                  CurrentPlayerOptions().headless);
+    }
 }
 
 bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariables,
@@ -182,6 +230,7 @@ bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariabl
 }
 
 WindowBehaviour::~WindowBehaviour() {
+    endScreenSaver();
     form_.setBehaviourHooks({});
     host_.setIdleRestart({});
     host_.setPublicationSwitch({});
@@ -206,6 +255,14 @@ void WindowBehaviour::firstPaintDone() {
         update_->start();
     }
     idle_->start();
+    if (tray_) {
+        tray_->firstPaintDone();
+    }
+    // In the screen-saver modes the desktop's own saver waits until the end.
+    if (form_.runMode() != 0 && !inhibit_) {
+        inhibit_ = std::make_unique<ScreenSaverInhibit>(
+            form_.windowTitle(), QStringLiteral("a publication runs as the screen saver"));
+    }
     // Every page shown counts as input for the idle-return timer.
     if (pages::PageNavigator* navigator = form_.session().navigator()) {
         navigator->hooks().restartIdleTimer = [this] { idle_->restart(); };
@@ -215,7 +272,6 @@ void WindowBehaviour::firstPaintDone() {
 bool WindowBehaviour::closeQuery() {
     const pubdef::PublicationSettings& settings = form_.settings();
     CloseQueryHooks hooks;
-    // The screen-saver check plugs in here when that part exists.
     hooks.mailInProgress = [this] { return host_.mail().sendingMail(); };
     hooks.askCancelMail = [this] {
         const pubdef::LanguageStrings& language = form_.languageStrings();
@@ -225,6 +281,9 @@ bool WindowBehaviour::closeQuery() {
                                  form_.settings().messageBoxImage) == 1;
     };
     hooks.screenSaverRun = form_.runMode() == kScreenSaverRun;
+    // Locking the screen and its password belong to the desktop's locker:
+    // the saver itself always lets the run end.
+    hooks.screenSaverAllowsClose = [] { return true; };
     hooks.exitPassword = settings.exitPassword;
     hooks.askExitPassword = [this](const std::string& password) {
         return dialogs::AskPassword(password, form_.passwordTexts()) ==
@@ -274,6 +333,9 @@ void WindowBehaviour::closing() {
     idle_->stop();
     kiosk_->release();
     policy_->restore();
+    tray_.reset();
+    endScreenSaver();
+    inhibit_.reset();
 }
 
 void WindowBehaviour::notifyVariable(std::string_view bracketedName) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace quarvel::shell {
 
@@ -19,6 +20,10 @@ class IdleReturnTimer;
 class KioskKeys;
 class PlugInService;
 class TaskManagerPolicy;
+class TrayApplication;
+class TBlankForm;
+class ScreenSaverInput;
+class ScreenSaverInhibit;
 class TWorkForm;
 class UpdateTimer;
 class WindowKeyFilter;
@@ -53,6 +58,8 @@ private:
     void notifyVariable(std::string_view bracketedName);
     bool triggerHotKey(int shortcut);
     void changePage(int page);
+    void startScreenSaver();
+    void endScreenSaver();
 
     TWorkForm& form_;
     EngineHost& host_;
@@ -63,6 +70,11 @@ private:
     std::unique_ptr<KioskKeys> kiosk_;
     std::unique_ptr<TaskManagerPolicy> policy_;
     std::unique_ptr<PlugInService> plugIns_;
+    std::unique_ptr<TrayApplication> tray_;
+    std::unique_ptr<ScreenSaverInput> saverInput_;
+    std::vector<std::unique_ptr<TBlankForm>> otherScreens_;
+    bool cursorHidden_ = false;
+    std::unique_ptr<ScreenSaverInhibit> inhibit_;
     WindowMoveGuard* moves_ = nullptr;
     ActivationActions* activation_ = nullptr;
     BackgroundDrag* drag_ = nullptr;

@@ -276,6 +276,7 @@ std::vector<std::string> TWorkForm::pageNames() const {
 
 void TWorkForm::showPublication() {
     startingUp_ = false;
+    pagesShown_ = false;
     if (ParseSwitch(options_.arguments, 'B').found) {
         settings_.bypassPrintDialog = true;
     }
@@ -298,7 +299,14 @@ void TWorkForm::showPublication() {
     // The splash stays up for its time on its own; the window follows it
     // rather than covering it.
     closeSplash();
-    show();
+    // A tray application without a StartupAction starts in the tray: its
+    // window first shows when the icon is clicked.
+    const bool inTray = container::PublicationArchive().header().kind ==
+                            container::PublicationKind::TrayApplication &&
+                        settings_.startupAction.empty();
+    if (!inTray) {
+        show();
+    }
     rememberedPosition_ = pos();
     if (settings_.windowStyle == 2) {
         BuildShape(*this, container::PublicationImageCache(), settings_.shapeFile,
@@ -404,6 +412,7 @@ void TWorkForm::firstPaint() {
             return; // already closed
         }
         pageList_->show();
+        pagesShown_ = true;
         if (behaviourHooks_.firstPaintDone) {
             behaviourHooks_.firstPaintDone();
         }
@@ -491,6 +500,7 @@ void TWorkForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    closing_ = true;
     if (behaviourHooks_.closing) {
         behaviourHooks_.closing();
     }

@@ -88,6 +88,10 @@ public:
     // The password dialog's texts, from the language strings.
     dialogs::PasswordTexts passwordTexts() const;
     bool firstPaintPending() const { return firstPaintPending_; }
+    // True once the first paint showed the page area and the start page.
+    bool pagesShown() const { return pagesShown_; }
+    // True once the close query let the window close.
+    bool closing() const { return closing_; }
     // --snapshot: the page area as it shows now (an animation player's
     // frame just drawn), under the current page's name.
     void writeFrameSnapshot();
@@ -156,6 +160,8 @@ private:
     bool firstPaintPending_ = false;
     bool vetoesOff_ = false;
     bool cleanedUp_ = false;
+    bool closing_ = false;
+    bool pagesShown_ = false;
     BehaviourHooks behaviourHooks_;
     bool switching_ = false;
     int switchOptions_ = 0;
