@@ -120,7 +120,7 @@ public:
     std::vector<FindRequest> finds;
     // Page objects the objects service finds (by name, any ASCII case);
     // every call on one is recorded as "call name arguments".
-    struct FakeObject : ScriptObject {
+    struct FakeObject final : ScriptObject {
         FakeObject(std::string name, int type) : name(std::move(name)), type(type) {}
         int objectTypeNumber() const override { return type; }
         std::string name;
@@ -199,14 +199,14 @@ public:
     void balloon(std::string_view text) override {
         popupCalls.push_back(Joined({"Balloon", text}));
     }
-    void stickyNote(int x, int y, std::string_view text, int time) override {
+    void stickyNote(int x, int y, std::string_view text, int shownFor) override {
         popupCalls.push_back(Joined(
-            {"StickyNote", std::to_string(x), std::to_string(y), text, std::to_string(time)}));
+            {"StickyNote", std::to_string(x), std::to_string(y), text, std::to_string(shownFor)}));
     }
-    PopupImageResult popUpImage(int x, int y, std::string_view file, int time,
+    PopupImageResult popUpImage(int x, int y, std::string_view file, int shownFor,
                                 std::string_view effect, int speed) override {
         popupCalls.push_back(Joined({"PopUpImage", std::to_string(x), std::to_string(y), file,
-                                     std::to_string(time), effect, std::to_string(speed)}));
+                                     std::to_string(shownFor), effect, std::to_string(speed)}));
         return popupImageResult;
     }
     MenuChoice popUpMenu(int x, int y, std::string_view items) override {
@@ -267,7 +267,6 @@ public:
     std::optional<std::string> fileSaveBox(const FileBoxRequest& request) override {
         return nextFileAnswer(request);
     }
-
 
     int startProgram(const ProgramStart& start) override {
         programStarts.push_back(start);
@@ -350,10 +349,10 @@ public:
         }
         return nullptr;
     }
-    void recordObjectCall(std::string call, ScriptObject& object, std::string arguments = {}) {
+    void recordObjectCall(std::string call, ScriptObject& object, std::string values = {}) {
         call += " " + static_cast<FakeObject&>(object).name;
-        if (!arguments.empty()) {
-            call += " " + arguments;
+        if (!values.empty()) {
+            call += " " + values;
         }
         objectCalls.push_back(std::move(call));
     }
