@@ -3,6 +3,7 @@
 #include "engine/host.h"
 #include "engine/script_runner.h"
 #include "engine/variables.h"
+#include "platform/codepage.h"
 
 #include <string>
 
@@ -38,6 +39,22 @@ void FolderBox(engine::CommandContext& c) {
     c.SetResult(2, chosen.value_or(std::string()));
 }
 
+// FileOpenBox title filter folder variable options: the options are
+// searched for MULTIPLE and OLDSTYLE in any case.
+void FileOpenBox(engine::CommandContext& c) {
+    const std::string options = platform::CurrentCodePage().upper(c.P(5));
+    engine::FileBoxRequest request{.title = c.P(1), .filter = c.P(2), .folder = c.P(3)};
+    request.multiple = options.find("MULTIPLE") != std::string::npos;
+    request.oldStyle = options.find("OLDSTYLE") != std::string::npos;
+    c.SetResult(4, c.host().dialogs().fileOpenBox(request).value_or(std::string()));
+}
+
+// FileSaveBox title filter default variable
+void FileSaveBox(engine::CommandContext& c) {
+    const engine::FileBoxRequest request{.title = c.P(1), .filter = c.P(2), .fileName = c.P(3)};
+    c.SetResult(4, c.host().dialogs().fileSaveBox(request).value_or(std::string()));
+}
+
 } // namespace
 
 void RegisterDialogCommands(engine::CommandHandlers& handlers) {
@@ -45,6 +62,8 @@ void RegisterDialogCommands(engine::CommandHandlers& handlers) {
     handlers.Set(engine::code::MessageBox, &MessageBox);
     handlers.Set(engine::code::InputBox, &InputBox);
     handlers.Set(engine::code::FolderBox, &FolderBox);
+    handlers.Set(engine::code::FileOpenBox, &FileOpenBox);
+    handlers.Set(engine::code::FileSaveBox, &FileSaveBox);
 }
 
 } // namespace quarvel::commands

@@ -44,7 +44,7 @@ void RegisterFileCommands(engine::CommandHandlers& handlers, FileCommandEnvironm
             env.publicationFolder = context.host().publication().publicationFolder();
             if (!env.showError) {
                 env.showError = [&context](std::string_view text) {
-                    context.host().dialogs().showError(text);
+                    context.host().dialogs().showAlert(text);
                 };
             }
             Apply(context, command(env, context), resultArgument);
@@ -74,7 +74,7 @@ void RegisterFileCommands(engine::CommandHandlers& handlers, FileCommandEnvironm
     handlers.Set(code::RegistryRead, [shared](CommandContext& context) {
         FileCommandEnvironment env = *shared;
         env.showError = env.showError ? env.showError : [&context](std::string_view text) {
-            context.host().dialogs().showError(text);
+            context.host().dialogs().showAlert(text);
         };
         const CommandOutcome outcome = RegistryRead(env, context.P(1), context.P(2), context.P(3));
         if (outcome.lastError) {

@@ -1,7 +1,8 @@
 #pragma once
-// The media commands of the animation players: PlayFlicFile,
-// PlayCartoonFile and StopMedia. They hand their arguments to the host's
-// media service; none of them stops the script.
+// The media commands: sound, video, flic and cartoon files, StopMedia,
+// MCICommand, tones, system sounds, volumes, and the timer and media player
+// objects' commands. They hand their arguments to the host's media service;
+// none of them stops the script (failures go to [LastError]).
 
 namespace quarvel::engine {
 class CommandHandlers;

@@ -27,10 +27,12 @@
 #include "engine/services/files.h"
 #include "engine/services/mail.h"
 #include "engine/services/main_window.h"
-#include "engine/services/objects.h"
 #include "engine/services/media.h"
+#include "engine/services/objects.h"
 #include "engine/services/pages.h"
+#include "engine/services/popups.h"
 #include "engine/services/printing.h"
+#include "engine/services/programs.h"
 #include "engine/services/publication.h"
 #include "engine/services/system_facts.h"
 
@@ -54,6 +56,8 @@ public:
     virtual Media& media() = 0;
     virtual EventLoop& eventLoop() = 0;
     virtual Diagnostics& diagnostics() = 0;
+    virtual Programs& programs() = 0;
+    virtual Popups& popups() = 0;
 };
 
 } // namespace quarvel::engine

@@ -8,6 +8,7 @@
 #include "engine/script_runner.h"
 #include "engine/variables.h"
 #include "platform/codepage.h"
+#include "platform/messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,23 +151,28 @@ void ClickMouse(CommandContext& c) {
 }
 
 void HelpTopic(CommandContext& c) {
-    Host& host = c.host();
+    OpenHelpFile(c.host(), c.variables(), c.P(1));
+}
+
+} // namespace
+
+void OpenHelpFile(Host& host, VariableStore& variables, std::string_view topic) {
     const std::string setting = host.publication().publicationSetting("HELPFILE");
     if (setting.empty()) {
         return;
     }
     std::string helpFile;
     if (setting.find('[') != std::string::npos) {
-        helpFile = c.variables().Substitute(setting);
+        helpFile = variables.Substitute(setting);
     } else if (auto extracted = host.publication().extractEmbeddedFile(setting)) {
         helpFile = std::move(*extracted);
     } else {
         return;
     }
-    host.dialogs().openHelp(helpFile, c.P(1));
+    if (!host.dialogs().openHelp(helpFile, topic)) {
+        variables.SetLastError(platform::Message(platform::msg::NoAssociatedApplication));
+    }
 }
-
-} // namespace
 
 void RegisterProgramCommands(CommandHandlers& handlers) {
     handlers.Set(code::Exit, &Exit);

@@ -78,6 +78,8 @@ public:
     // The text of the line being run, used in error messages.
     std::string_view CurLine() const { return CurLine_; }
     int lineCount() const { return static_cast<int>(Lines_.size()); }
+    // The script came from a link clicked in a web page.
+    bool fromWebLink() const { return FromWebLink_; }
 
     // The menu commands keep one branch line per item below themselves:
     // `skipLinesNow` passes over the next `count` lines at once;
@@ -278,6 +280,11 @@ private:
 // Splits a script into its lines at CR, LF or CR LF; a final line break
 // does not start an empty line.
 void SplitScriptLines(std::string_view text, std::vector<std::string_view>& lines);
+
+// HelpTopic and F1: opens the publication's help file (HELPFILE, with
+// variables substituted when it has any, else extracted from the archive)
+// at `topic`; when no viewer can show it, [LastError] says so.
+void OpenHelpFile(Host& host, VariableStore& variables, std::string_view topic);
 
 // The families the engine registers itself.
 void RegisterProgramCommands(CommandHandlers& handlers);

@@ -202,8 +202,10 @@ void WaitForMediaEnd(int id) {
 }
 
 std::string MediaLine(const MediaEntry& entry, MediaEvent event) {
-    return "media: " + entry.deviceName + " | " + platform::CurrentCodePage().toUtf8(entry.file) +
-           " | " + EventWord(event);
+    // The name part only: a resolved file's folder differs from run to run.
+    return "media: " + entry.deviceName + " | " +
+           platform::CurrentCodePage().toUtf8(platform::FileNamePart(entry.file)) + " | " +
+           EventWord(event);
 }
 
 void EnableHeadlessMediaLines() {

@@ -43,6 +43,11 @@ TQVPage* TQVPageList::AddPage(const std::string& name, int index) {
     page->setGeometry(0, 0, width(), height());
     page->hide();
     pages_.insert(pages_.begin() + index, page);
+    if (index + 1 == PageCount() && byNameValid_) {
+        byName_.try_emplace(platform::CurrentCodePage().upper(name), index);
+    } else {
+        byNameValid_ = false;
+    }
     if (index <= pageIndex_ && PageCount() > 1) {
         ++pageIndex_;
         nextPageIndex_ = pageIndex_;
@@ -55,13 +60,16 @@ TQVPage* TQVPageList::Page(int index) const {
 }
 
 int TQVPageList::IndexOfName(std::string_view name) const {
-    for (int i = 0; i < PageCount(); ++i) {
-        if (platform::CurrentCodePage().equalsNoCase(pages_[static_cast<std::size_t>(i)]->Caption(),
-                                                     name)) {
-            return i;
+    const platform::CodePage& codePage = platform::CurrentCodePage();
+    if (!byNameValid_) {
+        byName_.clear();
+        for (int i = 0; i < PageCount(); ++i) {
+            byName_.try_emplace(codePage.upper(pages_[static_cast<std::size_t>(i)]->Caption()), i);
         }
+        byNameValid_ = true;
     }
-    return -1;
+    const auto found = byName_.find(codePage.upper(name));
+    return found != byName_.end() ? found->second : -1;
 }
 
 void TQVPageList::Clear() {
@@ -75,6 +83,8 @@ void TQVPageList::Clear() {
         delete page;
     }
     pages_.clear();
+    byName_.clear();
+    byNameValid_ = true;
     pageIndex_ = 0;
     nextPageIndex_ = 0;
 }

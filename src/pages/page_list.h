@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quarvel::pages {
@@ -89,6 +90,11 @@ protected:
 
 private:
     std::vector<TQVPage*> pages_; // owned through the parent tree
+    // Upper-cased caption -> first page of that name, so that looking a name
+    // up (every page added asks whether its name is taken) stays constant
+    // time; rebuilt after a page is inserted before the end.
+    mutable std::unordered_map<std::string, int> byName_;
+    mutable bool byNameValid_ = true;
     int pageIndex_ = 0;
     int nextPageIndex_ = 0;
     bool conserveResources_ = true;

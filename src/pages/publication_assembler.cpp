@@ -189,6 +189,12 @@ public:
             t_.showError(message, ioErrorCode);
         }
     }
+    void reportLoadWarning(const std::string& message) override {
+        if (t_.showError) {
+            t_.showError(message, 0);
+        }
+    }
+    bool cancelled() override { return t_.cancelled && t_.cancelled(); }
 
 private:
     objects::TQuarvelObj* object(ObjectToken token) const {
@@ -226,7 +232,9 @@ bool LoadPublicationInto(pubdef::TextSource& source, PublicationTarget& target) 
     }
     EnsureMasterPage(*target.pages);
     Assembler assembler(target);
-    return pubdef::LoadPublication(source, assembler).success;
+    const pubdef::LoadResult result = pubdef::LoadPublication(source, assembler);
+    target.loadCancelled = result.cancelled;
+    return result.success;
 }
 
 int LoadPublicationFromArchive(const container::Archive& archive, std::string_view name,

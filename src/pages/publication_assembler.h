@@ -39,6 +39,11 @@ struct PublicationTarget {
     // is in use).
     bool usesPagePalettes = false;
 
+    // Asked while the load runs: true ends it unfinished (the run is being
+    // ended); `loadCancelled` then tells the caller.
+    std::function<bool()> cancelled;
+    bool loadCancelled = false;
+
     std::function<void(int percent)> progress;
     // Shows a load error (the alert dialog). `ioErrorCode` is non-zero for a
     // read failure: show its error-code text then.

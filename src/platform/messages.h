@@ -52,6 +52,7 @@ inline constexpr int CopyOntoItself = 300;
 inline constexpr int CannotCopyFile = 301;
 inline constexpr int ProgramFileDoesNotExist = 303;
 inline constexpr int ProgramPathDoesNotExist = 304;
+inline constexpr int NoAssociatedApplication = 314;
 inline constexpr int UnableToRemoveFolder = 316;
 inline constexpr int InvalidInputValue = 320;
 inline constexpr int RefusedFromWebLink = 321;

@@ -103,8 +103,9 @@ void PrefillMachine(RegistryHive& hive) {
     SetText(hive, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "CommonFilesDir",
             "C:\\Program Files\\Common Files");
     constexpr std::string_view kNt = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
-    SetText(hive, kNt, "CurrentVersion", kWindowsVersionText);
-    SetText(hive, kNt, "CurrentBuildNumber", std::to_string(kWindowsBuildNumber));
+    const WindowsVersion& version = PresentedWindowsVersion();
+    SetText(hive, kNt, "CurrentVersion", version.text());
+    SetText(hive, kNt, "CurrentBuildNumber", std::to_string(version.build));
     SetText(hive, kNt, "ProductName", "Microsoft Windows XP");
     SetText(hive, kNt, "SystemRoot", windows);
     SetText(hive, kNt, "RegisteredOwner", UserName());

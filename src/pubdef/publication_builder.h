@@ -54,6 +54,12 @@ public:
     // error-code text) and `message` a technical description; otherwise it
     // is 0 and `message` is the text to show.
     virtual void reportLoadError(const std::string& message, int ioErrorCode) {}
+    // The load goes on without something the publication asked for (objects
+    // past a page's bound): show `message` once.
+    virtual void reportLoadWarning(const std::string& message) {}
+    // Asked every few hundred lines: true ends the load at once, unfinished
+    // and without an error (the run is being ended).
+    virtual bool cancelled() { return false; }
 };
 
 } // namespace quarvel::pubdef

@@ -4,10 +4,15 @@
 
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace quarvel::pubdef {
 namespace {
+
+struct LoadCancelled {};
+
+constexpr int kLinesPerCancelCheck = 256;
 
 class KeyLoop {
 public:
@@ -16,7 +21,14 @@ public:
     void run(LineReader& reader) {
         // groups_ holds the current group of every open level; the innermost
         // is the back. Reading is iterative so nesting depth costs no stack.
+        int untilCheck = kLinesPerCancelCheck;
         while (auto text = reader.next()) {
+            if (--untilCheck == 0) {
+                untilCheck = kLinesPerCancelCheck;
+                if (builder_.cancelled()) {
+                    throw LoadCancelled();
+                }
+            }
             const KeyLine line = DecodeKeyLine(*text);
             if (line.number == Key::None) {
                 continue;
@@ -52,6 +64,7 @@ private:
         if (line.number == Key::MasterPage) {
             currentPage_ = 0;
             builder_.selectMasterPage();
+            startPage("The master page");
             return true;
         }
         if (line.number == Key::NewPage) {
@@ -62,6 +75,7 @@ private:
             const std::string name = UniquePageName(line.text, builder_);
             currentPage_ = builder_.pageCount();
             builder_.addPage(name);
+            startPage("Page \"" + name + "\"");
             return true;
         }
         if (currentPage_ < 0 || scope == KeyScope::Ignored) {
@@ -76,9 +90,25 @@ private:
                 return true;
             }
             clearBeingRead();
+            currentObject_ = 0;
+            leftOut_ = skippedGroups_ > 0 || pageObjects_ >= kMaxObjectsPerPage;
+            if (leftOut_) {
+                warnLeftOut();
+                return true;
+            }
+            ++pageObjects_;
             currentObject_ = builder_.createObject(line.integer, currentGroup());
             if (currentObject_ != 0) {
                 builder_.setBeingRead(currentObject_, true);
+            }
+            return true;
+        }
+        if (leftOut_) {
+            // A group left out is left out with all its members.
+            if (line.number == Key::GroupBegin) {
+                ++skippedGroups_;
+            } else if (line.number == Key::GroupEnd && skippedGroups_ > 0) {
+                --skippedGroups_;
             }
             return true;
         }
@@ -105,10 +135,35 @@ private:
 
     ObjectToken currentGroup() const { return groups_.empty() ? 0 : groups_.back(); }
 
+    void startPage(std::string what) {
+        pageObjects_ = 0;
+        skippedGroups_ = 0;
+        leftOut_ = false;
+        groups_.clear();
+        pageWhat_ = std::move(what);
+    }
+
+    // Once per load: a hostile or broken publication gets one message, not
+    // one per object or page.
+    void warnLeftOut() {
+        if (warned_) {
+            return;
+        }
+        warned_ = true;
+        builder_.reportLoadWarning(pageWhat_ + " holds more than " +
+                                   std::to_string(kMaxObjectsPerPage) +
+                                   " objects: the rest of them are left out.");
+    }
+
     PublicationBuilder& builder_;
     int currentPage_ = -1;
     ObjectToken currentObject_ = 0;
     std::vector<ObjectToken> groups_;
+    int pageObjects_ = 0;   // objects created on the current page
+    int skippedGroups_ = 0; // open groups of an object left out
+    bool leftOut_ = false;  // the current object was left out
+    bool warned_ = false;   // a page's bound was reported
+    std::string pageWhat_;
 };
 
 bool IsBlankOrDigit(char c) {
@@ -150,6 +205,10 @@ LoadResult LoadPublication(TextSource& source, PublicationBuilder& builder) {
         builder.fixBackgroundTabOrder();
         builder.finishLoad(loop.pageWidth, loop.pageHeight);
         result.success = true;
+    } catch (const LoadCancelled&) {
+        result.cancelled = true;
+        builder.endLoad(false);
+        return result;
     } catch (const TextReadError& error) {
         result.errorMessage = error.what();
         result.ioErrorCode = error.code();

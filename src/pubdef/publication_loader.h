@@ -19,11 +19,17 @@ namespace quarvel::pubdef {
 // objects land in the innermost allowed group) so hostile input cannot
 // exhaust the stack or build unbounded widget chains.
 inline constexpr int kMaxGroupDepth = 64;
+// The objects one page may hold, its groups' members included. The system
+// the titles were made for could not create more than 10,000 windows per
+// program, so no real title holds more; past it an object is left out
+// (with its members and keys).
+inline constexpr int kMaxObjectsPerPage = 10000;
 
 struct LoadResult {
     bool success = false;
     std::string errorMessage; // when an exception ended the load
     int ioErrorCode = 0;      // for a read failure: its Windows error code
+    bool cancelled = false;   // the builder ended the load (not an error)
 };
 
 LoadResult LoadPublication(TextSource& source, PublicationBuilder& builder);

@@ -13,8 +13,11 @@ TBlankForm::TBlankForm() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window
     setAutoFillBackground(true);
 }
 
-void TBlankForm::cover() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+void TBlankForm::cover(const QScreen* screen) {
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen != nullptr) {
         setGeometry(screen->geometry());
     }
     show();

@@ -1,5 +1,7 @@
 #include "shell/command_line.h"
 
+#include "platform/windows_version.h"
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -90,13 +92,15 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
             auto missing = [&] { return UsageError{std::string(name) + " needs a value"}; };
             auto noValue = [&] { return inlineValue.has_value(); };
 
-            if (name == "--headless" || name == "--trace" || name == "--help") {
+            if (name == "--headless" || name == "--trace" || name == "--help" ||
+                name == "--version") {
                 if (noValue()) {
                     return UsageError{std::string(name) + " takes no value"};
                 }
                 (name == "--headless" ? line.headless
                  : name == "--trace"  ? line.trace
-                                      : line.help) = true;
+                 : name == "--help"   ? line.help
+                                      : line.version) = true;
             } else if (name == "--answer") {
                 auto value = takeValue();
                 if (!value) {
@@ -147,6 +151,16 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
                     return UsageError{"--drive needs X=DIR, not \"" + std::string(*value) + "\""};
                 }
                 line.drives.push_back(std::move(*drive));
+            } else if (name == "--windows-version") {
+                auto value = takeValue();
+                if (!value) {
+                    return missing();
+                }
+                if (!platform::ParseWindowsVersion(*value)) {
+                    return UsageError{"--windows-version needs MAJOR.MINOR[.BUILD], not \"" +
+                                      std::string(*value) + "\""};
+                }
+                line.windowsVersion = std::string(*value);
             } else if (name == "--send") {
                 // Everything after --send is a script line for the running publication.
                 std::vector<std::string> lines;
@@ -192,7 +206,11 @@ const char* UsageText() {
            "  --exit-after SECONDS  end the run through the close path (exit status 3)\n"
            "  --codepage CP         code page of the publication's texts (default 1252)\n"
            "  --drive X=DIR         map drive X: to DIR\n"
+           "  --windows-version V   the Windows version reported (MAJOR.MINOR[.BUILD]; 5.1.2600)\n"
            "  --send LINE...        run script lines in a running publication\n"
+           "  --version             print the player's version and exit\n"
+           "  --help                print this text and exit\n"
+           "without PUBLICATION and with a display, the launcher window opens\n"
            "exit status: 0 ended, 1 could not be started, 2 wrong usage, 3 --exit-after\n";
 }
 

@@ -24,7 +24,10 @@ struct CommandLine {
     std::optional<double> exitAfterSeconds;
     int codePage = 1252;
     std::vector<DriveMapping> drives;
+    // --windows-version: the version the publication is told it runs on.
+    std::optional<std::string> windowsVersion;
     bool help = false;
+    bool version = false; // --version: print "quarvel N.N.N" and end
     // --send: client mode; the lines to run in a running publication.
     std::optional<std::vector<std::string>> sendLines;
     // The file whose archive is played; empty plays the player's own file.

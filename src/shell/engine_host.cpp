@@ -5,11 +5,13 @@
 #include "commands/file_command_registration.h"
 #include "commands/find_commands.h"
 #include "commands/input_object_commands.h"
-#include "commands/object_commands.h"
 #include "commands/mail_commands.h"
 #include "commands/media_commands.h"
+#include "commands/object_commands.h"
 #include "commands/picture_commands.h"
+#include "commands/popup_commands.h"
 #include "commands/print_commands.h"
+#include "commands/run_commands.h"
 #include "commands/text_file_io.h"
 #include "container/archive.h"
 #include "dialogs/find_form.h"
@@ -21,24 +23,31 @@
 #include "engine/variables.h"
 #include "objects/article.h"
 #include "objects/find_object.h"
+#include "objects/object_messages.h"
 #include "objects/variable_watch.h"
 #include "pages/navigation_session.h"
 #include "pages/page_list.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/error_codes.h"
+#include "platform/host_volumes.h"
 #include "platform/paths.h"
 #include "platform/read_file.h"
+#include "platform/windows_version.h"
 #include "pubdef/language_strings.h"
 #include "shell/engine_host_escape.h"
-#include "shell/page_objects.h"
 #include "shell/mail_service.h"
 #include "shell/media_service.h"
+#include "shell/page_objects.h"
 #include "shell/player_options.h"
+#include "shell/popup_service.h"
 #include "shell/print_service.h"
+#include "shell/program_service.h"
 #include "shell/run_mode.h"
 #include "shell/work_form.h"
+#include "shell/x11_click.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QCursor>
@@ -47,20 +56,31 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <pwd.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace quarvel::shell {
 namespace {
 
 constexpr int kFirstLanguageString = 800;
+
+bool ApplicationTerminating() {
+    return QCoreApplication::closingDown();
+}
 
 std::string FromUnicode(const QString& text) {
     return platform::CurrentCodePage().fromUnicode(text);
@@ -92,6 +112,65 @@ protected:
             return false;
         }
     }
+};
+
+// While a suspended Delay waits: an Esc key for the main window goes
+// through; every other mouse and keyboard event is held and posted again
+// by handOn(), so a resume without NOBUFFER can still drop it.
+class EscapeOnlyFilter : public QObject {
+public:
+    explicit EscapeOnlyFilter(QWidget& window) : window_(&window) {}
+
+    void handOn() {
+        for (Held& held : held_) {
+            if (held.receiver) {
+                QCoreApplication::postEvent(held.receiver, held.event.release());
+            }
+        }
+        held_.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && ForWindow(watched)) {
+                return false;
+            }
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+            return true;
+        case QEvent::ShortcutOverride:
+            return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape;
+        default:
+            return false;
+        }
+    }
+
+private:
+    struct Held {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+
+    bool ForWindow(QObject* watched) const {
+        if (window_ == nullptr) {
+            return false;
+        }
+        if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            return widget->window() == window_;
+        }
+        return watched == static_cast<QObject*>(window_->windowHandle());
+    }
+
+    QPointer<QWidget> window_;
+    std::vector<Held> held_;
 };
 
 // Qt numbers weekdays 1 Monday .. 7 Sunday; scripts 1 Sunday .. 7 Saturday.
@@ -148,12 +227,8 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     engine_->SetSubroutineText(settings.subroutineAction);
     engine_->SeedRandom(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()));
 
-    commands::FileCommandEnvironment files; // the hourglass: the application's wait cursor
-    files.showError = [this](std::string_view text) {
-        dialogs::QueryBox(form_.applicationTitle(), text, form_.languageStrings()[pubdef::L_OK],
-                          form_.settings().alertBoxImage);
-    };
-    commands::RegisterFileCommands(engine_->Handlers(), std::move(files));
+    // The hourglass: the application's wait cursor.
+    commands::RegisterFileCommands(engine_->Handlers(), commands::FileCommandEnvironment{});
     commands::RegisterDialogCommands(engine_->Handlers());
     commands::RegisterFindCommands(engine_->Handlers());
     commands::RegisterInputObjectCommands(engine_->Handlers());
@@ -165,6 +240,21 @@ EngineHost::EngineHost(TWorkForm& form, EngineHostOptions options)
     commands::RegisterArticleCommands(engine_->Handlers());
     commands::RegisterMediaCommands(engine_->Handlers());
     media_ = std::make_unique<MediaService>(form_);
+    commands::RegisterRunCommands(engine_->Handlers());
+    ProgramEnvironment programs;
+    programs.publicationFolder = [this] { return platform::ToHostPath(publicationFolder()).path; };
+    programs.currentDirectorySet = [this] { return currentDirectorySet_; };
+    programs.setMainWindowEnabled = [this](bool enabled) { form_.setEnabled(enabled); };
+    programs.stopWaiting = [this] {
+        return engine_->Closing() || !form_.isVisible() ||
+               (engine_->AllowEsc() && EscapeKeyDownIn(static_cast<std::uintptr_t>(form_.winId())));
+    };
+    programs.switchPublication = [this](std::string_view file, bool clear, bool close) {
+        return switchPublication_ && switchPublication_(file, clear, close);
+    };
+    programs_ = std::make_unique<ProgramService>(std::move(programs));
+    commands::RegisterPopupCommands(engine_->Handlers());
+    popups_ = std::make_unique<PopupService>(form_, *engine_);
 
     closeWatcher_ = std::make_unique<CloseWatcher>(*engine_);
     form_.installEventFilter(closeWatcher_.get());
@@ -182,8 +272,16 @@ EngineHost::~EngineHost() {
     form_.removeEventFilter(closeWatcher_.get());
 }
 
+engine::Popups& EngineHost::popups() {
+    return *popups_;
+}
+
 engine::Media& EngineHost::media() {
     return *media_;
+}
+
+engine::Programs& EngineHost::programs() {
+    return *programs_;
 }
 
 void EngineHost::attachPages() {
@@ -238,7 +336,11 @@ std::string EngineHost::timeSuffix(bool afternoon) {
 }
 
 std::string EngineHost::systemLanguage() {
-    const QLocale locale = QLocale::system();
+    // The C and POSIX locales are the system's plain US English.
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C) {
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    }
     return FromUnicode(QLocale::languageToString(locale.language()) + " (" +
                        QLocale::territoryToString(locale.territory()) + ")");
 }
@@ -312,9 +414,7 @@ void EngineHost::setWindowMetric(engine::WindowMetric metric, int value) {
     case engine::WindowMetric::PageAreaHeight:
         if (QWidget* pages = form_.pageContainer()) {
             const bool width = metric == engine::WindowMetric::PageAreaWidth;
-            pages->resize(width ? std::max(1, value) : pages->width(),
-                          width ? pages->height() : std::max(1, value));
-            form_.resize(pages->size());
+            form_.resizePageArea(width ? value : pages->width(), width ? pages->height() : value);
         }
         break;
     }
@@ -403,8 +503,19 @@ std::optional<std::string> EngineHost::systemFolder(engine::SystemFolder folder)
     return path;
 }
 
-std::optional<char> EngineHost::firstDrive(engine::DriveType) {
-    return std::nullopt; // no CD-ROM or network drives in the Windows view
+std::optional<char> EngineHost::firstDrive(engine::DriveType type) {
+    // A disc holding the publication has its letter; network shares have none.
+    return type == engine::DriveType::CdRom ? platform::OpticalDriveLetter() : std::nullopt;
+}
+
+std::optional<engine::SystemVersion> EngineHost::systemVersion() {
+    const platform::WindowsVersion& version = platform::PresentedWindowsVersion();
+    return engine::SystemVersion{version.platformId, version.major, version.minor};
+}
+
+std::optional<std::uint32_t> EngineHost::volumeSerialNumber() {
+    const std::optional<std::filesystem::path> root = platform::DriveRoot('C');
+    return root ? platform::VolumeSerialOf(*root) : std::nullopt;
 }
 
 int EngineHost::screenWidth() {
@@ -424,10 +535,15 @@ int EngineHost::screenBitsPerPixel() {
 
 std::optional<std::string> EngineHost::userName() {
     const QString name = qEnvironmentVariable("USER");
-    if (name.isEmpty()) {
-        return std::nullopt;
+    if (!name.isEmpty()) {
+        return FromUnicode(name);
     }
-    return FromUnicode(name);
+    // Started without a login environment (a service, a desktop launcher
+    // that clears it): the account's own name.
+    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_name != nullptr) {
+        return FromUnicode(QString::fromLocal8Bit(user->pw_name));
+    }
+    return std::nullopt;
 }
 
 // --- files ------------------------------------------------------------------------
@@ -437,7 +553,8 @@ std::string EngineHost::currentDirectory() {
 }
 
 bool EngineHost::setCurrentDirectory(std::string_view path) {
-    return platform::SetCurrentDirectory(path) == 0;
+    currentDirectorySet_ = platform::SetCurrentDirectory(path) == 0;
+    return currentDirectorySet_;
 }
 
 engine::FileContents EngineHost::readFile(std::string_view path) {
@@ -480,13 +597,13 @@ std::optional<std::string> EngineHost::embeddedFileName(std::string_view fileNam
     if (!archive.isOpen()) {
         return std::nullopt;
     }
-    const platform::CodePage& codePage = platform::CurrentCodePage();
-    for (const container::Entry& entry : archive.entries()) {
-        if (codePage.equalsNoCase(platform::FileNamePart(entry.name), fileName)) {
-            return entry.name;
-        }
+    // Of several entries with this file name the later one in the directory
+    // wins, as for every other lookup by file name.
+    std::string name = container::FullEntryName(archive, fileName);
+    if (container::FindEntry(archive, name) == nullptr) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return name;
 }
 
 std::optional<std::string> EngineHost::extractEmbeddedFile(std::string_view name) {
@@ -514,6 +631,11 @@ int EngineHost::queryBox(const engine::QueryBoxRequest& request) {
 void EngineHost::showError(std::string_view text) {
     const pubdef::LanguageStrings& language = form_.languageStrings();
     dialogs::QueryBox(language[pubdef::L_ERRORTITLE], text, language[pubdef::L_OK],
+                      form_.settings().alertBoxImage);
+}
+
+void EngineHost::showAlert(std::string_view text) {
+    dialogs::QueryBox(form_.applicationTitle(), text, form_.languageStrings()[pubdef::L_OK],
                       form_.settings().alertBoxImage);
 }
 
@@ -575,6 +697,19 @@ void EngineHost::findNext() {
     dialogs::FindNextText();
 }
 
+bool EngineHost::openHelp(std::string_view helpFile, std::string_view) {
+    // The desktop's opener shows the file with whatever viewer the user has
+    // for its type (a .chm or .hlp viewer, a browser for .htm); a topic
+    // cannot be handed to it, so every topic opens the file itself.
+    const platform::HostPath host = platform::ToHostPath(helpFile);
+    if (!host.ok() || !std::filesystem::is_regular_file(host.path)) {
+        return false;
+    }
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    return !opener.isEmpty() &&
+           QProcess::startDetached(opener, {QString::fromStdString(host.path.string())});
+}
+
 // --- pages ------------------------------------------------------------------------
 
 engine::Objects& EngineHost::objects() {
@@ -584,8 +719,7 @@ engine::Objects& EngineHost::objects() {
 PageObjectsEnvironment EngineHost::pageObjectsEnvironment() {
     PageObjectsEnvironment environment;
     environment.pages = [this] { return form_.pageList(); };
-    // Custom windows add their page backgrounds here once they exist.
-    environment.customBackgrounds = [] { return std::vector<QWidget*>(); };
+    environment.customBackgrounds = [] { return PopupService::customBackgrounds(); };
     environment.suspendAnimations = [this] {
         if (pages::PageNavigator* navigator = form_.session().navigator();
             navigator != nullptr && navigator->hooks().suspendAnimations) {
@@ -653,6 +787,16 @@ bool EngineHost::articleJumpTo(std::string_view name, std::string_view bookmark)
 void EngineHost::notifyVariableChanged(std::string_view bracketedName,
                                        const std::optional<std::string>& value) {
     form_.session().broadcastVariable(bracketedName, value);
+    // The objects borrowed by custom windows hear it too.
+    if (value) {
+        objects::ObjectMessage message;
+        message.id = objects::OM_VARIABLECHANGED;
+        message.variableName = bracketedName;
+        message.value = &*value;
+        for (QWidget* background : PopupService::customBackgrounds()) {
+            objects::BroadcastObjectMessage(background, message);
+        }
+    }
 }
 
 // Only the objects act on variable notices: a change none of them watches
@@ -664,9 +808,7 @@ bool EngineHost::watchesVariable(std::string_view name) {
 // --- the pointer -----------------------------------------------------------------
 
 std::optional<std::pair<int, int>> EngineHost::pointerPosition() {
-    if (pointer_) {
-        return pointer_;
-    }
+    // The real pointer: the user may have moved it since a script placed it.
     const pages::TQVPageList* pages = form_.pageList();
     if (pages == nullptr) {
         return std::nullopt;
@@ -676,13 +818,16 @@ std::optional<std::pair<int, int>> EngineHost::pointerPosition() {
 }
 
 void EngineHost::setPointerPosition(int x, int y) {
-    pointer_ = std::pair<int, int>{x, y};
     pages::TQVPageList* pages = form_.pageList();
     if (pages == nullptr) {
         return;
     }
     QCursor::setPos(pages->mapToGlobal(QPoint(x, y)));
-    // The object under the pointer learns that the mouse entered it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        return; // the server tells the windows the pointer came and went
+    }
+    // Without a window system the object under the pointer learns that the
+    // mouse entered it from here.
     QWidget* under = pages->childAt(QPoint(x, y));
     if (under == hovered_) {
         return;
@@ -700,13 +845,25 @@ void EngineHost::setPointerPosition(int x, int y) {
 }
 
 void EngineHost::clickAtPointer() {
-    pages::TQVPageList* pages = form_.pageList();
-    const std::optional<std::pair<int, int>> at = pointerPosition();
-    if (pages == nullptr || !at) {
+    constexpr std::chrono::milliseconds kHold(100);
+    // The server clicks whatever window is under the pointer (a page object,
+    // a dialog, another program); the click is handled before the script
+    // goes on.
+    const bool clicked = ClickWithServer(
+        [](std::chrono::milliseconds hold) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(hold);
+        },
+        kHold);
+    if (clicked) {
+        for (int round = 0; round < 3; ++round) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            QCoreApplication::processEvents();
+        }
         return;
     }
-    const QPoint point(at->first, at->second);
-    QPointer<QWidget> target = pages->childAt(point);
+    const QPoint global = QCursor::pos();
+    QPointer<QWidget> target = QApplication::widgetAt(global);
     if (!target) {
         return;
     }
@@ -714,14 +871,14 @@ void EngineHost::clickAtPointer() {
         if (!target) {
             return;
         }
-        const QPointF local = target->mapFrom(pages, point);
-        QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
+        const QPointF local = target->mapFromGlobal(QPointF(global));
+        QMouseEvent event(type, local, QPointF(global), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(target, &event);
     };
     send(QEvent::MouseButtonPress);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(kHold);
     send(QEvent::MouseButtonRelease);
 }
 
@@ -766,30 +923,41 @@ void EngineHost::restartIdleTimer() {
 // --- waiting ----------------------------------------------------------------------
 
 void EngineHost::delay(int milliseconds) {
+    // Everything is handled meanwhile; the wait ends when its time is up or
+    // the program is closing, not when the window is merely hidden (a tray
+    // title waits with its window away).
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QPointer<TWorkForm> form(&form_);
     timer.start(milliseconds);
-    while (timer.isActive() && form && form->isVisible() && !engine_->Closing()) {
+    while (timer.isActive() && form && !engine_->Closing() && !ApplicationTerminating()) {
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
 void EngineHost::delaySuspended(int milliseconds) {
-    // While suspended only timers and paints are handled, and only when the
-    // publication lets Esc end it; input waits in the queue.
-    if (!engine_->AllowEsc()) {
+    // While suspended, timers, paints and an Esc for the main window are
+    // handled, and only when Esc may end the publication or it runs as a
+    // screen saver; otherwise nothing is, and the wait simply lasts. Other
+    // input is held back and handed on when the wait is over.
+    if (!engine_->AllowEsc() && form_.runMode() != static_cast<int>(RunMode::ScreenSaver)) {
         waitWithoutMessages(milliseconds);
         return;
     }
+    EscapeOnlyFilter filter(form_);
+    QCoreApplication::instance()->installEventFilter(&filter);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < milliseconds && !engine_->Closing()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QPointer<TWorkForm> form(&form_);
+    while (clock.elapsed() < milliseconds && form && !engine_->Closing() &&
+           !ApplicationTerminating()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    QCoreApplication::instance()->removeEventFilter(&filter);
+    filter.handOn();
 }
 
 void EngineHost::discardInput() {

@@ -35,8 +35,10 @@ namespace quarvel::shell {
 class MailService;
 class PrintService;
 class MediaService;
+class ProgramService;
 class TWorkForm;
 class PageObjects;
+class PopupService;
 struct PageObjectsEnvironment;
 
 struct EngineHostOptions {
@@ -73,6 +75,10 @@ public:
     void setPublicationFile(std::filesystem::path file) { options_.executable = std::move(file); }
     // What restarts the main window's idle-return timer.
     void setIdleRestart(std::function<void()> restart) { restartIdle_ = std::move(restart); }
+    // What RunQuarvel replaces the publication with (the window's behaviour).
+    void setPublicationSwitch(std::function<bool(std::string_view, bool, bool)> switcher) {
+        switchPublication_ = std::move(switcher);
+    }
 
     // --- engine::Host ---
     engine::Clock& clock() override { return *this; }
@@ -87,8 +93,10 @@ public:
     engine::Objects& objects() override;
     engine::Printing& printing() override;
     engine::Media& media() override;
+    engine::Programs& programs() override;
     engine::EventLoop& eventLoop() override { return *this; }
     engine::Diagnostics& diagnostics() override { return *this; }
+    engine::Popups& popups() override;
 
     // --- engine::Clock ---
     engine::LocalDateTime now() override;
@@ -137,8 +145,8 @@ public:
     int screenBitsPerPixel() override;
     int screenPlanes() override { return 1; }
     std::optional<std::string> userName() override;
-    std::optional<engine::SystemVersion> systemVersion() override { return std::nullopt; }
-    std::optional<std::uint32_t> volumeSerialNumber() override { return std::nullopt; }
+    std::optional<engine::SystemVersion> systemVersion() override;
+    std::optional<std::uint32_t> volumeSerialNumber() override;
 
     // --- engine::Files ---
     std::string currentDirectory() override;
@@ -149,14 +157,17 @@ public:
     // --- engine::Dialogs ---
     int queryBox(const engine::QueryBoxRequest& request) override;
     void showError(std::string_view text) override;
+    void showAlert(std::string_view text) override;
     std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                         std::string_view initial) override;
     std::optional<std::string> folderBox(std::string_view title, std::string_view initial) override;
+    std::optional<std::string> fileOpenBox(const engine::FileBoxRequest& request) override;
+    std::optional<std::string> fileSaveBox(const engine::FileBoxRequest& request) override;
     void openFind(std::string_view scope) override;
     void findFirst(std::string_view text, std::string_view scope) override;
     void findNext() override;
     // There is no help viewer yet: help requests do nothing.
-    void openHelp(std::string_view helpFile, std::string_view topic) override {}
+    bool openHelp(std::string_view helpFile, std::string_view topic) override;
 
     // --- engine::Pages ---
     int nextPageIndex() override;
@@ -200,12 +211,15 @@ private:
     std::unique_ptr<PrintService> printing_;
     // Where scripts put the pointer (page-area coordinates): a display
     // without a pointer (offscreen) keeps it here.
-    std::optional<std::pair<int, int>> pointer_;
     QPointer<QWidget> hovered_;
     char decimalSeparator_ = '.';
     std::function<void()> restartIdle_;
     std::unique_ptr<CloseWatcher> closeWatcher_;
     std::unique_ptr<MediaService> media_;
+    std::unique_ptr<ProgramService> programs_;
+    std::function<bool(std::string_view, bool, bool)> switchPublication_;
+    bool currentDirectorySet_ = false; // the last write of [CurrentDir] succeeded
+    std::unique_ptr<PopupService> popups_;
     std::chrono::steady_clock::time_point lastEscCheck_{};
     std::chrono::steady_clock::time_point lastIdleRestart_{};
 };

@@ -1,9 +1,14 @@
 // quarvel: plays the publication archive appended to PUBLICATION, or to the
 // player's own file.
 
+#include "launcher/launcher_window.h"
+#include "launcher/publication_finder.h"
 #include "platform/codepage.h"
+#include "platform/host_volumes.h"
 #include "platform/paths.h"
+#include "platform/windows_version.h"
 #include "shell/command_line.h"
+#include "shell/macro_client.h"
 #include "shell/player.h"
 
 #include <QApplication>
@@ -56,6 +61,10 @@ int main(int argc, char** argv) {
         return UsageFailure(usage->message);
     }
     const shell::CommandLine& line = std::get<shell::CommandLine>(parsed);
+    if (line.version) {
+        std::puts("quarvel " QUARVEL_VERSION);
+        return shell::kExitEnded;
+    }
     if (line.help) {
         std::fputs(shell::UsageText(), stdout);
         return shell::kExitEnded;
@@ -66,11 +75,15 @@ int main(int argc, char** argv) {
     for (const shell::DriveMapping& drive : line.drives) {
         platform::MapDrive(drive.letter, drive.folder);
     }
+    if (line.windowsVersion) {
+        platform::SetPresentedWindowsVersion(*platform::ParseWindowsVersion(*line.windowsVersion));
+    }
     if (line.sendLines) {
-        std::fputs("quarvel: --send: no running publication's macro server can be reached "
-                   "from this build\n",
-                   stderr);
-        return shell::kExitNotStarted;
+        if (line.publication.empty()) {
+            return UsageFailure("--send needs the PUBLICATION whose run it goes to");
+        }
+        QCoreApplication client(argc, argv);
+        return shell::SendMacro(line.publication, *line.sendLines);
     }
 
     std::error_code error;
@@ -78,6 +91,17 @@ int main(int argc, char** argv) {
     if (error) {
         self = std::filesystem::absolute(argv[0], error);
     }
+
+    // Without a publication to play the player opens the launcher, which
+    // needs a person at a display.
+    const bool launcher = line.publication.empty() && !launcher::ReadPublication(self);
+    if (launcher && line.headless) {
+        return UsageFailure("no PUBLICATION given, and none is appended to the player");
+    }
+    // A publication played from a disc sees the disc as a drive of its own.
+    const std::filesystem::path publication =
+        line.publication.empty() ? self : std::filesystem::path(line.publication);
+    platform::MapOpticalDriveOf(std::filesystem::absolute(publication, error).parent_path());
 
     if (!ChooseDisplay(line.headless)) {
         std::fputs("quarvel: no display to play on (DISPLAY is not set); use --headless, or "
@@ -88,5 +112,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C");
+    if (launcher) {
+        return launcher::RunLauncher(QString::fromStdString(self.string()));
+    }
     return shell::RunPlayer(line, self);
 }

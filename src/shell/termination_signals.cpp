@@ -11,13 +11,19 @@ namespace {
 
 // A signal handler may only write to a pipe; the UI thread reads it.
 int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t signalled = 0;
 
 extern "C" void OnTerminationSignal(int signalNumber) {
+    signalled = 1;
     const char byte = static_cast<char>(signalNumber);
     [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
 }
 
 } // namespace
+
+bool TerminationSignalled() {
+    return signalled != 0;
+}
 
 void EndRunOnTerminationSignals(std::function<void()> endRun) {
     if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {

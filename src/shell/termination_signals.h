@@ -9,5 +9,8 @@ namespace quarvel::shell {
 
 // Installs the handlers; `endRun` is called on the UI thread, once per signal.
 void EndRunOnTerminationSignals(std::function<void()> endRun);
+// True once one of these signals arrived (also before the event loop runs,
+// while the publication still loads).
+bool TerminationSignalled();
 
 } // namespace quarvel::shell

@@ -13,13 +13,19 @@
 #include "platform/messages.h"
 #include "platform/registry.h"
 #include "shell/activation_actions.h"
+#include "shell/blank_form.h"
 #include "shell/close_query.h"
 #include "shell/engine_host.h"
 #include "shell/kiosk_keys.h"
 #include "shell/notify_variable.h"
 #include "shell/player.h"
+#include "shell/plug_in_service.h"
+#include "shell/player_options.h"
+#include "shell/screen_saver_inhibit.h"
+#include "shell/screen_saver_input.h"
 #include "shell/switch_publication.h"
 #include "shell/task_manager_policy.h"
+#include "shell/tray_application.h"
 #include "shell/window_keys.h"
 #include "shell/window_moves.h"
 #include "shell/window_style.h"
@@ -27,6 +33,8 @@
 #include "shell/work_timers.h"
 
 #include <QApplication>
+#include <quarvel/plugin.h>
+#include <QScreen>
 
 namespace quarvel::shell {
 namespace {
@@ -36,11 +44,15 @@ constexpr int kScreenSaverRun = 3;
 } // namespace
 
 WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form), host_(host) {
+    plugIns_ = std::make_unique<PlugInService>(form, host);
     idle_ = std::make_unique<IdleReturnTimer>([this] {
         const std::string action = form_.settings().returnAction;
         host_.engine().RunActionScript(action, false, false, -1, "", "ReturnAction");
     });
     host.setIdleRestart([this] { idle_->restart(); });
+    host.setPublicationSwitch([this](std::string_view file, bool clear, bool close) {
+        return switchPublication(file, clear, close);
+    });
     idleInput_ = std::make_unique<IdleInputFilter>(*idle_);
     qApp->installEventFilter(idleInput_.get());
 
@@ -55,7 +67,7 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
         return form_.pageList() != nullptr ? form_.pageList()->PageCount() - 1 : 0;
     };
     keys.closeWindow = [this] { form_.close(); };
-    keys.openHelpContents = [this] { host_.openHelp(form_.settings().helpFile, ""); };
+    keys.openHelpContents = [this] { engine::OpenHelpFile(host_, host_.variables(), ""); };
     keys.changePage = [this](int page) { changePage(page); };
     keys.triggerHotKey = [this](int shortcut) { return triggerHotKey(shortcut); };
     keys_ = std::make_unique<WindowKeyFilter>(&form, std::move(keys));
@@ -68,12 +80,14 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
         return form_.pageContainer() != nullptr && form_.pageContainer()->isVisible();
     };
     moves.notifyVariable = [this](std::string_view name) { notifyVariable(name); };
+    moves.windowChanged = [this] { plugIns_->event(QV_EVENT_MOVED); };
     moves_ = new WindowMoveGuard(&form, std::move(moves));
 
     drag_ = new BackgroundDrag(&form, false, this);
 
     ActivationHost activation;
     activation.firstPaintPending = [this] { return form_.firstPaintPending(); };
+    activation.pluginEvent = [this](int code) { plugIns_->event(code); };
     activation.runAction = [this](int which) {
         const pubdef::PublicationSettings& now = form_.settings();
         const std::string& action = which == 0 ? now.activateAction : now.deactivateAction;
@@ -93,6 +107,41 @@ WindowBehaviour::WindowBehaviour(TWorkForm& form, EngineHost& host) : form_(form
     hooks.closing = [this] { closing(); };
     form.setBehaviourHooks(std::move(hooks));
     configure();
+    if (form.runMode() == kScreenSaverRun) {
+        startScreenSaver();
+    }
+}
+
+// The full-screen run: the other screens go black, and with MouseExit the
+// pointer is hidden and input ends the run.
+void WindowBehaviour::startScreenSaver() {
+    const QScreen* own = form_.screen();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != own) {
+            otherScreens_.push_back(std::make_unique<TBlankForm>());
+            otherScreens_.back()->cover(screen);
+        }
+    }
+    if (!form_.settings().mouseExit) {
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    cursorHidden_ = true;
+    saverInput_ = std::make_unique<ScreenSaverInput>([this] { form_.close(); });
+    qApp->installEventFilter(saverInput_.get());
+}
+
+void WindowBehaviour::endScreenSaver() {
+    if (saverInput_) {
+        qApp->removeEventFilter(saverInput_.get());
+        // The run may end from inside the filter's own call.
+        saverInput_.release()->deleteLater();
+    }
+    if (cursorHidden_) {
+        QGuiApplication::restoreOverrideCursor();
+        cursorHidden_ = false;
+    }
+    otherScreens_.clear();
 }
 
 // Takes what the publication's settings say: at start and after a switch.
@@ -127,6 +176,13 @@ void WindowBehaviour::configure() {
     activation.windowOrder = settings.windowOrder;
     activation.haveActivateAction = !settings.activateAction.empty();
     activation.haveDeactivateAction = !settings.deactivateAction.empty();
+
+    if (!IsTrayPublication()) {
+        tray_.reset();
+    } else if (!tray_) {
+        tray_ = std::make_unique<TrayApplication>(form_, host_.engine(),
+                                                  CurrentPlayerOptions().headless);
+    }
 }
 
 bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariables,
@@ -158,6 +214,7 @@ bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariabl
         host_.attachPages();
         configure();
         host_.attachPages();
+        plugIns_->load();
     };
     const bool switched =
         SwitchPublication(file, clearVariables, closeWindows, oldStyle,
@@ -173,8 +230,10 @@ bool WindowBehaviour::switchPublication(std::string_view file, bool clearVariabl
 }
 
 WindowBehaviour::~WindowBehaviour() {
+    endScreenSaver();
     form_.setBehaviourHooks({});
     host_.setIdleRestart({});
+    host_.setPublicationSwitch({});
     // The window outlives this; its filters call back into it.
     delete moves_;
     delete activation_;
@@ -196,6 +255,14 @@ void WindowBehaviour::firstPaintDone() {
         update_->start();
     }
     idle_->start();
+    if (tray_) {
+        tray_->firstPaintDone();
+    }
+    // In the screen-saver modes the desktop's own saver waits until the end.
+    if (form_.runMode() != 0 && !inhibit_) {
+        inhibit_ = std::make_unique<ScreenSaverInhibit>(
+            form_.windowTitle(), QStringLiteral("a publication runs as the screen saver"));
+    }
     // Every page shown counts as input for the idle-return timer.
     if (pages::PageNavigator* navigator = form_.session().navigator()) {
         navigator->hooks().restartIdleTimer = [this] { idle_->restart(); };
@@ -205,7 +272,6 @@ void WindowBehaviour::firstPaintDone() {
 bool WindowBehaviour::closeQuery() {
     const pubdef::PublicationSettings& settings = form_.settings();
     CloseQueryHooks hooks;
-    // The screen-saver check plugs in here when that part exists.
     hooks.mailInProgress = [this] { return host_.mail().sendingMail(); };
     hooks.askCancelMail = [this] {
         const pubdef::LanguageStrings& language = form_.languageStrings();
@@ -215,6 +281,9 @@ bool WindowBehaviour::closeQuery() {
                                  form_.settings().messageBoxImage) == 1;
     };
     hooks.screenSaverRun = form_.runMode() == kScreenSaverRun;
+    // Locking the screen and its password belong to the desktop's locker:
+    // the saver itself always lets the run end.
+    hooks.screenSaverAllowsClose = [] { return true; };
     hooks.exitPassword = settings.exitPassword;
     hooks.askExitPassword = [this](const std::string& password) {
         return dialogs::AskPassword(password, form_.passwordTexts()) ==
@@ -251,11 +320,22 @@ bool WindowBehaviour::closeQuery() {
     return true;
 }
 
+void WindowBehaviour::loadPlugIns() {
+    plugIns_->load();
+}
+
 void WindowBehaviour::closing() {
+    // The plug-ins hear of the close after the page's exit action ran, and
+    // go before the window's clean-up.
+    plugIns_->event(QV_EVENT_CLOSING);
+    plugIns_->unload();
     update_->stop();
     idle_->stop();
     kiosk_->release();
     policy_->restore();
+    tray_.reset();
+    endScreenSaver();
+    inhibit_.reset();
 }
 
 void WindowBehaviour::notifyVariable(std::string_view bracketedName) {

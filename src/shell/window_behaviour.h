@@ -8,6 +8,7 @@
 #include <QObject>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace quarvel::shell {
 
@@ -17,7 +18,12 @@ class EngineHost;
 class IdleInputFilter;
 class IdleReturnTimer;
 class KioskKeys;
+class PlugInService;
 class TaskManagerPolicy;
+class TrayApplication;
+class TBlankForm;
+class ScreenSaverInput;
+class ScreenSaverInhibit;
 class TWorkForm;
 class UpdateTimer;
 class WindowKeyFilter;
@@ -36,8 +42,11 @@ public:
     void firstPaintDone();
     // The close query's vetoes in order.
     bool closeQuery();
-    // The close handler: timers stopped, kiosk keys given back.
+    // The close handler: the plug-ins told and unloaded, timers stopped,
+    // kiosk keys given back.
     void closing();
+    // The publication's plug-ins, once its start page is chosen.
+    void loadPlugIns();
 
     // `SwitchPublication`: replaces the running publication by `file` in
     // this window. False (with [LastError] set) when the file is nowhere, or
@@ -49,6 +58,8 @@ private:
     void notifyVariable(std::string_view bracketedName);
     bool triggerHotKey(int shortcut);
     void changePage(int page);
+    void startScreenSaver();
+    void endScreenSaver();
 
     TWorkForm& form_;
     EngineHost& host_;
@@ -58,6 +69,12 @@ private:
     std::unique_ptr<WindowKeyFilter> keys_;
     std::unique_ptr<KioskKeys> kiosk_;
     std::unique_ptr<TaskManagerPolicy> policy_;
+    std::unique_ptr<PlugInService> plugIns_;
+    std::unique_ptr<TrayApplication> tray_;
+    std::unique_ptr<ScreenSaverInput> saverInput_;
+    std::vector<std::unique_ptr<TBlankForm>> otherScreens_;
+    bool cursorHidden_ = false;
+    std::unique_ptr<ScreenSaverInhibit> inhibit_;
     WindowMoveGuard* moves_ = nullptr;
     ActivationActions* activation_ = nullptr;
     BackgroundDrag* drag_ = nullptr;

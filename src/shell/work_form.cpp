@@ -17,6 +17,7 @@
 #include "pages/page_list.h"
 #include "pages/page_show.h"
 #include "pages/publication_assembler.h"
+#include "pages/quarvel_background.h"
 #include "pages/snapshot.h"
 #include "pages/window_layout.h"
 #include "platform/codepage.h"
@@ -58,6 +59,9 @@ void Note(const std::string& text) {
     std::fprintf(stderr, "quarvel: %s\n", text.c_str());
 }
 
+// openPublication: the load was ended by the run's end.
+constexpr int kLoadCancelled = -2;
+
 } // namespace
 
 TWorkForm::TWorkForm(WorkFormOptions options) : options_(std::move(options)) {
@@ -83,6 +87,9 @@ CreateResult TWorkForm::create() {
     const int errorCode = openPublication();
     if (errorCode == -1) {
         return CreateResult::AnotherCopy;
+    }
+    if (errorCode == kLoadCancelled) {
+        return CreateResult::Cancelled;
     }
     if (errorCode != 0) {
         showLoadFailure(errorCode);
@@ -165,15 +172,17 @@ int TWorkForm::openPublication() {
             splash_->setProgress(percent);
         }
     };
+    target.cancelled = options_.loadCancelled;
     target.showError = [this](const std::string& message, int ioErrorCode) {
-        dialogs::QueryBox(applicationTitle_,
+        dialogs::QueryBox(settings_.title.empty() ? applicationTitle_ : settings_.title,
                           ioErrorCode != 0 ? platform::ErrorCodeText(ioErrorCode) : message,
                           language_[pubdef::L_OK], settings_.alertBoxImage);
     };
     target.sizeWindow = [this](int pageWidth, int pageHeight) {
         sizeWindow(pageWidth, pageHeight);
     };
-    return pages::LoadPublicationFromArchive(archive, kDefinitionEntry, target);
+    const int loaded = pages::LoadPublicationFromArchive(archive, kDefinitionEntry, target);
+    return target.loadCancelled ? kLoadCancelled : loaded;
 }
 
 void TWorkForm::showSplash(const std::string& pictureName) {
@@ -267,6 +276,7 @@ std::vector<std::string> TWorkForm::pageNames() const {
 
 void TWorkForm::showPublication() {
     startingUp_ = false;
+    pagesShown_ = false;
     if (ParseSwitch(options_.arguments, 'B').found) {
         settings_.bypassPrintDialog = true;
     }
@@ -289,7 +299,14 @@ void TWorkForm::showPublication() {
     // The splash stays up for its time on its own; the window follows it
     // rather than covering it.
     closeSplash();
-    show();
+    // A tray application without a StartupAction starts in the tray: its
+    // window first shows when the icon is clicked.
+    const bool inTray = container::PublicationArchive().header().kind ==
+                            container::PublicationKind::TrayApplication &&
+                        settings_.startupAction.empty();
+    if (!inTray) {
+        show();
+    }
     rememberedPosition_ = pos();
     if (settings_.windowStyle == 2) {
         BuildShape(*this, container::PublicationImageCache(), settings_.shapeFile,
@@ -333,6 +350,22 @@ WindowStyleRequest TWorkForm::windowStyleRequest(QSize page) const {
     request.page = page;
     request.keepPosition = switching_ && (switchOptions_ & 1) == 0;
     return request;
+}
+
+void TWorkForm::resizePageArea(int pageWidth, int pageHeight) {
+    pageWidth = std::max(1, pageWidth);
+    pageHeight = std::max(1, pageHeight);
+    sizeWindow(pageWidth, pageHeight);
+    objects::ObjectMessage changed;
+    changed.id = objects::OM_LAYOUTCHANGED;
+    for (int index = 0; index < pageList_->PageCount(); ++index) {
+        pages::TQVPage* page = pageList_->Page(index);
+        if (page == nullptr || page->Background() == nullptr) {
+            continue;
+        }
+        page->Background()->SetDisplayRect(QRect(0, 0, pageWidth, pageHeight));
+        objects::BroadcastObjectMessage(page->Background(), changed);
+    }
 }
 
 void TWorkForm::closeForSwitch() {
@@ -379,6 +412,7 @@ void TWorkForm::firstPaint() {
             return; // already closed
         }
         pageList_->show();
+        pagesShown_ = true;
         if (behaviourHooks_.firstPaintDone) {
             behaviourHooks_.firstPaintDone();
         }
@@ -466,6 +500,7 @@ void TWorkForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    closing_ = true;
     if (behaviourHooks_.closing) {
         behaviourHooks_.closing();
     }

@@ -33,14 +33,18 @@ struct WorkFormOptions {
     StartMode start;
     std::vector<std::string> arguments; // the publication's switches
     bool headless = false;
+    // Asked while the publication loads: true ends the load and the run
+    // (a termination signal, --exit-after's time is up).
+    std::function<bool()> loadCancelled;
 };
 
 // How the creation steps ended.
 enum class CreateResult {
-    Ready,          // the window can be shown
-    Failed,         // the publication could not be read; the alert was shown
-    AnotherCopy,    // a single-instance publication already runs; it was brought forward
-    PasswordRefused // the start password was not given
+    Ready,           // the window can be shown
+    Failed,          // the publication could not be read; the alert was shown
+    AnotherCopy,     // a single-instance publication already runs; it was brought forward
+    PasswordRefused, // the start password was not given
+    Cancelled        // the run was ended while the publication loaded
 };
 
 class TWorkForm : public QWidget {
@@ -60,6 +64,10 @@ public:
     bool startingUp() const { return startingUp_; }
     const pubdef::PublicationSettings& settings() const { return settings_; }
     const pubdef::LanguageStrings& languageStrings() const { return language_; }
+    // [PubWidth] and [PubHeight] written: the window takes the new page size
+    // as its style says (as after loading), every page is laid out for it
+    // and every object hears that the layout changed.
+    void resizePageArea(int pageWidth, int pageHeight);
     // The application title: the executable's name until the publication's
     // TITLE is read.
     const std::string& applicationTitle() const { return applicationTitle_; }
@@ -80,6 +88,10 @@ public:
     // The password dialog's texts, from the language strings.
     dialogs::PasswordTexts passwordTexts() const;
     bool firstPaintPending() const { return firstPaintPending_; }
+    // True once the first paint showed the page area and the start page.
+    bool pagesShown() const { return pagesShown_; }
+    // True once the close query let the window close.
+    bool closing() const { return closing_; }
     // --snapshot: the page area as it shows now (an animation player's
     // frame just drawn), under the current page's name.
     void writeFrameSnapshot();
@@ -148,6 +160,8 @@ private:
     bool firstPaintPending_ = false;
     bool vetoesOff_ = false;
     bool cleanedUp_ = false;
+    bool closing_ = false;
+    bool pagesShown_ = false;
     BehaviourHooks behaviourHooks_;
     bool switching_ = false;
     int switchOptions_ = 0;

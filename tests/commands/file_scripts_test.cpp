@@ -106,4 +106,13 @@ TEST_F(FileScripts, FailuresSetLastErrorAndTheScriptGoesOn) {
     }
 }
 
+TEST_F(FileScripts, AValueOfAnotherTypeIsShownUnderTheApplicationsTitle) {
+    registry_->write(platform::RootKey::CurrentUser, "Software\\Case", "Raw",
+                     platform::RegistryValue{platform::RegistryValue::Binary, "\x01\xff"});
+    Run(R"(RegistryRead "HKEY_CURRENT_USER" "Software\Case\Raw" "[x]")");
+    EXPECT_EQ(host_.alertsShown, std::vector<std::string>{"Invalid data type for 'Raw'"});
+    EXPECT_TRUE(host_.errorsShown.empty()); // not the error title of [LastError]
+    EXPECT_EQ(Var("LastError"), "");
+}
+
 } // namespace

@@ -52,5 +52,43 @@ TEST(MediaCommands, HandTheirArgumentsToTheMediaService) {
     EXPECT_EQ(variables.GetVariable("LastError"), "");
 }
 
+TEST(MediaCommands, SoundsDevicesVolumesAndObjectsReachTheService) {
+    engine::testing::FakeHost host;
+    engine::VariableStore variables{host};
+    engine::ScriptEngine engine{host, variables};
+    RegisterMediaCommands(engine.Handlers());
+    host.deviceAnswer = {261, "", "The driver cannot recognize the specified command."};
+
+    engine.RunActionScript("PlaySoundFile \"a.wav\" \"loop wait\"\r\n"
+                           "PlayVideoFile \"-1\" \"5\" \"x\" \"-1\" \"v.mp4\" \"\"\r\n"
+                           "PlayTone \"-440\"\r\n"
+                           "SoundBuzzer\r\n"
+                           "SystemSound \"SystemStop\"\r\n"
+                           "SetVolume \"Wave\" \"128\"\r\n"
+                           "GetVolume \"Wave\" \"[Level]\"\r\n"
+                           "MCICommand \"bogus thing\"",
+                           false, false, -1, {});
+    EXPECT_EQ(host.mediaCalls, (std::vector<std::string>{
+                                   "sound a.wav loop wait", "video -1 5 0 -1 v.mp4 ", "tone 440",
+                                   "tone 100", "system SystemStop", "mci bogus thing"}));
+    EXPECT_EQ(variables.GetVariable("Level"), "128");
+    EXPECT_EQ(variables.GetVariable("MCIResult"), "261");
+    EXPECT_EQ(variables.GetVariable("MCIResponse"), "");
+    EXPECT_EQ(variables.GetVariable("LastError"),
+              "The driver cannot recognize the specified command.");
+
+    // Success clears [LastError]; a failed start leaves its text there.
+    host.deviceAnswer = {0, "2000", ""};
+    host.mediaError = "gone.wav|not found";
+    engine.RunActionScript("MCICommand \"status snd length\"\r\n"
+                           "SetVar \"[Cleared]\" \"[LastError]\"\r\n"
+                           "PlaySoundFile \"gone.wav\" \"\"\r\n"
+                           "SetVar \"[Gone]\" \"[LastError]\"",
+                           false, false, -1, {});
+    EXPECT_EQ(variables.GetVariable("MCIResponse"), "2000");
+    EXPECT_EQ(variables.GetVariable("Cleared"), "");
+    EXPECT_EQ(variables.GetVariable("Gone"), "gone.wav|not found");
+}
+
 } // namespace
 } // namespace quarvel::commands

@@ -10,6 +10,9 @@
 #                       maximise boxes it asks the window manager for, and
 #                       whether the window manager lets the user resize or
 #                       maximise it
+# fail TEXT             ends the case with TEXT on standard error
+# until_true COND WHAT  waits up to 20 s for COND (evaluated), else fails
+# map_state ID          the window's map state as xwininfo reports it
 
 window() {
   local id
@@ -45,3 +48,18 @@ frame_parts() {
   grep -q -e _NET_WM_ACTION_RESIZE -e _NET_WM_ACTION_MAXIMIZE <<<"$actions" && sizes=yes
   echo "boxes: ${out[*]:-none}; resizable: $sizes"
 }
+
+fail() {
+  echo "$(basename "${CASE_DIR:-case}"): $*" >&2
+  exit 1
+}
+
+until_true() {
+  for _ in $(seq 200); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "$2 never came"
+}
+
+map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Map State: //p'; }

@@ -224,6 +224,12 @@ TEST_F(Commands, HelpTopicFindsTheHelpFile) {
               (std::pair<std::string, std::string>{"Z:\\tmp\\extract\\guide.hlp", "intro"}));
     EXPECT_EQ(host.helpOpened[1].first, Var("PubDir") + "guide.hlp");
     EXPECT_EQ(host.helpOpened[1].second, "");
+    EXPECT_EQ(Var("LastError"), "");
+
+    host.helpViewerPresent = false;
+    host.settings["HELPFILE"] = "guide.hlp";
+    Run("HelpTopic \"\"");
+    EXPECT_EQ(Var("LastError"), "No application is associated with this file!");
 }
 
 TEST_F(Commands, VariableCommandsRoundTripThroughAFile) {

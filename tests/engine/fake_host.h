@@ -6,6 +6,7 @@
 #include "engine/host.h"
 
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,8 +28,10 @@ class FakeHost : public Host,
                  public Objects,
                  public Printing,
                  public Media,
+                 public Programs,
                  public EventLoop,
-                 public Diagnostics {
+                 public Diagnostics,
+                 public Popups {
 public:
     struct Notification {
         std::string name;
@@ -88,6 +91,7 @@ public:
     // --- recorded effects ---
     std::vector<Notification> notifications;
     std::vector<std::string> errorsShown;
+    std::vector<std::string> alertsShown;
     std::vector<QueryBoxRequest> queries;
     std::deque<int> queryAnswers; // next answers; 0 when none left
     std::deque<std::optional<std::string>> inputAnswers;
@@ -108,6 +112,7 @@ public:
     std::vector<std::string> notices;
     std::map<std::string, std::string> settings;
     std::vector<std::pair<std::string, std::string>> helpOpened;
+    bool helpViewerPresent = true; // what openHelp answers
     struct FindRequest {
         std::string command, text, scope;
         bool operator==(const FindRequest&) const = default;
@@ -143,6 +148,22 @@ public:
     std::vector<FlicPlay> flics;
     std::vector<CartoonPlay> cartoons;
     std::vector<std::string> mediaStops;
+    std::vector<std::string> mediaCalls;
+    std::string mediaError;
+    DeviceCommandResult deviceAnswer;
+    std::map<std::string, int> volumes;
+    // Programs: every start, stroke, opened target and switch, and the answers.
+    std::vector<ProgramStart> programStarts;
+    int startResult = kProgramStarted;
+    std::vector<KeyStroke> typedKeys;
+    std::vector<std::string> openedTargets;
+    bool openResult = true;
+    struct Switch {
+        std::string file;
+        bool clearVariables = false;
+        bool closeWindows = false;
+    };
+    std::vector<Switch> switches;
 
     // --- Host: every service is this object ---
     Clock& clock() override { return *this; }
@@ -157,8 +178,113 @@ public:
     Objects& objects() override { return *this; }
     Printing& printing() override { return *this; }
     Media& media() override { return *this; }
+    Programs& programs() override { return *this; }
     EventLoop& eventLoop() override { return *this; }
     Diagnostics& diagnostics() override { return *this; }
+    Popups& popups() override { return *this; }
+
+    // --- Popups: every call recorded as "command arguments" ---
+    std::vector<std::string> popupCalls;
+    std::deque<int> menuAnswers; // chosen items; 0 when none left
+    PopupImageResult popupImageResult = PopupImageResult::Shown;
+    std::vector<std::string> customWindowObjects{"Group1"}; // objects a custom window finds
+    static std::string Joined(std::initializer_list<std::string_view> parts) {
+        std::string line;
+        for (std::string_view part : parts) {
+            line += line.empty() ? "" : " ";
+            line += part;
+        }
+        return line;
+    }
+    void balloon(std::string_view text) override {
+        popupCalls.push_back(Joined({"Balloon", text}));
+    }
+    void stickyNote(int x, int y, std::string_view text, int time) override {
+        popupCalls.push_back(Joined(
+            {"StickyNote", std::to_string(x), std::to_string(y), text, std::to_string(time)}));
+    }
+    PopupImageResult popUpImage(int x, int y, std::string_view file, int time,
+                                std::string_view effect, int speed) override {
+        popupCalls.push_back(Joined({"PopUpImage", std::to_string(x), std::to_string(y), file,
+                                     std::to_string(time), effect, std::to_string(speed)}));
+        return popupImageResult;
+    }
+    MenuChoice popUpMenu(int x, int y, std::string_view items) override {
+        popupCalls.push_back(Joined({"Menu", std::to_string(x), std::to_string(y), items}));
+        int count = items.empty() ? 0 : 1;
+        for (char c : items) {
+            count += c == '|' ? 1 : 0;
+        }
+        int item = 0;
+        if (!menuAnswers.empty()) {
+            item = menuAnswers.front();
+            menuAnswers.pop_front();
+        }
+        return {item, count};
+    }
+    void imageWindow(std::string_view title, int x, int y, std::string_view file) override {
+        popupCalls.push_back(
+            Joined({"ImageWindow", title, std::to_string(x), std::to_string(y), file}));
+    }
+    void textWindow(std::string_view title, int x, int y, int w, int h, std::string_view file,
+                    bool wrap) override {
+        popupCalls.push_back(
+            Joined({"TextWindow", title, std::to_string(x), std::to_string(y), std::to_string(w),
+                    std::to_string(h), file, wrap ? "wrap" : "nowrap"}));
+    }
+    CustomWindowResult customWindow(std::string_view title, int x, int y, std::string_view name,
+                                    std::string_view options) override {
+        popupCalls.push_back(
+            Joined({"CustomWindow", title, std::to_string(x), std::to_string(y), name, options}));
+        for (const std::string& known : customWindowObjects) {
+            if (known == name) {
+                return CustomWindowResult::Opened;
+            }
+        }
+        return CustomWindowResult::NoSuchObject;
+    }
+    void closeWindow(std::string_view key) override {
+        popupCalls.push_back(Joined({"CloseWindow", key}));
+    }
+    void closeCustomWindow(std::string_view key) override {
+        popupCalls.push_back(Joined({"CloseCustomWindow", key}));
+    }
+    // File boxes: the requests, and the answers to give (nullopt: cancelled).
+    std::vector<FileBoxRequest> fileBoxes;
+    std::deque<std::optional<std::string>> fileAnswers;
+    std::optional<std::string> nextFileAnswer(const FileBoxRequest& request) {
+        fileBoxes.push_back(request);
+        if (fileAnswers.empty()) {
+            return std::nullopt;
+        }
+        auto answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+    std::optional<std::string> fileOpenBox(const FileBoxRequest& request) override {
+        return nextFileAnswer(request);
+    }
+    std::optional<std::string> fileSaveBox(const FileBoxRequest& request) override {
+        return nextFileAnswer(request);
+    }
+
+
+    int startProgram(const ProgramStart& start) override {
+        programStarts.push_back(start);
+        return startResult;
+    }
+    TypeOutcome typeKey(const KeyStroke& key) override {
+        typedKeys.push_back(key);
+        return TypeOutcome::Typed;
+    }
+    bool openWithDesktop(std::string_view target) override {
+        openedTargets.emplace_back(target);
+        return openResult;
+    }
+    bool switchPublication(std::string_view file, bool clear, bool close) override {
+        switches.push_back({std::string(file), clear, close});
+        return true;
+    }
 
     LocalDateTime now() override {
         ++clockReads;
@@ -405,6 +531,7 @@ public:
         return answer;
     }
     void showError(std::string_view text) override { errorsShown.emplace_back(text); }
+    void showAlert(std::string_view text) override { alertsShown.emplace_back(text); }
     std::optional<std::string> inputBox(std::string_view, std::string_view,
                                         std::string_view) override {
         if (inputAnswers.empty()) {
@@ -428,8 +555,9 @@ public:
         finds.push_back({"FindFirst", std::string(text), std::string(scope)});
     }
     void findNext() override { finds.push_back({"FindNext", "", ""}); }
-    void openHelp(std::string_view file, std::string_view topic) override {
+    bool openHelp(std::string_view file, std::string_view topic) override {
         helpOpened.emplace_back(file, topic);
+        return helpViewerPresent;
     }
 
     void notifyVariableChanged(std::string_view name,
@@ -451,7 +579,30 @@ public:
     void playFlic(const FlicPlay& request) override { flics.push_back(request); }
     void playCartoon(const CartoonPlay& request) override { cartoons.push_back(request); }
     void stopMedia(std::string_view what) override { mediaStops.emplace_back(what); }
-
+    std::string playSound(std::string_view file, std::string_view options) override {
+        mediaCalls.push_back("sound " + std::string(file) + " " + std::string(options));
+        return mediaError;
+    }
+    std::string playVideo(const VideoPlay& r) override {
+        mediaCalls.push_back("video " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +
+                             std::to_string(r.width) + " " + std::to_string(r.height) + " " +
+                             r.file + " " + r.options);
+        return mediaError;
+    }
+    DeviceCommandResult deviceCommand(std::string_view command) override {
+        mediaCalls.push_back("mci " + std::string(command));
+        return deviceAnswer;
+    }
+    void playTone(int frequency) override {
+        mediaCalls.push_back("tone " + std::to_string(frequency));
+    }
+    void systemSound(std::string_view name) override {
+        mediaCalls.push_back("system " + std::string(name));
+    }
+    int volume(std::string_view line) override { return volumes[std::string(line)]; }
+    void setVolume(std::string_view line, int volume) override {
+        volumes[std::string(line)] = volume;
+    }
     void pumpMessages(PumpMode mode) override { pumps.push_back(mode); }
     void delay(int milliseconds) override { delays.push_back(milliseconds); }
     void delaySuspended(int milliseconds) override { suspendedDelays.push_back(milliseconds); }

@@ -91,10 +91,10 @@ TEST_F(MediaListTest, ObserversHearStartsStopsAndEnds) {
     EXPECT_TRUE(TheMediaList().StopMediaEntry(second));
     EXPECT_FALSE(TheMediaList().StopMediaEntry(second));
     EXPECT_EQ(TheMediaList().Changes(), before + 4);
-    EXPECT_EQ(lines_, (std::vector<std::string>{"media: flic | C:\\A\\ANIM.FLC | play",
-                                                "media: cartoon | C:\\A\\WALK.CTN | play",
-                                                "media: flic | C:\\A\\ANIM.FLC | end",
-                                                "media: cartoon | C:\\A\\WALK.CTN | stop"}));
+    // The lines name the file's name part: its folder differs between runs.
+    EXPECT_EQ(lines_, (std::vector<std::string>{
+                          "media: flic | ANIM.FLC | play", "media: cartoon | WALK.CTN | play",
+                          "media: flic | ANIM.FLC | end", "media: cartoon | WALK.CTN | stop"}));
 }
 
 TEST_F(MediaListTest, WaitingForAnEntryThatIsGoneReturnsAtOnce) {

@@ -174,7 +174,8 @@ TEST_F(PlayersTest, FlicPlaysItsFramesTwiceAtItsPaceThenErasesItsRectangle) {
     }
     EXPECT_GE(frames_.back().at - frames_.front().at, 5 * 60 - 10);
     EXPECT_EQ(pixelNow(20, 30), 0xFFFFFFu) << "the last frame stays after the end";
-    const std::string upper = platform::CurrentCodePage().upper(file);
+    // The lines name the file's name part.
+    const std::string upper = platform::FileNamePart(platform::CurrentCodePage().upper(file));
     EXPECT_EQ(lines_, (std::vector<std::string>{"media: flic | " + upper + " | play",
                                                 "media: flic | " + upper + " | end"}));
 }
@@ -202,8 +203,9 @@ TEST_F(PlayersTest, LoopedFlicPlaysUntilStoppedAndItsEntryGoes) {
     const std::size_t drawn = frames_.size();
     Wait(100);
     EXPECT_EQ(frames_.size(), drawn) << "frames after the stop";
-    EXPECT_EQ(lines_.back(),
-              "media: flic | " + platform::CurrentCodePage().upper(file) + " | stop");
+    EXPECT_EQ(lines_.back(), "media: flic | " +
+                                 platform::FileNamePart(platform::CurrentCodePage().upper(file)) +
+                                 " | stop");
     EXPECT_EQ(pixelNow(110, 70), 0xFFFFFFu);
 }
 
@@ -332,7 +334,8 @@ TEST_F(PlayersTest, CartoonInPlaceRunsItsFramesPassesTimesAndDisappears) {
     }
     EXPECT_GE(frames_[5].at - frames_[0].at, 5 * 30 - 10);
     EXPECT_FALSE(Square(frames_[6].picture)) << "the cartoon stays after the end";
-    const std::string upper = platform::CurrentCodePage().upper(request.file);
+    const std::string upper =
+        platform::FileNamePart(platform::CurrentCodePage().upper(request.file));
     EXPECT_EQ(lines_, (std::vector<std::string>{"media: cartoon | " + upper + " | play",
                                                 "media: cartoon | " + upper + " | end"}));
 }

@@ -1,7 +1,8 @@
 // The registered object classes: one per type number, created with their
 // type, and shown with their page unless the class is never seen.
+#include "objects/media_player.h"
 #include "objects/object_factory.h"
-#include "objects/timer_media.h"
+#include "objects/timer.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

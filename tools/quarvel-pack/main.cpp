@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
         std::cout << quarvel::pack::kUsage;
         return 0;
     }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::cout << "quarvel " QUARVEL_VERSION "\n";
+        return 0;
+    }
     std::string error;
     auto line = quarvel::pack::ParseCommandLine(arguments, error);
     if (!line) {

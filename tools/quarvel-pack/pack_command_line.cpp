@@ -13,7 +13,8 @@ const char* const kUsage =
     "[FILE[=ENTRY]]...\n"
     "       (an OUT ending in .pkg is a package: no header, no runtime by default)\n"
     "       quarvel-pack --list FILE\n"
-    "       quarvel-pack --extract FILE DIR [ENTRY]...\n";
+    "       quarvel-pack --extract FILE DIR [ENTRY]...\n"
+    "       quarvel-pack --version | --help\n";
 
 namespace {
 

@@ -18,6 +18,18 @@ struct QueryBoxRequest {
     std::string picture;
 };
 
+// A file-open or file-save box. The filter is description and pattern
+// pairs separated by "|" (patterns within a pair by ";"); paths are in the
+// Windows view.
+struct FileBoxRequest {
+    std::string title;
+    std::string filter;
+    std::string folder;   // open: the initial folder (empty: the current one)
+    std::string fileName; // save: the default file or folder
+    bool multiple = false;
+    bool oldStyle = false;
+};
+
 class Dialogs {
 public:
     // The pressed button's number (1 for the first), 0 when closed otherwise.
@@ -25,6 +37,10 @@ public:
     // The error dialog: the text with the publication's error title, a single
     // OK button and its alert-box picture.
     virtual void showError(std::string_view text) = 0;
+    // The common error display for failures outside [LastError] (a registry
+    // value of the wrong type, ...): the application's title, the text, the
+    // OK button and the alert-box picture.
+    virtual void showAlert(std::string_view text) = 0;
     // An input box; nullopt when cancelled.
     virtual std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                                 std::string_view initial) = 0;
@@ -32,6 +48,12 @@ public:
     // folder, nullopt when cancelled.
     virtual std::optional<std::string> folderBox(std::string_view title,
                                                  std::string_view initial) = 0;
+    // The file-open box: the chosen file's full path, several joined by ";";
+    // nullopt when cancelled.
+    virtual std::optional<std::string> fileOpenBox(const FileBoxRequest& request) = 0;
+    // The file-save box (overwrite prompt): the chosen full path; nullopt
+    // when cancelled.
+    virtual std::optional<std::string> fileSaveBox(const FileBoxRequest& request) = 0;
     // The find form over the pages in `scope` (Find): shown for the user to
     // type the text.
     virtual void openFind(std::string_view scope) = 0;
@@ -40,8 +62,9 @@ public:
     virtual void findFirst(std::string_view text, std::string_view scope) = 0;
     // The next match of the find form's text, when the form exists (FindNext).
     virtual void findNext() = 0;
-    // Opens the help viewer on `helpFile` at `topic` (the contents when empty).
-    virtual void openHelp(std::string_view helpFile, std::string_view topic) = 0;
+    // Opens the help viewer on `helpFile` (Windows view) at `topic` (the
+    // contents when empty); false when no viewer can show the file.
+    virtual bool openHelp(std::string_view helpFile, std::string_view topic) = 0;
 
 protected:
     ~Dialogs() = default;
