@@ -3,6 +3,7 @@
 #include "engine/expression.h"
 #include "engine/line_cache.h"
 #include "engine/variables.h"
+#include "platform/assign_bytes.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 
@@ -41,7 +42,7 @@ void SubstituteRaw(std::string_view raw, ParamType type, VariableStore& variable
             return;
         }
         if (const std::string* value = variables.findUser(name)) {
-            param.assign(*value);
+            platform::AssignBytes(param, *value);
             return;
         }
     }
@@ -123,6 +124,7 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
                                             PreparedArguments& out, LineCache* cache) {
     out.Literal.fill(false);
     out.Kept.fill(nullptr);
+    out.Whole = 0;
     out.Count = split.Count;
     if (split.QuoteOpen) {
         for (std::string& param : out.Param) {
@@ -152,11 +154,15 @@ std::optional<std::string> PrepareArguments(std::string_view line, const Argumen
         const std::string_view raw = split.Param[i];
         const bool hadBracket = (split.HasBracket >> i) & 1u;
         if (!hadBracket) {
-            param.assign(raw);
+            platform::AssignBytes(param, raw);
         } else {
             const auto substituted = cache != nullptr
                                          ? cache->substitute(i, variables, type == ptNumber, param)
                                          : LineCache::Substituted::kNo;
+            if (substituted == LineCache::Substituted::kPreparedWhole) {
+                out.Whole |= static_cast<std::uint16_t>(1u << i);
+                continue;
+            }
             if (substituted == LineCache::Substituted::kPrepared) {
                 continue;
             }

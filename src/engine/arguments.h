@@ -12,6 +12,7 @@
 #include "engine/command_table.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct PreparedArguments {
     // runs, so a command that keeps an argument beyond its run copies it.
     std::array<const std::string*, kMaxParams> Kept{};
     std::array<bool, kMaxParams> Literal{};
+    // Bit i: argument i+1 was evaluated to a whole number printed as plain
+    // digits, so evaluating it again gives the same text.
+    std::uint16_t Whole = 0;
     int Count = 0;
     // Slots from this one on are known to be empty, so that the next line
     // clears only what the last one filled.
@@ -44,6 +48,7 @@ struct PreparedArguments {
         return kept != nullptr ? *kept : Param[n - 1];
     }
     bool IsLiteral(int n) const { return n >= 1 && n <= kMaxParams && Literal[n - 1]; }
+    bool IsPrintedWhole(int n) const { return n >= 1 && n <= kMaxParams && ((Whole >> (n - 1)) & 1u); }
 };
 
 // Prepares `line` for `action` into `out`. On failure returns the text of

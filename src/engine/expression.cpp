@@ -1,5 +1,7 @@
 #include "engine/expression.h"
 
+#include "platform/assign_bytes.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -585,15 +587,14 @@ std::string FormatFixed(double value, int decimals, char separator) {
 // Up to 15 decimal digits at the front of `text`: their value and how many
 // there were (0 when `text` does not start with a digit or holds more).
 std::size_t LeadingDigits(std::string_view text, std::int64_t& value) {
+    const std::size_t limit = std::min<std::size_t>(text.size(), 16);
     std::size_t count = 0;
     value = 0;
-    while (count < text.size() && text[count] >= '0' && text[count] <= '9') {
-        if (++count > 15) {
-            return 0;
-        }
-        value = value * 10 + (text[count - 1] - '0');
+    while (count < limit && text[count] >= '0' && text[count] <= '9') {
+        value = value * 10 + (text[count] - '0');
+        ++count;
     }
-    return count;
+    return count > 15 ? 0 : count;
 }
 
 // The sum or difference of two whole numbers written "a+b" or "a-b", with an
@@ -694,11 +695,11 @@ void FormatNumberInto(double value, int decimals, char decimalSeparator, std::st
     }
     // Whole numbers (counters, sums) print their digits directly: below 1e15
     // every such double is exact, so the 18-digit forms hold the same digits.
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    if (std::fabs(value) < kWholePrintLimit && value == std::trunc(value)) {
         char digits[24];
         const auto printed =
             std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
-        out.assign(digits, printed.ptr);
+        platform::AssignBytes(out, std::string_view(digits, printed.ptr));
         if (decimals > 0) {
             out.push_back(decimalSeparator);
             out.append(static_cast<std::size_t>(std::min(decimals, 18)), '0');

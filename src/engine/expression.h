@@ -32,6 +32,9 @@ std::optional<double> WholeSumOrDifference(std::string_view left, char op, std::
 std::string FormatNumber(double value, int decimals, char decimalSeparator);
 
 // FormatNumber into `out` (replacing its text).
+// A whole value below kWholePrintLimit in magnitude prints as its plain
+// digits (no leading zero, no "-0").
+inline constexpr double kWholePrintLimit = 1e15;
 void FormatNumberInto(double value, int decimals, char decimalSeparator, std::string& out);
 
 // Whether Evaluate gives `expression` back unchanged without looking further:

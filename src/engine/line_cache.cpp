@@ -5,6 +5,8 @@
 #include "engine/integer_text.h"
 #include "platform/codepage.h"
 
+#include <cmath>
+
 namespace quarvel::engine {
 
 namespace {
@@ -109,7 +111,8 @@ LineCache::Substituted LineCache::substitute(int i, VariableStore& variables, bo
             if (const std::optional<double> value = WholeSumOrDifference(
                     left->value, argument.sumOperator, right->value, separator_)) {
                 FormatNumberInto(*value, -1, separator_, param);
-                return Substituted::kPrepared;
+                return std::fabs(*value) < kWholePrintLimit ? Substituted::kPreparedWhole
+                                                            : Substituted::kPrepared;
             }
         }
     }
@@ -124,13 +127,6 @@ LineCache::Substituted LineCache::substitute(int i, VariableStore& variables, bo
         }
     }
     return Substituted::kText;
-}
-
-std::optional<std::int32_t> LineCache::fixedInteger(int n) const {
-    if (n < 1 || n > count_ || args_[n - 1].shape != Argument::kFixed) {
-        return std::nullopt;
-    }
-    return args_[n - 1].integer;
 }
 
 } // namespace quarvel::engine

@@ -50,11 +50,13 @@ public:
         literal = argument.literal;
         return &argument.text;
     }
-    enum class Substituted { kNo, kText, kPrepared };
+    enum class Substituted { kNo, kText, kPrepared, kPreparedWhole };
     // Argument i substituted from its pieces into `param`: kNo when it is not
     // made of pieces (the caller substitutes its text); kPrepared when the
     // argument is also fully prepared (the sum or difference of two whole
-    // numbers, already evaluated).
+    // numbers, already evaluated); kPreparedWhole when that value is also
+    // printed as a plain whole number (at most 15 digits), which evaluates to
+    // itself.
     Substituted substitute(int i, VariableStore& variables, bool emptyReadsZero,
                            std::string& param);
     // The entry slot of argument n (from 1) when it names a fixed variable;
@@ -67,7 +69,12 @@ public:
         return argument.shape == Argument::kFixed && argument.fixedName ? &argument.slot : nullptr;
     }
     // The integer reading of argument n (from 1) when it is fixed.
-    std::optional<std::int32_t> fixedInteger(int n) const;
+    std::optional<std::int32_t> fixedInteger(int n) const {
+        if (n < 1 || n > count_ || args_[n - 1].shape != Argument::kFixed) {
+            return std::nullopt;
+        }
+        return args_[n - 1].integer;
+    }
 
 private:
     struct Piece {

@@ -79,6 +79,10 @@ void Random(CommandContext& c) {
 
 void Math(CommandContext& c) {
     const int decimals = c.integer(2);
+    if (decimals <= 0 && c.args.IsPrintedWhole(1)) {
+        c.SetResult(3, c.P(1)); // the argument's whole value, as it prints
+        return;
+    }
     if (EvaluatesToItself(c.P(1), decimals)) {
         c.SetResult(3, c.P(1)); // already evaluated while the argument was prepared
         return;

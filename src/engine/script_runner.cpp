@@ -9,6 +9,7 @@
 #include "platform/trim_blanks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <new>
 #include <stdexcept>
 
@@ -310,6 +311,17 @@ void ScriptEngine::traceLine(const TActionScriptRec& run) {
 }
 
 ParsedLine& ScriptEngine::parsedLine(TActionScriptRec& run, int lineNo) {
+    // A line parsed under the current command table is taken as it was.
+    if (lineNo >= 1 && lineNo <= static_cast<int>(run.Parsed_.size())) {
+        if (ParsedLine* kept = run.Parsed_[lineNo - 1].get();
+            kept != nullptr && kept->generation == table_.Generation()) {
+            return *kept;
+        }
+    }
+    return parseLine(run, lineNo);
+}
+
+ParsedLine& ScriptEngine::parseLine(TActionScriptRec& run, int lineNo) {
     static ParsedLine pastTheEnd; // an empty line; never written to
 
     if (lineNo < 1 || lineNo > run.lineCount()) {
@@ -319,9 +331,6 @@ ParsedLine& ScriptEngine::parsedLine(TActionScriptRec& run, int lineNo) {
         run.Parsed_.resize(run.Lines_.size());
     }
     std::unique_ptr<ParsedLine>& slot = run.Parsed_[lineNo - 1];
-    if (slot != nullptr && slot->generation == table_.Generation()) {
-        return *slot;
-    }
     slot = std::make_unique<ParsedLine>();
     ParsedLine& parsed = *slot;
     parsed.generation = table_.Generation();
@@ -585,7 +594,9 @@ void ScriptEngine::registerControlFlow() {
         if (finished) {
             c.run.SkipMode_ = kSkipLoop;
         } else {
-            c.SetResult(3, std::to_string(next));
+            char digits[24];
+            const auto printed = std::to_chars(digits, digits + sizeof digits, next);
+            c.SetResult(3, std::string_view(digits, printed.ptr));
         }
     });
     handlers_.Set(code::GotoLine, [](CommandContext& c) {

@@ -240,6 +240,7 @@ public:
 private:
     void runLines(TActionScriptRec& run);
     ParsedLine& parsedLine(TActionScriptRec& run, int lineNo);
+    ParsedLine& parseLine(TActionScriptRec& run, int lineNo); // parses it (again)
     void executeLine(TActionScriptRec& run);
     void executeCommand(TActionScriptRec& run, ParsedLine& line);
     void blockKeyword(TActionScriptRec& run, ParsedLine& line);

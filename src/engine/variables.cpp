@@ -2,6 +2,7 @@
 
 #include "engine/integer_text.h"
 #include "engine/system_variables.h"
+#include "platform/assign_bytes.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 
@@ -38,7 +39,8 @@ void AppendUpper(std::string& out, std::string_view text) {
 }
 
 // Byte equality that stays inline for the short names and values scripts
-// mostly hold.
+// mostly hold. Compared from the end: a counter's next value differs from
+// the last one in its last digit.
 bool SameBytes(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
@@ -46,8 +48,8 @@ bool SameBytes(std::string_view a, std::string_view b) {
     if (a.size() > 16) {
         return a == b;
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
+    for (std::size_t i = a.size(); i > 0; --i) {
+        if (a[i - 1] != b[i - 1]) {
             return false;
         }
     }
@@ -285,7 +287,7 @@ void VariableStore::SetVariable(std::string_view name, std::string_view value, V
     if (!SameBytes(entry->name, name)) {
         entry->name = name; // the name takes the letter case just used
     }
-    entry->value.assign(value);
+    platform::AssignBytes(entry->value, value);
     notify(name, value);
 }
 
